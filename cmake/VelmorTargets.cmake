@@ -1,0 +1,71 @@
+# Helpers that keep every target's set-up in one place.
+#
+# velmor_library(NAME FOLDERS a b ... LINKS x y ...)
+#   A static library made of every .h/.cpp under the given folders of src/ (not recursive
+#   unless the folder is given with a trailing "/**"), so that adding a source file needs
+#   no edit here.
+
+set(VELMOR_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+
+function(velmor_apply_warnings target)
+  target_compile_options(${target} PRIVATE ${VELMOR_WARNINGS})
+endfunction()
+
+function(velmor_collect_sources out_var)
+  set(result)
+  foreach(folder IN LISTS ARGN)
+    if(folder MATCHES "/\\*\\*$")
+      string(REGEX REPLACE "/\\*\\*$" "" base "${folder}")
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS
+        "${CMAKE_SOURCE_DIR}/src/${base}/*.cpp" "${CMAKE_SOURCE_DIR}/src/${base}/*.h"
+        "${CMAKE_SOURCE_DIR}/src/${base}/*.qrc")
+    else()
+      file(GLOB found CONFIGURE_DEPENDS
+        "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/src/${folder}/*.h"
+        "${CMAKE_SOURCE_DIR}/src/${folder}/*.qrc")
+    endif()
+    list(APPEND result ${found})
+  endforeach()
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
+function(velmor_library name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
+  velmor_collect_sources(sources ${ARG_FOLDERS})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(NOT sources)
+    # A layer whose folders hold no code yet is an interface target, so that the build
+    # graph already shows it and layers above can link it.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+    return()
+  endif()
+  velmor_collect_sources(sources ${ARG_FOLDERS})
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  velmor_apply_warnings(${name})
+endfunction()
+
+# velmor_test(NAME FOLDERS a b ... LINKS x y ...)
+#   One GoogleTest executable per layer, made of every .cpp under the given folders of tests/.
+function(velmor_test name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
+  set(sources)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/tests/${folder}/*.h")
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE velmor_testsupport ${ARG_LINKS})
+  velmor_apply_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMOR_TEST_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures"
+               TIMEOUT 300)
+endfunction()

@@ -1,0 +1,124 @@
+#include "Core/TextDecoder.h"
+
+#include <cstring>
+
+namespace velmor {
+
+TextDocumentPtr TextDecoder::Decode(QByteArrayView bytes)
+{
+    const qsizetype length = bytes.size();
+    if (length == 0)
+        return TextDocument::Empty();
+
+    if (const auto [encoding, markLength] = DetectByteOrderMark(bytes); encoding) {
+        const QString text = encoding->Decode(bytes.sliced(markLength));
+        return TextDocument::Text(SplitLines(text), encoding, true, false, length);
+    }
+
+    // UTF-16 and UTF-32 files carry a mark and never reach this test.
+    const qsizetype window = std::min(length, BinaryWindow);
+    if (std::memchr(bytes.data(), 0, static_cast<size_t>(window)) != nullptr)
+        return TextDocument::Binary(length);
+
+    if (IsValidUtf8(bytes)) {
+        const TextEncoding utf8(TextEncodingKind::Utf8);
+        return TextDocument::Text(SplitLines(utf8.Decode(bytes)), utf8, false, false, length);
+    }
+    const TextEncoding latin1(TextEncodingKind::Latin1);
+    return TextDocument::Text(SplitLines(latin1.Decode(bytes)), latin1, false, true, length);
+}
+
+std::pair<std::optional<TextEncoding>, int> TextDecoder::DetectByteOrderMark(QByteArrayView bytes)
+{
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const qsizetype n = bytes.size();
+    if (n >= 4 && at(0) == 0x00 && at(1) == 0x00 && at(2) == 0xFE && at(3) == 0xFF)
+        return {TextEncoding(TextEncodingKind::Utf32BigEndian), 4};
+    if (n >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF)
+        return {TextEncoding(TextEncodingKind::Utf8), 3};
+    if (n >= 4 && at(0) == 0xFF && at(1) == 0xFE && at(2) == 0x00 && at(3) == 0x00)
+        return {TextEncoding(TextEncodingKind::Utf32LittleEndian), 4};
+    if (n >= 2 && at(0) == 0xFF && at(1) == 0xFE)
+        return {TextEncoding(TextEncodingKind::Utf16LittleEndian), 2};
+    if (n >= 2 && at(0) == 0xFE && at(1) == 0xFF)
+        return {TextEncoding(TextEncodingKind::Utf16BigEndian), 2};
+    return {std::nullopt, 0};
+}
+
+std::vector<TextLine> TextDecoder::SplitLines(const QString& text)
+{
+    std::vector<TextLine> lines;
+    const QChar* data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype p = 0;
+    while (p < size) {
+        qsizetype q = p;
+        while (q < size && data[q] != u'\n' && data[q] != u'\r')
+            ++q;
+        if (q == size) {
+            lines.push_back({text.sliced(p), LineEnding::None});
+            break;
+        }
+        if (data[q] == u'\n') {
+            lines.push_back({text.sliced(p, q - p), LineEnding::LineFeed});
+            p = q + 1;
+        } else if (q + 1 < size && data[q + 1] == u'\n') {
+            lines.push_back({text.sliced(p, q - p), LineEnding::CarriageReturnLineFeed});
+            p = q + 2;
+        } else {
+            lines.push_back({text.sliced(p, q - p), LineEnding::CarriageReturn});
+            p = q + 1;
+        }
+    }
+    return lines;
+}
+
+bool TextDecoder::IsValidUtf8(QByteArrayView bytes)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // Fast path: eight ASCII bytes at a time.
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = s[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int count;
+        unsigned char min2 = 0x80, max2 = 0xBF; // the allowed range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            count = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            count = 2;
+            if (lead == 0xE0) min2 = 0xA0;      // overlong
+            else if (lead == 0xED) max2 = 0x9F; // U+D800..U+DFFF surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            count = 3;
+            if (lead == 0xF0) min2 = 0x90;      // overlong
+            else if (lead == 0xF4) max2 = 0x8F; // above U+10FFFF
+        } else {
+            return false; // continuation byte, C0/C1 overlong leads, F5..FF
+        }
+        if (i + count >= n)
+            return false; // truncated sequence
+        if (s[i + 1] < min2 || s[i + 1] > max2)
+            return false;
+        for (int k = 2; k <= count; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+        }
+        i += count + 1;
+    }
+    return true;
+}
+
+} // namespace velmor

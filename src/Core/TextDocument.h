@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Core/TextEncoding.h"
+#include "Core/TextLine.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velmor {
+
+class TextDocument;
+using TextDocumentPtr = std::shared_ptr<const TextDocument>;
+
+// One decoded file: its lines with their endings, and what is needed to write it back
+// byte for byte. Immutable once built and shared freely between threads.
+class TextDocument
+{
+public:
+    // A non-binary document; stores the values unchanged.
+    static TextDocumentPtr Text(std::vector<TextLine> lines, std::optional<TextEncoding> encoding,
+                                bool hasByteOrderMark, bool isLatin1Fallback, std::int64_t length);
+
+    // A binary document (or the placeholder of a side that was not decoded): no lines, no
+    // encoding, only its byte count.
+    static TextDocumentPtr Binary(std::int64_t length);
+
+    // The one shared empty document: no lines, no encoding, length 0, all flags false.
+    static const TextDocumentPtr& Empty();
+
+    const std::vector<TextLine>& Lines() const { return m_lines; }
+    const std::optional<TextEncoding>& Encoding() const { return m_encoding; }
+    std::int64_t Length() const { return m_length; }
+    bool HasByteOrderMark() const { return m_hasByteOrderMark; }
+    bool IsLatin1Fallback() const { return m_isLatin1Fallback; }
+    bool IsBinary() const { return m_isBinary; }
+
+private:
+    TextDocument() = default;
+
+    std::vector<TextLine> m_lines;
+    std::optional<TextEncoding> m_encoding;
+    std::int64_t m_length = 0;
+    bool m_hasByteOrderMark = false;
+    bool m_isLatin1Fallback = false;
+    bool m_isBinary = false;
+};
+
+} // namespace velmor

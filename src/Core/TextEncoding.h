@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QObject>
+#include <QString>
+
+namespace velmor {
+namespace TextEncodingMeta {
+Q_NAMESPACE
+
+enum class TextEncodingKind {
+    Utf8,
+    Utf16LittleEndian,
+    Utf16BigEndian,
+    Utf32LittleEndian,
+    Utf32BigEndian,
+    Latin1,
+};
+Q_ENUM_NS(TextEncodingKind)
+
+} // namespace TextEncodingMeta
+using TextEncodingMeta::TextEncodingKind;
+
+// One of the encodings a document can be read in. Decoding after a byte-order mark
+// replaces invalid input with U+FFFD; the strict UTF-8 check that decides between UTF-8
+// and the Latin-1 fallback happens in TextDecoder before an encoding is chosen.
+class TextEncoding
+{
+public:
+    constexpr explicit TextEncoding(TextEncodingKind kind) : m_kind(kind) {}
+
+    TextEncodingKind Kind() const { return m_kind; }
+
+    // The IANA name as web pages know it: "utf-8", "utf-16" (little-endian), "utf-16BE",
+    // "utf-32" (little-endian), "utf-32BE", "iso-8859-1".
+    QString WebName() const;
+
+    // The byte-order mark this encoding writes in front of a text.
+    QByteArray Preamble() const;
+
+    QString Decode(QByteArrayView bytes) const;
+
+    // Characters the encoding cannot represent become "?" in Latin-1. Fails with
+    // ArgumentException on a lone surrogate in UTF-8.
+    QByteArray Encode(const QString& text) const;
+
+    bool operator==(const TextEncoding&) const = default;
+
+private:
+    TextEncodingKind m_kind;
+};
+
+} // namespace velmor

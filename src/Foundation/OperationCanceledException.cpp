@@ -1,0 +1,10 @@
+#include "Foundation/OperationCanceledException.h"
+
+namespace velmor {
+
+OperationCanceledException::OperationCanceledException()
+    : VelmorException(QStringLiteral("The operation was canceled."))
+{
+}
+
+} // namespace velmor

@@ -1,0 +1,25 @@
+#include "common/Fixtures.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace velmor::test {
+
+QString FixturesFolder()
+{
+    const QByteArray fromEnvironment = qgetenv("VELMOR_TEST_FIXTURES");
+    return fromEnvironment.isEmpty() ? QStringLiteral(VELMOR_SOURCE_DIR "/tests/fixtures") : QString::fromLocal8Bit(fromEnvironment);
+}
+
+QByteArray ReadFixture(const QString& relativePath)
+{
+    QFile file(FixturesFolder() + QLatin1Char('/') + relativePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "Missing fixture " << relativePath.toStdString();
+        return {};
+    }
+    return file.readAll();
+}
+
+} // namespace velmor::test

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace velmor::probe {
+
+// A small reader for probe arguments: options ("-C DIR", "--max 5", "--flag") are taken
+// out by name, what remains are the positional arguments in order. Everything after
+// "--" is positional.
+class ProbeArgs
+{
+public:
+    explicit ProbeArgs(QStringList arguments);
+
+    // Takes "--name" out; true when it was there.
+    bool Flag(const QString& name);
+    // Takes "--name VALUE" (or "--name=VALUE") out.
+    std::optional<QString> Option(const QString& name);
+    // Every occurrence of "--name VALUE".
+    QStringList Options(const QString& name);
+    // Takes the next positional argument; fails with a usage sentence when none is left.
+    QString Required(const QString& what);
+    // The positional arguments not yet taken, in order; those after "--" last.
+    QStringList Rest();
+    // Arguments after "--".
+    const QStringList& AfterSeparator() const { return m_afterSeparator; }
+
+private:
+    QStringList m_arguments;
+    QStringList m_afterSeparator;
+};
+
+// Writes one line (UTF-8, "\n") to standard output.
+void PrintLine(const QString& line);
+// Writes raw bytes to standard output.
+void PrintBytes(const QByteArray& bytes);
+// Reads a whole file; fails with a sentence naming the file.
+QByteArray ReadFileBytes(const QString& path);
+
+} // namespace velmor::probe

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+
+namespace velmor::probe {
+
+// A probe subcommand: takes its arguments (after the subcommand name), prints its result
+// on standard output and returns the exit code. Failures are thrown as VelmorException
+// and printed by main as one sentence on standard error with exit code 1.
+using ProbeHandler = std::function<QCoro::Task<int>(QStringList arguments)>;
+
+struct ProbeCommand
+{
+    QString Usage;
+    ProbeHandler Run;
+};
+
+// Subcommands register themselves from their own source file:
+//
+//     static const ProbeRegistration decode("decode", "decode FILE", [](QStringList args) -> QCoro::Task<int> { ... });
+class ProbeRegistry
+{
+public:
+    static std::map<QString, ProbeCommand>& Commands();
+};
+
+struct ProbeRegistration
+{
+    ProbeRegistration(const char* name, const char* usage, ProbeHandler handler)
+    {
+        ProbeRegistry::Commands()[QString::fromLatin1(name)] = {QString::fromLatin1(usage), std::move(handler)};
+    }
+};
+
+} // namespace velmor::probe
