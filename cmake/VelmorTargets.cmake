@@ -61,7 +61,7 @@ function(velmor_test name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/common/main/TestMain.cpp)
   target_link_libraries(${name} PRIVATE velmor_testsupport ${ARG_LINKS})
   velmor_apply_warnings(${name})
   gtest_discover_tests(${name}
