@@ -47,9 +47,10 @@ std::pair<std::optional<TextEncoding>, int> TextDecoder::DetectByteOrderMark(QBy
 
 std::vector<TextLine> TextDecoder::SplitLines(const QString& text)
 {
-    std::vector<TextLine> lines;
     const QChar* data = text.constData();
     const qsizetype size = text.size();
+    std::vector<TextLine> lines;
+    lines.reserve(static_cast<size_t>(text.count(u'\n')) + 1);
     qsizetype p = 0;
     while (p < size) {
         qsizetype q = p;

@@ -22,6 +22,32 @@ QStringConverter::Encoding QtEncoding(TextEncodingKind kind)
     return QStringConverter::Utf8;
 }
 
+// Qt 6.4's UTF-32 decoder mangles code points above U+10FFFF instead of replacing
+// them, so UTF-32 is decoded here: four bytes per character, anything that is not a
+// Unicode scalar value (and an incomplete last unit) becomes U+FFFD.
+QString DecodeUtf32(QByteArrayView bytes, bool bigEndian)
+{
+    QString text;
+    text.reserve(bytes.size() / 4 + 1);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype whole = bytes.size() / 4 * 4;
+    for (qsizetype i = 0; i < whole; i += 4) {
+        const char32_t value = bigEndian
+            ? (char32_t(data[i]) << 24) | (char32_t(data[i + 1]) << 16) | (char32_t(data[i + 2]) << 8) | data[i + 3]
+            : (char32_t(data[i + 3]) << 24) | (char32_t(data[i + 2]) << 16) | (char32_t(data[i + 1]) << 8) | data[i];
+        const bool isScalar = value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+        if (!isScalar)
+            text += QChar(QChar::ReplacementCharacter);
+        else if (QChar::requiresSurrogates(value))
+            text += QChar(QChar::highSurrogate(value)), text += QChar(QChar::lowSurrogate(value));
+        else
+            text += QChar(static_cast<char16_t>(value));
+    }
+    if (whole != bytes.size())
+        text += QChar(QChar::ReplacementCharacter);
+    return text;
+}
+
 } // namespace
 
 QString TextEncoding::WebName() const
@@ -35,6 +61,17 @@ QString TextEncoding::WebName() const
     case TextEncodingKind::Latin1: return QStringLiteral("iso-8859-1");
     }
     return {};
+}
+
+qsizetype TextEncoding::UnitSize() const
+{
+    switch (m_kind) {
+    case TextEncodingKind::Utf16LittleEndian:
+    case TextEncodingKind::Utf16BigEndian: return 2;
+    case TextEncodingKind::Utf32LittleEndian:
+    case TextEncodingKind::Utf32BigEndian: return 4;
+    default: return 1;
+    }
 }
 
 QByteArray TextEncoding::Preamble() const
@@ -54,11 +91,26 @@ QString TextEncoding::Decode(QByteArrayView bytes) const
 {
     if (m_kind == TextEncodingKind::Latin1)
         return QString::fromLatin1(bytes);
-    if (m_kind == TextEncodingKind::Utf8)
+    if (m_kind == TextEncodingKind::Utf8) {
+        // QString::fromUtf8 is the fast path but drops a leading mark, which here (after
+        // the real mark has been stripped) is content.
+        static constexpr char mark[] = "\xEF\xBB\xBF";
+        if (bytes.startsWith(QByteArrayView(mark, 3)))
+            return QChar(0xFEFF) + QString::fromUtf8(bytes.sliced(3));
         return QString::fromUtf8(bytes);
+    }
+    if (m_kind == TextEncodingKind::Utf32LittleEndian || m_kind == TextEncodingKind::Utf32BigEndian)
+        return DecodeUtf32(bytes, m_kind == TextEncodingKind::Utf32BigEndian);
     // The mark has already been stripped; a second mark at the start is content.
     QStringDecoder decoder(QtEncoding(m_kind), QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    // An incomplete code unit at the end is invalid input like any other and becomes one
+    // replacement character (Qt's decoder is not consistent about it).
+    const qsizetype unitSize = UnitSize();
+    const qsizetype whole = bytes.size() / unitSize * unitSize;
+    QString text = decoder.decode(bytes.first(whole));
+    if (whole != bytes.size())
+        text += QChar(QChar::ReplacementCharacter);
+    return text;
 }
 
 QByteArray TextEncoding::Encode(const QString& text) const

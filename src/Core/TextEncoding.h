@@ -48,6 +48,9 @@ public:
     bool operator==(const TextEncoding&) const = default;
 
 private:
+    // Bytes per code unit: 1 for UTF-8 and Latin-1, 2 for UTF-16, 4 for UTF-32.
+    qsizetype UnitSize() const;
+
     TextEncodingKind m_kind;
 };
 
