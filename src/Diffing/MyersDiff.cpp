@@ -1,0 +1,158 @@
+#include "Diffing/MyersDiff.h"
+
+#include "Diffing/DiffRange.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace velmor {
+namespace {
+
+// One direction's furthest x per diagonal. Conceptually an array of 2 * maxD + 2 entries
+// (diagonal k at maxD + k) filled with -1; only diagonals within the step limit are ever
+// written, so just that window is stored and every other inside index reads -1.
+class Frontier
+{
+public:
+    Frontier(int maxD, int limit)
+        : m_maxD(maxD)
+        , m_window(limit)
+        , m_values(static_cast<size_t>(2 * limit + 1), -1)
+    {
+        At(1) = 0;
+    }
+
+    int& At(int k) { return m_values[static_cast<size_t>(m_window + k)]; }
+
+    // The entry of diagonal k as the full array would hold it; -1 when its index
+    // (maxD + k) lies outside the array or it was never written.
+    int Lookup(int k) const
+    {
+        if (k < -m_maxD || k > m_maxD + 1 || k < -m_window || k > m_window)
+            return -1;
+        return m_values[static_cast<size_t>(m_window + k)];
+    }
+
+private:
+    int m_maxD;
+    int m_window;
+    std::vector<int> m_values;
+};
+
+} // namespace
+
+const MyersDiff& MyersDiff::Instance()
+{
+    static const MyersDiff instance;
+    return instance;
+}
+
+int MyersDiff::CostLimit(int n, int m)
+{
+    const int root = static_cast<int>(std::sqrt(static_cast<double>(n) + static_cast<double>(m)));
+    return std::max(MinimumCostLimit, 4 * root);
+}
+
+std::optional<std::pair<int, int>> MyersDiff::TryBisect(const int* left, int n, const int* right, int m)
+{
+    if (n <= 0 || m <= 0)
+        return std::nullopt;
+    const int maxD = static_cast<int>((static_cast<long long>(n) + m + 1) / 2);
+    const int limit = std::min(maxD, CostLimit(n, m));
+    Frontier forward(maxD, limit);
+    Frontier backward(maxD, limit);
+    const int delta = n - m;
+    const bool checkInForward = delta % 2 != 0;
+    int forwardLow = 0;
+    int forwardHigh = 0;
+    int backwardLow = 0;
+    int backwardHigh = 0;
+    int bestX = 0;
+    int bestY = 0;
+    std::optional<std::pair<int, int>> split;
+
+    for (int d = 0; d < limit && !split; ++d) {
+        for (int k = -d + forwardLow; k <= d - forwardHigh; k += 2) {
+            int x = (k == -d || (k != d && forward.At(k - 1) < forward.At(k + 1))) ? forward.At(k + 1) : forward.At(k - 1) + 1;
+            int y = x - k;
+            while (x < n && y < m && left[x] == right[y]) {
+                ++x;
+                ++y;
+            }
+            forward.At(k) = x;
+            if (x > n) {
+                forwardHigh += 2;
+            } else if (y > m) {
+                forwardLow += 2;
+            } else {
+                if (x + y > bestX + bestY) {
+                    bestX = x;
+                    bestY = y;
+                }
+                if (checkInForward) {
+                    const int b = backward.Lookup(delta - k);
+                    if (b != -1 && x >= n - b) {
+                        split.emplace(x, y);
+                        break;
+                    }
+                }
+            }
+        }
+        if (split)
+            break;
+        for (int k = -d + backwardLow; k <= d - backwardHigh; k += 2) {
+            int x = (k == -d || (k != d && backward.At(k - 1) < backward.At(k + 1))) ? backward.At(k + 1) : backward.At(k - 1) + 1;
+            int y = x - k;
+            while (x < n && y < m && left[n - 1 - x] == right[m - 1 - y]) {
+                ++x;
+                ++y;
+            }
+            backward.At(k) = x;
+            if (x > n) {
+                backwardHigh += 2;
+            } else if (y > m) {
+                backwardLow += 2;
+            } else if (!checkInForward) {
+                const int f = forward.Lookup(delta - k);
+                if (f != -1 && f >= n - x) {
+                    split.emplace(f, f - (delta - k));
+                    break;
+                }
+            }
+        }
+    }
+    if (!split)
+        split.emplace(bestX, bestY);
+    if ((split->first == 0 && split->second == 0) || (split->first == n && split->second == m))
+        return std::nullopt;
+    return split;
+}
+
+void MyersDiff::Diff(EditScript& script, int leftStart, int leftEnd, int rightStart, int rightEnd,
+                     const std::stop_token& token) const
+{
+    // The parts before each split wait here instead of on the call stack, so that deep
+    // splitting cannot overflow a pool thread's stack; the parts mark disjoint flags, so
+    // the order in which they are handled does not change the result.
+    std::vector<DiffRange> pending{{leftStart, leftEnd, rightStart, rightEnd}};
+    const int* left = script.LeftIds().data();
+    const int* right = script.RightIds().data();
+    while (!pending.empty()) {
+        DiffRange range = pending.back();
+        pending.pop_back();
+        while (range.StripCommonEnds(script, token)) {
+            const auto split = TryBisect(left + range.LeftStart, range.LeftCount(), right + range.RightStart, range.RightCount());
+            if (!split) {
+                script.MarkLeft(range.LeftStart, range.LeftEnd);
+                script.MarkRight(range.RightStart, range.RightEnd);
+                break;
+            }
+            pending.push_back({range.LeftStart, range.LeftStart + split->first, range.RightStart, range.RightStart + split->second});
+            range.LeftStart += split->first;
+            range.RightStart += split->second;
+        }
+    }
+}
+
+} // namespace velmor

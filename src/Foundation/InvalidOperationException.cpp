@@ -1,0 +1,10 @@
+#include "Foundation/InvalidOperationException.h"
+
+namespace velmor {
+
+InvalidOperationException::InvalidOperationException(QString message)
+    : VelmorException(std::move(message))
+{
+}
+
+} // namespace velmor
