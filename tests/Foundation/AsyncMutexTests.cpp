@@ -43,3 +43,29 @@ TEST(AsyncMutex, SerialisesHoldersInArrivalOrder)
 
 } // namespace
 } // namespace velmor
+
+namespace velmor {
+namespace {
+
+QCoro::Task<int> FailAfterAwait()
+{
+    QTimer timer;
+    timer.start(1ms);
+    co_await timer;
+    throw std::runtime_error("late failure");
+}
+
+QCoro::Task<int> FailAtOnce()
+{
+    throw std::runtime_error("early failure");
+    co_return 0;
+}
+
+TEST(Await, RethrowsFailuresOfTheAwaitedTask)
+{
+    EXPECT_THROW(test::Await(FailAfterAwait()), std::runtime_error);
+    EXPECT_THROW(test::Await(FailAtOnce()), std::runtime_error);
+}
+
+} // namespace
+} // namespace velmor

@@ -1,5 +1,7 @@
 #include "ProbeRegistry.h"
 
+#include "common/Await.h"
+
 #include "Foundation/VelmorException.h"
 
 #include <QCoreApplication>
@@ -47,7 +49,7 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        const int code = QCoro::waitFor(found->second.Run(arguments));
+        const int code = test::Await(found->second.Run(arguments));
         std::fflush(stdout);
         return code;
     } catch (const VelmorException& failure) {
