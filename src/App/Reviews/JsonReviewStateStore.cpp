@@ -1,0 +1,84 @@
+#include "App/Reviews/JsonReviewStateStore.h"
+
+#include "App/Reviews/ReviewStateJson.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace velmor {
+
+JsonReviewStateStore::JsonReviewStateStore(const QString& directory)
+    : m_file(QDir(directory).filePath(QStringLiteral("reviews.json")), Parse, Serialize, SupportedVersion)
+{
+}
+
+ReviewState JsonReviewStateStore::Update(const QString& key, const ReviewStateChange& change, bool* written)
+{
+    ReviewState result = ReviewState::Empty();
+    m_file.Update(
+        [&](std::optional<ReviewStateFile> root) {
+            OrderedMap<ReviewState> reviews = root ? std::move(root->Reviews) : OrderedMap<ReviewState>();
+            const ReviewState* stored = reviews.Find(key);
+            result = change(stored ? std::optional<ReviewState>(*stored) : std::nullopt);
+            reviews.Set(key, result);
+            Prune(reviews);
+            return ReviewStateFile{SupportedVersion, std::move(reviews)};
+        },
+        written);
+    return result;
+}
+
+OrderedMap<ReviewState> JsonReviewStateStore::States()
+{
+    std::optional<ReviewStateFile> root = m_file.Read();
+    return root ? std::move(root->Reviews) : OrderedMap<ReviewState>();
+}
+
+void JsonReviewStateStore::Prune(OrderedMap<ReviewState>& reviews)
+{
+    struct Entry
+    {
+        const QString* Key;
+        std::optional<TimePoint> LastOpened;
+    };
+    std::vector<Entry> pullRequests;
+    for (const auto& [key, state] : reviews) {
+        if (!IsLocalKey(key))
+            pullRequests.push_back({&key, state.LastOpened});
+    }
+    QSet<QString> removed;
+    if (static_cast<qsizetype>(pullRequests.size()) > MaxPullRequestEntries) {
+        // Oldest first; never opened counts as the earliest time; ties keep the map's order.
+        std::stable_sort(pullRequests.begin(), pullRequests.end(),
+                         [](const Entry& a, const Entry& b) { return a.LastOpened < b.LastOpened; });
+        for (size_t i = 0; i < pullRequests.size() - static_cast<size_t>(MaxPullRequestEntries); ++i)
+            removed.insert(*pullRequests[i].Key);
+    }
+    reviews.RemoveIf([&removed](const QString& key, const ReviewState& state) {
+        if (removed.contains(key))
+            return true;
+        if (!IsLocalKey(key))
+            return false;
+        const bool hasOpenNote = std::any_of(state.Suggestions.begin(), state.Suggestions.end(),
+                                             [](const StoredSuggestion& note) { return note.Status == SuggestionStatus::Open; });
+        return !hasOpenNote && !QFileInfo(key.mid(LocalKeyPrefix.size())).isDir();
+    });
+}
+
+std::optional<ReviewStateFile> JsonReviewStateStore::Parse(const QByteArray& bytes)
+{
+    return ReviewStateJson::Read(ParseJson(bytes));
+}
+
+QByteArray JsonReviewStateStore::Serialize(const ReviewStateFile& file)
+{
+    // Whatever version was read, the file is written in the current layout.
+    Json root = ReviewStateJson::Write(file);
+    root["version"] = SupportedVersion;
+    return WriteJson(root);
+}
+
+} // namespace velmor

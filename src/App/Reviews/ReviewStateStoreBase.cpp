@@ -1,0 +1,77 @@
+#include "App/Reviews/ReviewStateStoreBase.h"
+
+#include <algorithm>
+
+namespace velmor {
+
+ReviewState ReviewStateStoreBase::Load(const PullRequestRef& pullRequest)
+{
+    return LoadKey(Key(pullRequest));
+}
+
+ReviewState ReviewStateStoreBase::LoadLocal(const QString& folder)
+{
+    return LoadKey(LocalKey(folder));
+}
+
+ReviewState ReviewStateStoreBase::LoadKey(const QString& key)
+{
+    const OrderedMap<ReviewState> states = States();
+    const ReviewState* state = states.Find(key);
+    return state ? *state : ReviewState::Empty();
+}
+
+ReviewState ReviewStateStoreBase::Update(const PullRequestRef& pullRequest, const ReviewStateChange& change, bool* written)
+{
+    return Update(Key(pullRequest), change, written);
+}
+
+ReviewState ReviewStateStoreBase::UpdateLocal(const QString& folder, const ReviewStateChange& change, bool* written)
+{
+    // Snapshots are written only by AddLocalSnapshot, so that a document holding an older
+    // state cannot drop the snapshots an agent command stored meanwhile.
+    return Update(
+        LocalKey(folder),
+        [&change](std::optional<ReviewState> stored) {
+            std::vector<LocalSnapshot> snapshots = stored ? stored->LocalSnapshots : std::vector<LocalSnapshot>();
+            ReviewState next = change(std::move(stored));
+            next.LocalSnapshots = std::move(snapshots);
+            return next;
+        },
+        written);
+}
+
+void ReviewStateStoreBase::AddLocalSnapshot(const QString& folder, const LocalSnapshot& snapshot, bool* written)
+{
+    Update(
+        LocalKey(folder),
+        [&snapshot](std::optional<ReviewState> stored) {
+            ReviewState next = stored ? std::move(*stored) : ReviewState::Empty();
+            next.LocalSnapshots = WithSnapshot(next.LocalSnapshots, snapshot);
+            return next;
+        },
+        written);
+}
+
+std::vector<ReviewState> ReviewStateStoreBase::RecentlyOpened(int count)
+{
+    if (count <= 0)
+        return {};
+    std::vector<ReviewState> opened;
+    for (const auto& [key, state] : States()) {
+        if (state.LastOpened)
+            opened.push_back(state);
+    }
+    std::stable_sort(opened.begin(), opened.end(),
+                     [](const ReviewState& a, const ReviewState& b) { return *a.LastOpened > *b.LastOpened; });
+    if (opened.size() > static_cast<size_t>(count))
+        opened.resize(static_cast<size_t>(count));
+    return opened;
+}
+
+OrderedMap<ReviewState> ReviewStateStoreBase::LoadAll()
+{
+    return States();
+}
+
+} // namespace velmor

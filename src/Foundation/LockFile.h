@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace velmor {
+
+// An exclusive lock between processes, held as an flock(2) on a file at a fixed path.
+// Whoever holds the open, locked file owns the lock; the holder unlinks the file before
+// closing it, so that no lock file stays behind. A process that dies while holding it
+// loses the lock with its descriptor, and the next holder takes over the leftover file.
+class LockFile
+{
+public:
+    // The pause between two attempts while another process holds the lock.
+    static constexpr std::chrono::milliseconds RetryPause{20};
+
+    // Creates or opens the file and locks it, retrying until `timeout` has passed. None
+    // when the lock was not obtained in time, or at once when access to the file or its
+    // folder is denied.
+    static std::optional<LockFile> Acquire(const QString& path, std::chrono::milliseconds timeout);
+
+    LockFile(LockFile&& other) noexcept;
+    LockFile& operator=(LockFile&& other) noexcept;
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+    ~LockFile();
+
+private:
+    LockFile(QByteArray path, int descriptor);
+    void Release();
+
+    QByteArray m_path; // local 8-bit encoding, as the system calls take it
+    int m_descriptor = -1;
+};
+
+} // namespace velmor

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Foundation/LockFile.h"
+#include "Foundation/SharedJsonFileState.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+
+namespace velmor {
+
+// The file handling under SharedJsonFile<T>, independent of the stored type: reading
+// the bytes, the version guard, the lock file and the replace by rename.
+class SharedJsonFileBase
+{
+public:
+    using FileState = SharedJsonFileState;
+
+    // How long an update waits for another process's lock file before going on without it.
+    static constexpr std::chrono::milliseconds LockTimeout{2000};
+
+    const QString& Path() const { return m_path; }
+    int SupportedVersion() const { return m_supportedVersion; }
+
+    // The top-level "version" of a JSON object when it is a whole number within the
+    // signed 32-bit range; 0 for anything else (no version, a string, a fraction, bytes
+    // that do not parse).
+    static int VersionOf(const QByteArray& bytes);
+
+    // Side files beside the target: "<name>.lock", "<name>.<pid>.tmp", "<name>.unreadable".
+    QString LockPath() const { return m_path + QStringLiteral(".lock"); }
+    QString TemporaryPath() const;
+    QString UnreadableCopyPath() const { return m_path + QStringLiteral(".unreadable"); }
+
+protected:
+    SharedJsonFileBase(QString path, int supportedVersion);
+    ~SharedJsonFileBase() = default;
+
+    struct Bytes
+    {
+        FileState State = FileState::Missing; // Missing, Unavailable, or Readable for "read"
+        QByteArray Content;
+    };
+
+    // Reads the whole file without taking any lock; the writer's rename makes every read
+    // see a complete file.
+    Bytes ReadBytes() const;
+    // Creates the file's folder with any missing parents; false when that failed.
+    bool CreateFolder() const;
+    std::optional<LockFile> AcquireFileLock() const;
+    // Keeps `unreadableContent` as the unreadable copy when given, writes `content` to the
+    // temporary file and renames it over the target. False (and the target unchanged) on
+    // any I/O error.
+    bool Replace(const QByteArray& content, const std::optional<QByteArray>& unreadableContent) const;
+    // Logs that an update's change was not stored, and why.
+    void WarnNotWritten(const char* reason) const;
+
+    // Serialises Read and Update within the process; the same thread may take it again
+    // (a change function may read the file).
+    std::recursive_mutex& Mutex() const { return m_mutex; }
+
+private:
+    QString m_path;
+    int m_supportedVersion;
+    mutable std::recursive_mutex m_mutex;
+};
+
+} // namespace velmor
