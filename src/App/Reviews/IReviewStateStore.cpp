@@ -12,7 +12,11 @@ namespace {
 // port, dot segments resolved, "/" for an empty path.
 QString CanonicalAddress(const QUrl& address)
 {
-    QUrl canonical = address.adjusted(QUrl::NormalizePathSegments);
+    // Resolving the address's own path against it removes dot segments as RFC 3986
+    // does; QUrl::NormalizePathSegments leaves an empty segment behind for "b/..".
+    QUrl ownPath;
+    ownPath.setPath(address.path(QUrl::FullyEncoded), QUrl::StrictMode);
+    QUrl canonical = ownPath.path().isEmpty() ? address : address.resolved(ownPath);
     canonical.setScheme(canonical.scheme().toLower());
     canonical.setHost(canonical.host().toLower());
     const int defaultPort = canonical.scheme() == QLatin1String("https") ? 443 : canonical.scheme() == QLatin1String("http") ? 80 : -1;
