@@ -62,7 +62,8 @@ TEST_P(TextDifferWorkedExamples, GiveTheExpectedHunks)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAlgorithms, TextDifferWorkedExamples,
-                         ::testing::Values(DiffAlgorithmKind::Histogram, DiffAlgorithmKind::Myers));
+                         ::testing::Values(DiffAlgorithmKind::Histogram, DiffAlgorithmKind::Myers),
+                         [](const auto& info) { return EnumName(info.param).toStdString(); });
 
 TEST(TextDiffer, ABinarySideGivesNoHunksAndOneSharedEmptyHighlightMap)
 {

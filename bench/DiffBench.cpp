@@ -1,0 +1,221 @@
+// The line diff on large files: in process, as whole processes beside git, and on
+// pathological inputs that the Myers cost limit must keep bounded.
+#include "Core/TextDecoder.h"
+#include "Diffing/TextDiffer.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <random>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace velmor;
+
+// A C-like source file of about `lineCount` lines: functions of ten lines with braces,
+// blank lines and comments repeated throughout, as real sources have.
+QByteArray MakeSource(int lineCount, std::mt19937& random)
+{
+    QByteArray bytes;
+    std::uniform_int_distribution<int> number(0, 99999);
+    for (int function = 0; function * 10 < lineCount; ++function) {
+        const QByteArray id = QByteArray::number(function);
+        bytes += "// Computes the value of step " + id + " from its inputs.\n";
+        bytes += "static int Function" + id + "(int first, int second)\n";
+        bytes += "{\n";
+        bytes += "    int value" + id + " = first * " + QByteArray::number(number(random)) + " + second;\n";
+        bytes += "    if (value" + id + " > " + QByteArray::number(number(random)) + ") {\n";
+        bytes += "        value" + id + " -= Adjust(first, " + QByteArray::number(number(random)) + ");\n";
+        bytes += "    }\n";
+        bytes += "    return value" + id + ";\n";
+        bytes += "}\n";
+        bytes += "\n";
+    }
+    return bytes;
+}
+
+// The same source with about 1% of its lines changed in scattered places: most edited
+// within the line, some inserted, some deleted.
+QByteArray ChangeOnePercent(const QByteArray& source, std::mt19937& random)
+{
+    QList<QByteArray> lines = source.split('\n');
+    std::uniform_int_distribution<int> kind(0, 99);
+    std::uniform_int_distribution<int> number(0, 99999);
+    const int changes = static_cast<int>(lines.size() / 100);
+    std::uniform_int_distribution<qsizetype> where(0, lines.size() - 2);
+    for (int i = 0; i < changes; ++i) {
+        const qsizetype at = where(random);
+        const int roll = kind(random);
+        if (roll < 70)
+            lines[at] = lines[at].replace("first", "firstValue") + " // " + QByteArray::number(number(random));
+        else if (roll < 85)
+            lines.insert(at, "    Trace(" + QByteArray::number(number(random)) + ");");
+        else
+            lines.removeAt(at);
+    }
+    return lines.join('\n');
+}
+
+struct Fixture
+{
+    QTemporaryDir Folder;
+    QString LeftPath;
+    QString RightPath;
+    QByteArray Left;
+    QByteArray Right;
+
+    Fixture()
+    {
+        std::mt19937 random(20261216);
+        Left = MakeSource(100000, random);
+        Right = ChangeOnePercent(Left, random);
+        LeftPath = Folder.filePath(QStringLiteral("left.c"));
+        RightPath = Folder.filePath(QStringLiteral("right.c"));
+        Write(LeftPath, Left);
+        Write(RightPath, Right);
+    }
+
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("Cannot write %s", qPrintable(path));
+    }
+};
+
+Fixture& SharedFixture()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+QString g_probePath;
+
+struct ProcessRun
+{
+    double Seconds = 0;
+    long PeakKilobytes = 0;
+};
+
+// Runs a program with its output sent to /dev/null; the wall time and the peak resident
+// memory of that one child come from wait4.
+ProcessRun Run(const QStringList& arguments)
+{
+    std::vector<QByteArray> storage;
+    std::vector<char*> argv;
+    for (const QString& argument : arguments)
+        storage.push_back(argument.toLocal8Bit());
+    for (QByteArray& argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto started = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        qFatal("Cannot start %s", argv[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    posix_spawn_file_actions_destroy(&actions);
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), usage.ru_maxrss};
+}
+
+void ReportProcess(benchmark::State& state, const QStringList& arguments)
+{
+    const Fixture& fixture = SharedFixture();
+    long peak = 0;
+    for (auto _ : state) {
+        const ProcessRun run = Run(arguments);
+        state.SetIterationTime(run.Seconds);
+        peak = std::max(peak, run.PeakKilobytes);
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+    state.counters["peak_per_input"] = static_cast<double>(peak) * 1024.0 / static_cast<double>(fixture.Left.size() + fixture.Right.size());
+}
+
+void ProbeDiffWithHighlights(benchmark::State& state)
+{
+    const Fixture& fixture = SharedFixture();
+    ReportProcess(state, {g_probePath, QStringLiteral("diff"), QStringLiteral("--highlights"), fixture.LeftPath, fixture.RightPath});
+}
+BENCHMARK(ProbeDiffWithHighlights)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void GitDiffHistogram(benchmark::State& state)
+{
+    const Fixture& fixture = SharedFixture();
+    ReportProcess(state, {QStringLiteral("git"), QStringLiteral("diff"), QStringLiteral("--no-index"), QStringLiteral("--histogram"),
+                          fixture.LeftPath, fixture.RightPath});
+}
+BENCHMARK(GitDiffHistogram)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void DiffInProcess(benchmark::State& state)
+{
+    const Fixture& fixture = SharedFixture();
+    const TextDocumentPtr left = TextDecoder::Decode(fixture.Left);
+    const TextDocumentPtr right = TextDecoder::Decode(fixture.Right);
+    const DiffOptionsPtr options = DiffOptions::Make(static_cast<DiffAlgorithmKind>(state.range(0)), WhitespaceMode::Exact);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextDiffer::Diff(left, right, options)->Hunks().size());
+}
+BENCHMARK(DiffInProcess)->ArgName("myers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+TextDocumentPtr Repeat(const QString& prefix, int count, bool numbered)
+{
+    std::vector<TextLine> lines;
+    lines.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        lines.push_back({numbered ? prefix + QString::number(i) : prefix, LineEnding::LineFeed});
+    return TextDocument::Text(std::move(lines), std::nullopt, false, false, 0);
+}
+
+// Two 200,000-line files without a common line.
+void NoCommonLine(benchmark::State& state)
+{
+    const TextDocumentPtr left = Repeat(QStringLiteral("left "), 200000, true);
+    const TextDocumentPtr right = Repeat(QStringLiteral("right "), 200000, true);
+    const DiffOptionsPtr options = DiffOptions::Make(static_cast<DiffAlgorithmKind>(state.range(0)), WhitespaceMode::Exact);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextDiffer::Diff(left, right, options)->Hunks().size());
+}
+BENCHMARK(NoCommonLine)->ArgName("myers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 200,000 copies of one line against the same line interleaved with another: every common
+// line is far too frequent to anchor on, so the whole range goes to the Myers bisection.
+void OneRepeatedLine(benchmark::State& state)
+{
+    const TextDocumentPtr left = Repeat(QStringLiteral("x"), 200000, false);
+    std::vector<TextLine> lines;
+    for (int i = 0; i < 200000; ++i)
+        lines.push_back({i % 2 == 0 ? QStringLiteral("x") : QStringLiteral("y"), LineEnding::LineFeed});
+    const TextDocumentPtr right = TextDocument::Text(std::move(lines), std::nullopt, false, false, 0);
+    const DiffOptionsPtr options = DiffOptions::Make(static_cast<DiffAlgorithmKind>(state.range(0)), WhitespaceMode::Exact);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextDiffer::Diff(left, right, options)->Hunks().size());
+}
+BENCHMARK(OneRepeatedLine)->ArgName("myers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The probe is built beside the benchmarks: build/bench/.. -> build/tests/probe.
+    g_probePath = QDir(QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath()).filePath(QStringLiteral("../tests/probe/velmor-probe"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

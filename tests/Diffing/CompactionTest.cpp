@@ -1,0 +1,59 @@
+// Single-block insertions and deletions slide to the place git puts them. Each case folder
+// under tests/fixtures/Diffing/compaction holds the two texts and git's hunk headers,
+// recorded once by record.sh in that folder.
+#include "DiffTestSupport.h"
+#include "common/Fixtures.h"
+
+#include "Diffing/TextDiffer.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace velmor {
+namespace {
+
+// A hunk as git's -U0 header writes it: 1-based starts, the line before an empty side,
+// ",1" left out.
+QString GitHeader(const DiffHunk& hunk)
+{
+    const auto side = [](QChar sign, const LineRange& range) {
+        QString text = sign + QString::number(range.IsEmpty() ? range.Start : range.Start + 1);
+        if (range.Count != 1)
+            text += QLatin1Char(',') + QString::number(range.Count);
+        return text;
+    };
+    return side(QLatin1Char('-'), hunk.Left) + QLatin1Char(' ') + side(QLatin1Char('+'), hunk.Right);
+}
+
+TEST(Compaction, SlidesSingleBlocksWhereGitDoes)
+{
+    const QDir root(test::FixturesFolder() + QStringLiteral("/Diffing/compaction"));
+    const QStringList cases = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    ASSERT_FALSE(cases.isEmpty());
+    for (const QString& name : cases) {
+        const auto read = [&name](const char* file) {
+            return test::ReadFixture(QStringLiteral("Diffing/compaction/%1/%2").arg(name, QLatin1String(file)));
+        };
+        const QString title = QString::fromUtf8(read("name.txt")).trimmed();
+        const TextDocumentPtr left = TextDecoder::Decode(read("left.txt"));
+        const TextDocumentPtr right = TextDecoder::Decode(read("right.txt"));
+        const QStringList expected = QString::fromUtf8(read("expected.txt")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const WhitespaceMode whitespace =
+            QFile::exists(root.filePath(name + QStringLiteral("/ignore-whitespace"))) ? WhitespaceMode::IgnoreAll : WhitespaceMode::Exact;
+        for (const DiffAlgorithmKind algorithm : {DiffAlgorithmKind::Histogram, DiffAlgorithmKind::Myers}) {
+            QStringList actual;
+            for (const bool heuristic : {true, false}) {
+                const FileDiffPtr diff = TextDiffer::Diff(left, right, DiffOptions::Make(algorithm, whitespace, heuristic));
+                for (const DiffHunk& hunk : diff->Hunks())
+                    actual.append((heuristic ? QStringLiteral("indent-heuristic ") : QStringLiteral("no-indent-heuristic ")) + GitHeader(hunk));
+            }
+            EXPECT_EQ(actual.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString())
+                << name.toStdString() << ": " << title.toStdString() << " (" << EnumName(algorithm).toStdString() << ")";
+        }
+    }
+}
+
+} // namespace
+} // namespace velmor
