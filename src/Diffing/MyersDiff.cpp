@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace velmor {
@@ -39,6 +40,20 @@ private:
     int m_window;
     std::vector<int> m_values;
 };
+
+// True when some element of the right range occurs in the left range.
+bool HasCommonElement(const int* left, const int* right, const DiffRange& range)
+{
+    const auto [lowest, highest] = std::minmax_element(left + range.LeftStart, left + range.LeftEnd);
+    std::vector<bool> inLeft(static_cast<size_t>(*highest - *lowest + 1), false);
+    for (int i = range.LeftStart; i < range.LeftEnd; ++i)
+        inLeft[static_cast<size_t>(left[i] - *lowest)] = true;
+    for (int j = range.RightStart; j < range.RightEnd; ++j) {
+        if (right[j] >= *lowest && right[j] <= *highest && inLeft[static_cast<size_t>(right[j] - *lowest)])
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -138,10 +153,18 @@ void MyersDiff::Diff(EditScript& script, int leftStart, int leftEnd, int rightSt
     std::vector<DiffRange> pending{{leftStart, leftEnd, rightStart, rightEnd}};
     const int* left = script.LeftIds().data();
     const int* right = script.RightIds().data();
+    bool firstPass = true;
     while (!pending.empty()) {
         DiffRange range = pending.back();
         pending.pop_back();
         while (range.StripCommonEnds(script, token)) {
+            // Without a common element every element is changed, which is what the
+            // bisections would end in after many cost-limited rounds on large inputs.
+            if (std::exchange(firstPass, false) && !HasCommonElement(left, right, range)) {
+                script.MarkLeft(range.LeftStart, range.LeftEnd);
+                script.MarkRight(range.RightStart, range.RightEnd);
+                break;
+            }
             const auto split = TryBisect(left + range.LeftStart, range.LeftCount(), right + range.RightStart, range.RightCount());
             if (!split) {
                 script.MarkLeft(range.LeftStart, range.LeftEnd);

@@ -7,6 +7,9 @@
 #include "Diffing/TextDiffer.h"
 #include "Foundation/VelmorException.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace velmor::probe {
 namespace {
 
@@ -37,8 +40,12 @@ const ProbeRegistration diff(
             args.Flag(QStringLiteral("--ignore-whitespace")) ? WhitespaceMode::IgnoreAll : WhitespaceMode::Exact;
         const bool indentHeuristic = !args.Flag(QStringLiteral("--no-indent-heuristic"));
         const bool highlights = args.Flag(QStringLiteral("--highlights"));
-        const TextDocumentPtr left = TextDecoder::Decode(ReadFileBytes(args.Required(QStringLiteral("LEFT"))));
-        const TextDocumentPtr right = TextDecoder::Decode(ReadFileBytes(args.Required(QStringLiteral("RIGHT"))));
+        const QByteArray leftBytes = ReadFileBytes(args.Required(QStringLiteral("LEFT")));
+        const QByteArray rightBytes = ReadFileBytes(args.Required(QStringLiteral("RIGHT")));
+        // The two sides decode at once, as the file comparison reads them.
+        QFuture<TextDocumentPtr> decodingLeft = QtConcurrent::run([leftBytes] { return TextDecoder::Decode(leftBytes); });
+        const TextDocumentPtr right = TextDecoder::Decode(rightBytes);
+        const TextDocumentPtr left = co_await decodingLeft;
         const FileDiffPtr result = TextDiffer::Diff(left, right, DiffOptions::Make(algorithm, whitespace, indentHeuristic));
         if (result->IsBinary())
             PrintLine(QStringLiteral("Binary files differ."));
