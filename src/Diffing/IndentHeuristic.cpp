@@ -100,24 +100,21 @@ IndentHeuristic::SplitMeasurement IndentHeuristic::Side::MeasureSplit(int split)
     SplitMeasurement m;
     m.EndOfFile = split >= m_count;
     m.Indent = m.EndOfFile ? -1 : GetIndent(m_lines[static_cast<size_t>(split)].Text);
-    for (int i = split - 1; i >= 0; --i) {
-        m.IndentBefore = GetIndent(m_lines[static_cast<size_t>(i)].Text);
-        if (m.IndentBefore != -1)
-            break;
-        if (++m.BlanksBefore == MaxBlanks) {
-            m.IndentBefore = 0;
-            break;
+    // Walks away from the split (step -1 or 1) to the nearest non-blank line, counting
+    // blank lines up to the cap.
+    const auto scan = [this](int from, int step, int& blanks, int& indent) {
+        for (int i = from; i >= 0 && i < m_count; i += step) {
+            indent = GetIndent(m_lines[static_cast<size_t>(i)].Text);
+            if (indent != -1)
+                return;
+            if (++blanks == MaxBlanks) {
+                indent = 0;
+                return;
+            }
         }
-    }
-    for (int i = split + 1; i < m_count; ++i) {
-        m.IndentAfter = GetIndent(m_lines[static_cast<size_t>(i)].Text);
-        if (m.IndentAfter != -1)
-            break;
-        if (++m.BlanksAfter == MaxBlanks) {
-            m.IndentAfter = 0;
-            break;
-        }
-    }
+    };
+    scan(split - 1, -1, m.BlanksBefore, m.IndentBefore);
+    scan(split + 1, 1, m.BlanksAfter, m.IndentAfter);
     return m;
 }
 

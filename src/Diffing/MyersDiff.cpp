@@ -87,15 +87,24 @@ std::optional<std::pair<int, int>> MyersDiff::TryBisect(const int* left, int n, 
     int bestY = 0;
     std::optional<std::pair<int, int>> split;
 
+    // Takes diagonal k one edit further (from whichever neighbour reaches further), follows
+    // the run of equal elements and stores the x reached. `equal` compares in the
+    // direction of the pass.
+    const auto advance = [n, m](Frontier& frontier, int k, int d, auto equal) {
+        int x = (k == -d || (k != d && frontier.At(k - 1) < frontier.At(k + 1))) ? frontier.At(k + 1) : frontier.At(k - 1) + 1;
+        int y = x - k;
+        while (x < n && y < m && equal(x, y)) {
+            ++x;
+            ++y;
+        }
+        frontier.At(k) = x;
+        return x;
+    };
+
     for (int d = 0; d < limit && !split; ++d) {
         for (int k = -d + forwardLow; k <= d - forwardHigh; k += 2) {
-            int x = (k == -d || (k != d && forward.At(k - 1) < forward.At(k + 1))) ? forward.At(k + 1) : forward.At(k - 1) + 1;
-            int y = x - k;
-            while (x < n && y < m && left[x] == right[y]) {
-                ++x;
-                ++y;
-            }
-            forward.At(k) = x;
+            const int x = advance(forward, k, d, [left, right](int i, int j) { return left[i] == right[j]; });
+            const int y = x - k;
             if (x > n) {
                 forwardHigh += 2;
             } else if (y > m) {
@@ -117,13 +126,8 @@ std::optional<std::pair<int, int>> MyersDiff::TryBisect(const int* left, int n, 
         if (split)
             break;
         for (int k = -d + backwardLow; k <= d - backwardHigh; k += 2) {
-            int x = (k == -d || (k != d && backward.At(k - 1) < backward.At(k + 1))) ? backward.At(k + 1) : backward.At(k - 1) + 1;
-            int y = x - k;
-            while (x < n && y < m && left[n - 1 - x] == right[m - 1 - y]) {
-                ++x;
-                ++y;
-            }
-            backward.At(k) = x;
+            const int x = advance(backward, k, d, [=](int i, int j) { return left[n - 1 - i] == right[m - 1 - j]; });
+            const int y = x - k;
             if (x > n) {
                 backwardHigh += 2;
             } else if (y > m) {
