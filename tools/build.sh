@@ -5,6 +5,12 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELMOR_BUILD_DIR:-$here/build}"
 
+# The embedded grammars live outside git; fetch them when a fresh worktree lacks them.
+if [ ! -f "$here/third_party/tm-grammars/selected/grammars.qrc" ]; then
+  # shellcheck source=bootstrap.d/grammars.sh
+  source "$here/tools/bootstrap.d/grammars.sh"
+fi
+
 if [ ! -f "$build/build.ninja" ]; then
   launcher=()
   if command -v ccache >/dev/null 2>&1; then
