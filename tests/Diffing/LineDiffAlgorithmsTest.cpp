@@ -115,6 +115,20 @@ TEST(IndentHeuristic, GroupsThatFallOutOfStepAreAnError)
     EXPECT_THROW(IndentHeuristic::Compact(script, lines, {}, true), InvalidOperationException);
 }
 
+TEST(IndentHeuristic, ADeletionThatCanSlideLinesUpWithAnAdditionToFormOneHunk)
+{
+    // p b b q against p b z q, with the first b marked deleted: two hunks until the
+    // deletion slides down next to the added z.
+    EditScript script({0, 1, 1, 2}, {0, 1, 3, 2});
+    script.MarkLeft(1, 2);
+    script.MarkRight(2, 3);
+    ASSERT_EQ(test::Describe(script.ToHunks()), "(1,1)->(1,0) (3,0)->(2,1)");
+    const auto left = test::Lines({"p", "b", "b", "q"})->Lines();
+    const auto right = test::Lines({"p", "b", "z", "q"})->Lines();
+    IndentHeuristic::Compact(script, left, right, false);
+    EXPECT_EQ(test::Describe(script.ToHunks()), "(2,1)->(2,1)");
+}
+
 TEST(IndentHeuristic, MeasuresIndentWithTabStopsOfEightAndACapOf200)
 {
     EXPECT_EQ(IndentHeuristic::GetIndent(u"    x"), 4);
