@@ -105,11 +105,12 @@ QString g_probePath;
 
 struct ProcessRun
 {
-    double Seconds = 0;
+    double Seconds = 0;    // wall time
+    double CpuSeconds = 0; // user + system time of the child
     long PeakKilobytes = 0;
 };
 
-// Runs a program with its output sent to /dev/null; the wall time and the peak resident
+// Runs a program with its output sent to /dev/null; the CPU time and the peak resident
 // memory of that one child come from wait4.
 ProcessRun Run(const QStringList& arguments)
 {
@@ -131,18 +132,25 @@ ProcessRun Run(const QStringList& arguments)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     posix_spawn_file_actions_destroy(&actions);
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), usage.ru_maxrss};
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+            seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss};
 }
 
 void ReportProcess(benchmark::State& state, const QStringList& arguments)
 {
     const Fixture& fixture = SharedFixture();
+    // The iteration time is the child's CPU time, which a busy machine disturbs less than
+    // the wall time (reported beside it).
     long peak = 0;
+    double wall = 0;
     for (auto _ : state) {
         const ProcessRun run = Run(arguments);
-        state.SetIterationTime(run.Seconds);
+        state.SetIterationTime(run.CpuSeconds);
+        wall += run.Seconds;
         peak = std::max(peak, run.PeakKilobytes);
     }
+    state.counters["wall_ms"] = 1000.0 * wall / static_cast<double>(state.iterations());
     state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
     state.counters["peak_per_input"] = static_cast<double>(peak) * 1024.0 / static_cast<double>(fixture.Left.size() + fixture.Right.size());
 }

@@ -52,24 +52,27 @@ std::vector<std::pair<int, int>> IntraLineDiff::PairLines(std::span<const TextLi
 {
     const int n = hunk.Left.Count;
     const int m = hunk.Right.Count;
+    const auto leftText = [&](int i) -> const QString& { return left[static_cast<size_t>(hunk.Left.Start + i)].Text; };
+    const auto rightText = [&](int j) -> const QString& { return right[static_cast<size_t>(hunk.Right.Start + j)].Text; };
+    std::vector<std::pair<int, int>> pairs;
+    if (static_cast<long long>(n) * m > MaxAlignedCombinations) {
+        // Too many combinations to align: pair by position only. Each bag is needed once,
+        // so none is kept (a huge hunk would otherwise hold a bag for every line).
+        for (int i = 0; i < std::min(n, m); ++i) {
+            if (Similarity(NormalizedBigrams(leftText(i), mode), NormalizedBigrams(rightText(i), mode)) >= MinimumSimilarity)
+                pairs.emplace_back(hunk.Left.Start + i, hunk.Right.Start + i);
+        }
+        return pairs;
+    }
+
     std::vector<std::vector<std::uint32_t>> leftBags;
     std::vector<std::vector<std::uint32_t>> rightBags;
     leftBags.reserve(static_cast<size_t>(n));
     rightBags.reserve(static_cast<size_t>(m));
     for (int i = 0; i < n; ++i)
-        leftBags.push_back(NormalizedBigrams(left[static_cast<size_t>(hunk.Left.Start + i)].Text, mode));
+        leftBags.push_back(NormalizedBigrams(leftText(i), mode));
     for (int j = 0; j < m; ++j)
-        rightBags.push_back(NormalizedBigrams(right[static_cast<size_t>(hunk.Right.Start + j)].Text, mode));
-
-    std::vector<std::pair<int, int>> pairs;
-    if (static_cast<long long>(n) * m > MaxAlignedCombinations) {
-        // Too many combinations to align: pair by position only.
-        for (int i = 0; i < std::min(n, m); ++i) {
-            if (Similarity(leftBags[static_cast<size_t>(i)], rightBags[static_cast<size_t>(i)]) >= MinimumSimilarity)
-                pairs.emplace_back(hunk.Left.Start + i, hunk.Right.Start + i);
-        }
-        return pairs;
-    }
+        rightBags.push_back(NormalizedBigrams(rightText(j), mode));
 
     // Align so that the sum of the similarities of the chosen pairs is largest.
     const size_t width = static_cast<size_t>(m) + 1;

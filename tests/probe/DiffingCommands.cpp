@@ -40,11 +40,13 @@ const ProbeRegistration diff(
             args.Flag(QStringLiteral("--ignore-whitespace")) ? WhitespaceMode::IgnoreAll : WhitespaceMode::Exact;
         const bool indentHeuristic = !args.Flag(QStringLiteral("--no-indent-heuristic"));
         const bool highlights = args.Flag(QStringLiteral("--highlights"));
-        const QByteArray leftBytes = ReadFileBytes(args.Required(QStringLiteral("LEFT")));
-        const QByteArray rightBytes = ReadFileBytes(args.Required(QStringLiteral("RIGHT")));
-        // The two sides decode at once, as the file comparison reads them.
-        QFuture<TextDocumentPtr> decodingLeft = QtConcurrent::run([leftBytes] { return TextDecoder::Decode(leftBytes); });
-        const TextDocumentPtr right = TextDecoder::Decode(rightBytes);
+        QByteArray leftBytes = ReadFileBytes(args.Required(QStringLiteral("LEFT")));
+        QByteArray rightBytes = ReadFileBytes(args.Required(QStringLiteral("RIGHT")));
+        // The two sides decode at once, as the file comparison reads them; the bytes are
+        // dropped before the diff.
+        QFuture<TextDocumentPtr> decodingLeft =
+            QtConcurrent::run([bytes = std::exchange(leftBytes, {})] { return TextDecoder::Decode(bytes); });
+        const TextDocumentPtr right = TextDecoder::Decode(std::exchange(rightBytes, {}));
         const TextDocumentPtr left = co_await decodingLeft;
         const FileDiffPtr result = TextDiffer::Diff(left, right, DiffOptions::Make(algorithm, whitespace, indentHeuristic));
         if (result->IsBinary())
