@@ -5,7 +5,10 @@
 #include "Diffing/TextChars.h"
 #include "Foundation/OperationCanceledException.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
+#include <bit>
 
 namespace velmor {
 namespace {
@@ -160,9 +163,7 @@ std::optional<IntraLineDiff::PairRanges> IntraLineDiff::DiffPair(const QString& 
         return std::nullopt;
     const std::vector<CharRange> leftTokens = Tokenize(left, mode);
     const std::vector<CharRange> rightTokens = Tokenize(right, mode);
-    QHash<QStringView, int> dictionary;
-    std::vector<int> leftIds = Intern(left, leftTokens, dictionary);
-    std::vector<int> rightIds = Intern(right, rightTokens, dictionary);
+    auto [leftIds, rightIds] = Intern(left, leftTokens, right, rightTokens);
     EditScript script(std::move(leftIds), std::move(rightIds));
     const int n = static_cast<int>(leftTokens.size());
     const int m = static_cast<int>(rightTokens.size());
@@ -207,18 +208,35 @@ std::vector<CharRange> IntraLineDiff::Tokenize(QStringView text, WhitespaceMode 
     return tokens;
 }
 
-std::vector<int> IntraLineDiff::Intern(QStringView text, const std::vector<CharRange>& tokens, QHash<QStringView, int>& ids)
+std::pair<std::vector<int>, std::vector<int>> IntraLineDiff::Intern(QStringView left, const std::vector<CharRange>& leftTokens,
+                                                                   QStringView right, const std::vector<CharRange>& rightTokens)
 {
-    std::vector<int> result;
-    result.reserve(tokens.size());
-    for (const CharRange& token : tokens) {
-        const QStringView tokenText = text.sliced(token.Start, token.Length);
-        auto found = ids.constFind(tokenText);
-        if (found == ids.constEnd())
-            found = ids.insert(tokenText, static_cast<int>(ids.size()));
-        result.push_back(found.value());
-    }
-    return result;
+    // A small open-addressing table of first occurrences; a line has few tokens, and one
+    // table of plain integers is far cheaper to set up per pair than a general hash map.
+    const size_t count = leftTokens.size() + rightTokens.size();
+    std::vector<QStringView> keys;
+    keys.reserve(count);
+    std::vector<int> table(std::bit_ceil(std::max<size_t>(8, count * 2)), -1);
+    const size_t mask = table.size() - 1;
+    const auto idsOf = [&](QStringView text, const std::vector<CharRange>& tokens) {
+        std::vector<int> ids;
+        ids.reserve(tokens.size());
+        for (const CharRange& token : tokens) {
+            const QStringView key = text.sliced(token.Start, token.Length);
+            size_t slot = qHash(key) & mask;
+            while (table[slot] >= 0 && keys[static_cast<size_t>(table[slot])] != key)
+                slot = (slot + 1) & mask;
+            if (table[slot] < 0) {
+                table[slot] = static_cast<int>(keys.size());
+                keys.push_back(key);
+            }
+            ids.push_back(table[slot]);
+        }
+        return ids;
+    };
+    std::vector<int> leftIds = idsOf(left, leftTokens);
+    std::vector<int> rightIds = idsOf(right, rightTokens);
+    return {std::move(leftIds), std::move(rightIds)};
 }
 
 void IntraLineDiff::AbsorbShortEqualRuns(EditScript& script, const std::vector<CharRange>& leftTokens,

@@ -6,7 +6,6 @@
 #include "Diffing/HighlightMap.h"
 #include "Diffing/WhitespaceMode.h"
 
-#include <QHash>
 #include <QStringView>
 
 #include <cstdint>
@@ -54,8 +53,10 @@ public:
     // Words (letters, digits, "_"), white-space runs (none in IgnoreAll mode), surrogate
     // pairs and single other characters, in order.
     static std::vector<CharRange> Tokenize(QStringView text, WhitespaceMode mode);
-    // The ids of the tokens' texts in one dictionary shared by all calls with it.
-    static std::vector<int> Intern(QStringView text, const std::vector<CharRange>& tokens, QHash<QStringView, int>& ids);
+    // The ids of both lines' token texts: one dictionary with ordinal keys, ids in order of
+    // first appearance, left line first.
+    static std::pair<std::vector<int>, std::vector<int>> Intern(QStringView left, const std::vector<CharRange>& leftTokens,
+                                                                QStringView right, const std::vector<CharRange>& rightTokens);
     // Marks short unchanged runs between two changes as changed on both sides.
     static void AbsorbShortEqualRuns(EditScript& script, const std::vector<CharRange>& leftTokens,
                                      const std::vector<CharRange>& rightTokens);

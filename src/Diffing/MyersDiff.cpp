@@ -163,8 +163,10 @@ void MyersDiff::Diff(EditScript& script, int leftStart, int leftEnd, int rightSt
         pending.pop_back();
         while (range.StripCommonEnds(script, token)) {
             // Without a common element every element is changed, which is what the
-            // bisections would end in after many cost-limited rounds on large inputs.
-            if (std::exchange(firstPass, false) && !HasCommonElement(left, right, range)) {
+            // bisections would end in after many cost-limited rounds; only large inputs,
+            // where those rounds are costly, are checked.
+            if (std::exchange(firstPass, false) && range.LeftCount() + range.RightCount() > 2 * MinimumCostLimit
+                && !HasCommonElement(left, right, range)) {
                 script.MarkLeft(range.LeftStart, range.LeftEnd);
                 script.MarkRight(range.RightStart, range.RightEnd);
                 break;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace velmor {
 namespace {
 
@@ -72,6 +74,15 @@ TEST(MyersDiff, TwoSingleDifferentElementsFindNoSplit)
     const int right = 1;
     EXPECT_EQ(MyersDiff::TryBisect(&left, 1, &right, 1), std::nullopt);
     EXPECT_EQ(test::Describe(DiffIds(MyersDiff::Instance(), {0}, {1})), "(0,1)->(0,1)");
+}
+
+TEST(MyersDiff, LargeRangesWithoutACommonElementAreOneHunk)
+{
+    std::vector<int> left(300);
+    std::vector<int> right(400);
+    std::iota(left.begin(), left.end(), 0);
+    std::iota(right.begin(), right.end(), 300);
+    EXPECT_EQ(test::Describe(DiffIds(MyersDiff::Instance(), left, right)), "(0,300)->(0,400)");
 }
 
 TEST(MyersDiff, TheCostLimitGrowsWithTheSquareRootOfTheInput)
