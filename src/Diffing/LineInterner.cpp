@@ -10,14 +10,16 @@
 namespace velmor {
 namespace {
 
+// 16 bytes: the interner holds one per distinct line, so its size shows in the peak
+// memory of a large diff.
 struct Key
 {
-    QStringView Text;
+    const QString* Text;
+    std::uint32_t Hash;
     LineEnding Ending;
-    size_t Hash;
 };
 
-// An open-addressing table from line key to id. Keys are views into the callers' lines (or
+// An open-addressing table from line key to id. Keys point at the callers' line texts (or
 // into `m_stripped`), which outlive the table.
 class KeyTable
 {
@@ -44,26 +46,27 @@ public:
 private:
     int Id(const TextLine& line)
     {
-        QStringView text = line.Text;
+        const QString* text = &line.Text;
         LineEnding ending = line.Ending;
         if (m_mode == WhitespaceMode::IgnoreAll) {
             ending = LineEnding::None;
             QString stripped = TextChars::RemoveWhiteSpace(line.Text);
             if (stripped.size() != line.Text.size()) {
                 m_stripped.push_back(std::move(stripped));
-                text = m_stripped.back();
+                text = &m_stripped.back();
             }
         }
-        const size_t hash = qHash(text) ^ (static_cast<size_t>(ending) * 0x9E3779B97F4A7C15ull);
+        const size_t fullHash = qHash(QStringView(*text)) ^ (static_cast<size_t>(ending) * 0x9E3779B97F4A7C15ull);
+        const auto hash = static_cast<std::uint32_t>(fullHash ^ (fullHash >> 32));
         for (size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
             const int id = m_slots[slot];
             if (id < 0) {
                 m_slots[slot] = static_cast<int>(m_keys.size());
-                m_keys.push_back({text, ending, hash});
+                m_keys.push_back({text, hash, ending});
                 return m_slots[slot];
             }
             const Key& key = m_keys[static_cast<size_t>(id)];
-            if (key.Hash == hash && key.Ending == ending && key.Text == text)
+            if (key.Hash == hash && key.Ending == ending && *key.Text == *text)
                 return id;
         }
     }
@@ -72,8 +75,8 @@ private:
     std::vector<int> m_slots;
     size_t m_mask;
     std::vector<Key> m_keys;
-    // Stripped texts that differ from their line; a QString keeps its buffer when the
-    // vector moves it, so views into them stay valid.
+    // Stripped texts that differ from their line; reserved for every line up front, so
+    // the vector never moves them and pointers to them stay valid.
     std::vector<QString> m_stripped;
 };
 
