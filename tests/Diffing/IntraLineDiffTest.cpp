@@ -1,6 +1,7 @@
 #include "DiffTestSupport.h"
 
 #include "Diffing/IntraLineDiff.h"
+#include "Foundation/OperationCanceledException.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,21 @@ TEST(IntraLineDiff, ComputeFillsOnlyLinesOfHunksWithBothSides)
                            alsoNone, {});
     EXPECT_TRUE(none.empty());
     EXPECT_TRUE(alsoNone.empty());
+}
+
+TEST(IntraLineDiff, ACancelledTokenIsTestedBeforeEachHunkWithBothSides)
+{
+    const auto left = test::Lines({"a = 1;"})->Lines();
+    const auto right = test::Lines({"a = 2;", "b = 3;"})->Lines();
+    std::stop_source source;
+    source.request_stop();
+    HighlightMap leftMap;
+    HighlightMap rightMap;
+    const std::vector<DiffHunk> insertionOnly = {test::Hunk(1, 0, 1, 1)};
+    EXPECT_NO_THROW(IntraLineDiff::Compute(left, right, insertionOnly, WhitespaceMode::Exact, leftMap, rightMap, source.get_token()));
+    const std::vector<DiffHunk> replacement = {test::Hunk(0, 1, 0, 1)};
+    EXPECT_THROW(IntraLineDiff::Compute(left, right, replacement, WhitespaceMode::Exact, leftMap, rightMap, source.get_token()),
+                 OperationCanceledException);
 }
 
 } // namespace
