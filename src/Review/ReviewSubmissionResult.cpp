@@ -1,0 +1,59 @@
+#include "Review/ReviewSubmissionResult.h"
+
+#include "Foundation/ArgumentException.h"
+#include "Foundation/OperationCanceledException.h"
+#include "Review/IPullRequestProvider.h"
+
+#include <QStringList>
+
+namespace velmor {
+
+QCoro::Task<ReviewSubmissionResult> ReviewSubmissionResult::PostOneByOneAsync(IPullRequestProvider* provider,
+                                                                              PullRequestRef pullRequest,
+                                                                              ReviewSubmission submission,
+                                                                              SignInPrompts prompts, std::stop_token stop)
+{
+    if (!provider)
+        throw ArgumentNullException(QStringLiteral("provider"));
+
+    ReviewSubmissionResult result;
+    try {
+        for (const CommentDraft& draft : submission.Drafts) {
+            OperationCanceledException::ThrowIfCancellationRequested(stop);
+            if (draft.ThreadId) {
+                result.Posted.insert_or_assign(
+                    draft.Id, co_await provider->ReplyAsync(pullRequest, *draft.ThreadId, draft.Content, prompts, stop));
+            } else {
+                const ReviewThread thread = co_await provider->CreateThreadAsync(
+                    pullRequest, draft.Anchor, draft.Iteration, draft.BaseIteration, draft.Content, prompts, stop);
+                if (thread.Comments.empty())
+                    throw PullRequestProviderException(PullRequestProviderErrorKind::Failed,
+                                                       provider->DisplayName() + QStringLiteral(" returned a thread without comments."));
+                result.Posted.insert_or_assign(draft.Id, thread.Comments.front());
+            }
+        }
+        if (submission.Vote) {
+            if (!submission.Reviewer)
+                throw ArgumentException(QStringLiteral("A vote needs a reviewer."), QStringLiteral("submission"));
+            OperationCanceledException::ThrowIfCancellationRequested(stop);
+            co_await provider->VoteAsync(pullRequest, *submission.Reviewer, *submission.Vote, prompts, stop);
+            result.Voted = true;
+        }
+    } catch (const PullRequestProviderException& failure) {
+        result.Voted = false;
+        result.Failure = std::make_shared<const PullRequestProviderException>(failure);
+    }
+    co_return result;
+}
+
+QString ReviewSubmissionResult::ToString() const
+{
+    QStringList posted;
+    for (const auto& [draftId, comment] : Posted)
+        posted.append(draftId + QStringLiteral(": ") + comment.ToString());
+    return RecordText(QStringLiteral("ReviewSubmissionResult"))
+        .Add("Posted", posted).Add("Voted", Voted).Add("Failure", Failure)
+        .Text();
+}
+
+} // namespace velmor

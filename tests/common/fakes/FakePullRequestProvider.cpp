@@ -1,0 +1,319 @@
+#include "fakes/FakePullRequestProvider.h"
+
+#include "Foundation/OperationCanceledException.h"
+#include "Foundation/VelmorException.h"
+
+#include <QCoroTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <nlohmann/json.hpp>
+
+namespace velmor::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const TimePoint CreatedAt = TimePoint::FromUnixSeconds(1'790'000'000);
+
+QString Text(const Json& object, const char* key, const QString& fallback = {})
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : fallback;
+}
+
+bool SameRepository(const RepositoryRef& a, const RepositoryRef& b)
+{
+    return a.Organization.compare(b.Organization, Qt::CaseInsensitive) == 0 && a.Name.compare(b.Name, Qt::CaseInsensitive) == 0;
+}
+
+QString Describe(const std::optional<ThreadAnchor>& anchor)
+{
+    return anchor ? anchor->Path + QLatin1Char(':') + QString::number(anchor->StartLine) : QStringLiteral("(pull request)");
+}
+
+} // namespace
+
+FakePullRequestProvider::FakePullRequestProvider(QString id)
+    : m_id(std::move(id))
+{
+}
+
+std::shared_ptr<FakePullRequestProvider> FakePullRequestProvider::FromJsonFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw VelmorException(QStringLiteral("Could not read the fake service's data from '%1'.").arg(path));
+    const Json root = Json::parse(file.readAll().toStdString(), nullptr, false);
+    if (!root.is_object())
+        throw VelmorException(QStringLiteral("The fake service's data in '%1' is not a JSON object.").arg(path));
+
+    auto provider = std::make_shared<FakePullRequestProvider>();
+    provider->HasToken = root.value("hasToken", true);
+    for (const Json& item : root.value("pullRequests", Json::array())) {
+        std::vector<ReviewIteration> iterations;
+        for (const Json& iteration : item.value("iterations", Json::array())) {
+            iterations.push_back({static_cast<int>(iterations.size()) + 1, Text(iteration, "sourceCommit"),
+                                  Text(iteration, "targetCommit"), Text(iteration, "mergeBaseCommit"), CreatedAt,
+                                  std::nullopt, iterations.empty() ? IterationReason::Create : IterationReason::Push});
+        }
+        Entry& entry = provider->Add(Text(item, "organization", QStringLiteral("org")), Text(item, "name", QStringLiteral("repo")),
+                                     item.value("number", 1), Text(item, "sourceBranch"), std::move(iterations));
+        entry.PullRequest.Title = Text(item, "title");
+        entry.PullRequest.TargetBranch = Text(item, "targetBranch", QStringLiteral("main"));
+        entry.PullRequest.Status =
+            TryParseEnum<PullRequestStatus>(Text(item, "status", QStringLiteral("Active"))).value_or(PullRequestStatus::Active);
+    }
+    return provider;
+}
+
+RepositoryRef FakePullRequestProvider::Repository(const QString& organization, const QString& name) const
+{
+    return {m_id, QUrl(QStringLiteral("https://%1/%2/%3").arg(QLatin1String(Host), organization, name)), organization,
+            std::nullopt, name};
+}
+
+FakePullRequestProvider::Entry& FakePullRequestProvider::Add(const QString& organization, const QString& name, int number,
+                                                             QString sourceBranch, std::vector<ReviewIteration> iterations)
+{
+    velmor::PullRequest pullRequest;
+    pullRequest.Ref = {Repository(organization, name), number};
+    pullRequest.Title = QStringLiteral("Pull request %1").arg(number);
+    pullRequest.Author = {QStringLiteral("author"), QStringLiteral("The Author")};
+    pullRequest.SourceBranch = std::move(sourceBranch);
+    pullRequest.TargetBranch = QStringLiteral("main");
+    pullRequest.CreatedAt = CreatedAt;
+    pullRequest.WebUrl = QUrl(pullRequest.Ref.Repository.WebUrl.toString() + QStringLiteral("/pull/%1").arg(number));
+    m_entries.push_back({std::move(pullRequest), std::move(iterations)});
+    return m_entries.back();
+}
+
+ProviderCapabilities FakePullRequestProvider::Capabilities() const
+{
+    ProviderCapabilities capabilities;
+    capabilities.Votes = true;
+    capabilities.Comments = true;
+    return capabilities;
+}
+
+std::optional<PullRequestRef> FakePullRequestProvider::ParsePullRequestUrl(const QUrl& url) const
+{
+    static const QRegularExpression path(QStringLiteral("^/([^/]+)/([^/]+)/pull/([1-9][0-9]{0,8})/?$"));
+    if (url.scheme() != QLatin1String("https") || url.host().compare(QLatin1String(Host), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QRegularExpressionMatch match = path.match(url.path());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return PullRequestRef{Repository(match.captured(1), match.captured(2)), match.captured(3).toInt()};
+}
+
+std::optional<RepositoryRef> FakePullRequestProvider::MatchRemote(const QString& remoteUrl) const
+{
+    static const QRegularExpression remote(
+        QStringLiteral("^(?:https://|ssh://git@|git@)fake\\.test[/:]([^/]+)/([^/]+?)(?:\\.git)?/?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = remote.match(remoteUrl.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return Repository(match.captured(1), match.captured(2));
+}
+
+std::optional<ProviderAccount> FakePullRequestProvider::MatchAccount(const QUrl& url) const
+{
+    const QStringList segments = url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (url.scheme() != QLatin1String("https") || url.host().compare(QLatin1String(Host), Qt::CaseInsensitive) != 0
+        || segments.isEmpty())
+        return std::nullopt;
+    return ProviderAccount{m_id, QLatin1String(Host), segments[0], segments.mid(1, 1)};
+}
+
+QCoro::Task<void> FakePullRequestProvider::EnterAsync(QString call, SignInPrompts prompts, std::stop_token stop)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    OperationCanceledException::ThrowIfCancellationRequested(stop);
+    Calls.append(call);
+    if (HasToken)
+        co_return;
+    if (prompts.Suppressed())
+        throw PullRequestProviderException(PullRequestProviderErrorKind::SignInRequired, QStringLiteral("Sign in to Fake to continue."));
+    throw PullRequestProviderException(PullRequestProviderErrorKind::CredentialFailure,
+                                       QStringLiteral("No Fake credentials were found."));
+}
+
+const FakePullRequestProvider::Entry* FakePullRequestProvider::Find(const PullRequestRef& pullRequest) const
+{
+    for (const Entry& entry : m_entries) {
+        if (entry.PullRequest.Ref.Number == pullRequest.Number && SameRepository(entry.PullRequest.Ref.Repository, pullRequest.Repository))
+            return &entry;
+    }
+    return nullptr;
+}
+
+QCoro::Task<std::vector<velmor::PullRequest>> FakePullRequestProvider::ListActiveAsync(RepositoryRef repository,
+                                                                                       SignInPrompts prompts, std::stop_token stop)
+{
+    co_await EnterAsync(QStringLiteral("ListActive"), prompts, stop);
+    std::vector<velmor::PullRequest> result;
+    for (const Entry& entry : m_entries) {
+        if (entry.PullRequest.Status == PullRequestStatus::Active && SameRepository(entry.PullRequest.Ref.Repository, repository))
+            result.push_back(entry.PullRequest);
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<velmor::PullRequest>> FakePullRequestProvider::FindForBranchAsync(RepositoryRef repository, QString branch,
+                                                                                           SignInPrompts prompts,
+                                                                                           std::stop_token stop)
+{
+    co_await EnterAsync(QStringLiteral("FindForBranch ") + branch, prompts, stop);
+    for (const Entry& entry : m_entries) {
+        if (entry.PullRequest.Status == PullRequestStatus::Active && entry.PullRequest.SourceBranch == branch
+            && SameRepository(entry.PullRequest.Ref.Repository, repository))
+            co_return entry.PullRequest;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<velmor::PullRequest> FakePullRequestProvider::GetAsync(PullRequestRef pullRequest, SignInPrompts prompts,
+                                                                   std::stop_token stop)
+{
+    co_await EnterAsync(QStringLiteral("Get #%1").arg(pullRequest.Number), prompts, stop);
+    const Entry* entry = Find(pullRequest);
+    if (!entry)
+        throw PullRequestProviderException(PullRequestProviderErrorKind::NotFound,
+                                           QStringLiteral("Fake could not find pull request #%1.").arg(pullRequest.Number));
+    co_return entry->PullRequest;
+}
+
+QCoro::Task<std::vector<ReviewIteration>> FakePullRequestProvider::GetIterationsAsync(PullRequestRef pullRequest,
+                                                                                     SignInPrompts prompts, std::stop_token stop)
+{
+    co_await EnterAsync(QStringLiteral("GetIterations #%1").arg(pullRequest.Number), prompts, stop);
+    const Entry* entry = Find(pullRequest);
+    if (!entry)
+        throw PullRequestProviderException(PullRequestProviderErrorKind::NotFound,
+                                           QStringLiteral("Fake could not find pull request #%1.").arg(pullRequest.Number));
+    co_return entry->Iterations;
+}
+
+QCoro::Task<std::vector<ReviewThread>> FakePullRequestProvider::GetThreadsAsync(PullRequestRef pullRequest, int iteration,
+                                                                               std::optional<int> baseIteration,
+                                                                               SignInPrompts prompts, std::stop_token stop)
+{
+    co_await EnterAsync(QStringLiteral("GetThreads #%1 @%2/%3")
+                            .arg(pullRequest.Number)
+                            .arg(iteration)
+                            .arg(baseIteration ? QString::number(*baseIteration) : QString()),
+                        prompts, stop);
+    co_return std::vector<ReviewThread>{};
+}
+
+QCoro::Task<ReviewIdentity> FakePullRequestProvider::GetCurrentIdentityAsync(RepositoryRef repository, SignInPrompts prompts,
+                                                                             std::stop_token stop)
+{
+    co_await EnterAsync(QStringLiteral("GetCurrentIdentity ") + repository.Name, prompts, stop);
+    co_return ReviewIdentity{QStringLiteral("me"), QStringLiteral("Me")};
+}
+
+QCoro::Task<std::vector<PullRequestReviewer>> FakePullRequestProvider::GetReviewersAsync(PullRequestRef pullRequest,
+                                                                                        SignInPrompts prompts, std::stop_token stop)
+{
+    co_await EnterAsync(QStringLiteral("GetReviewers #%1").arg(pullRequest.Number), prompts, stop);
+    co_return std::vector<PullRequestReviewer>{};
+}
+
+QCoro::Task<void> FakePullRequestProvider::VoteAsync(PullRequestRef, ReviewIdentity reviewer, ReviewVote vote,
+                                                     SignInPrompts prompts, std::stop_token stop)
+{
+    co_await EnterAsync(QStringLiteral("Vote ") + reviewer.Id + QLatin1Char(' ') + EnumName(vote), prompts, stop);
+    if (FailVote)
+        throw PullRequestProviderException(PullRequestProviderErrorKind::Failed, QStringLiteral("The fake service refused the vote."));
+}
+
+QCoro::Task<void> FakePullRequestProvider::SetAutoCompleteAsync(PullRequestRef, std::optional<ReviewIdentity> setBy,
+                                                                SignInPrompts prompts, std::stop_token stop)
+{
+    co_await EnterAsync(QStringLiteral("SetAutoComplete ") + (setBy ? setBy->Id : QStringLiteral("off")), prompts, stop);
+}
+
+QCoro::Task<std::vector<PolicyEvaluation>> FakePullRequestProvider::GetPolicyEvaluationsAsync(PullRequestRef pullRequest,
+                                                                                             SignInPrompts prompts,
+                                                                                             std::stop_token stop)
+{
+    co_await EnterAsync(QStringLiteral("GetPolicyEvaluations #%1").arg(pullRequest.Number), prompts, stop);
+    co_return std::vector<PolicyEvaluation>{};
+}
+
+QCoro::Task<ReviewComment> FakePullRequestProvider::PostAsync(QString call, QString content, SignInPrompts prompts,
+                                                              std::stop_token stop)
+{
+    co_await EnterAsync(call + QStringLiteral(": ") + content, prompts, stop);
+    ++m_posts;
+    if (FailingPost == m_posts)
+        throw PullRequestProviderException(PullRequestProviderErrorKind::Failed, QStringLiteral("The fake service failed to post."));
+    co_return ReviewComment{QStringLiteral("c%1").arg(m_posts), {QStringLiteral("me"), QStringLiteral("Me")}, content, CreatedAt, false};
+}
+
+QCoro::Task<ReviewComment> FakePullRequestProvider::ReplyAsync(PullRequestRef, QString threadId, QString content,
+                                                               SignInPrompts prompts, std::stop_token stop)
+{
+    co_return co_await PostAsync(QStringLiteral("Reply ") + threadId, std::move(content), prompts, stop);
+}
+
+QCoro::Task<ReviewThread> FakePullRequestProvider::CreateThreadAsync(PullRequestRef, std::optional<ThreadAnchor> anchor,
+                                                                     int iteration, std::optional<int> baseIteration,
+                                                                     QString content, SignInPrompts prompts,
+                                                                     std::stop_token stop)
+{
+    const QString call = QStringLiteral("CreateThread %1 @%2/%3")
+                             .arg(Describe(anchor))
+                             .arg(iteration)
+                             .arg(baseIteration ? QString::number(*baseIteration) : QString());
+    ReviewComment comment = co_await PostAsync(call, std::move(content), prompts, stop);
+    co_return ReviewThread{QStringLiteral("t%1").arg(m_posts), anchor, ThreadStatus::Active, {std::move(comment)}};
+}
+
+QCoro::Task<ReviewComment> FakePullRequestProvider::EditCommentAsync(PullRequestRef, QString threadId, QString commentId,
+                                                                     QString content, SignInPrompts prompts, std::stop_token stop)
+{
+    co_await EnterAsync(QStringLiteral("EditComment ") + threadId + QLatin1Char('/') + commentId, prompts, stop);
+    co_return ReviewComment{commentId, {QStringLiteral("me"), QStringLiteral("Me")}, content, CreatedAt, false};
+}
+
+QCoro::Task<void> FakePullRequestProvider::DeleteCommentAsync(PullRequestRef, QString threadId, QString commentId,
+                                                              SignInPrompts prompts, std::stop_token stop)
+{
+    co_await EnterAsync(QStringLiteral("DeleteComment ") + threadId + QLatin1Char('/') + commentId, prompts, stop);
+}
+
+QCoro::Task<ReviewSubmissionResult> FakePullRequestProvider::SubmitReviewAsync(PullRequestRef pullRequest,
+                                                                               ReviewSubmission submission,
+                                                                               SignInPrompts prompts, std::stop_token stop)
+{
+    return ReviewSubmissionResult::PostOneByOneAsync(this, std::move(pullRequest), std::move(submission), prompts, std::move(stop));
+}
+
+QString FakePullRequestProvider::FormatMention(const ReviewIdentity& identity) const
+{
+    return QStringLiteral("@") + identity.Id;
+}
+
+QCoro::Task<void> FakePullRequestProvider::SetThreadStatusAsync(PullRequestRef, QString threadId, ThreadStatus status,
+                                                                SignInPrompts prompts, std::stop_token stop)
+{
+    co_await EnterAsync(QStringLiteral("SetThreadStatus ") + threadId + QLatin1Char(' ') + EnumName(status), prompts, stop);
+}
+
+QCoro::Task<std::vector<PullRequestSummary>> FakePullRequestProvider::ListMineAsync(ProviderAccount account, SignInPrompts prompts,
+                                                                                   std::stop_token stop)
+{
+    co_await EnterAsync(QStringLiteral("ListMine ") + account.Organization, prompts, stop);
+    std::vector<PullRequestSummary> result;
+    for (const Entry& entry : m_entries) {
+        if (entry.PullRequest.Ref.Repository.Organization.compare(account.Organization, Qt::CaseInsensitive) == 0)
+            result.push_back({entry.PullRequest, {}, false, ReviewVote::None, true, false});
+    }
+    co_return result;
+}
+
+} // namespace velmor::test

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Review/IPullRequestProvider.h"
+
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace velmor::test {
+
+// An in-memory hosting service for tests and the probe. It recognises its own made-up host
+// "fake.test": remotes "https://fake.test/ORG/REPO(.git)", "git@fake.test:ORG/REPO(.git)"
+// and "ssh://git@fake.test/ORG/REPO(.git)", pull requests "https://fake.test/ORG/REPO/pull/N"
+// and accounts "https://fake.test/ORG". Every asynchronous call first yields to the event
+// loop (so callers are really suspended), then checks the token and records itself in
+// `Calls`.
+class FakePullRequestProvider final : public IPullRequestProvider
+{
+public:
+    static constexpr const char* Host = "fake.test";
+
+    // One pull request the service knows, with its iterations.
+    struct Entry
+    {
+        velmor::PullRequest PullRequest;
+        std::vector<ReviewIteration> Iterations;
+    };
+
+    explicit FakePullRequestProvider(QString id = QStringLiteral("fake"));
+
+    // Reads entries from a JSON file: {"hasToken": true, "pullRequests": [{"organization",
+    // "name", "number", "title", "sourceBranch", "targetBranch", "status", "iterations":
+    // [{"sourceCommit", "targetCommit", "mergeBaseCommit"}]}]}; iterations are numbered from 1.
+    // Fails with a sentence when the file cannot be read.
+    static std::shared_ptr<FakePullRequestProvider> FromJsonFile(const QString& path);
+
+    // The repository this service makes of ORG/REPO.
+    RepositoryRef Repository(const QString& organization, const QString& name) const;
+    // Adds a pull request of ORG/REPO with the given number and iterations.
+    Entry& Add(const QString& organization, const QString& name, int number, QString sourceBranch,
+               std::vector<ReviewIteration> iterations = {});
+
+    // Without a token every asynchronous call fails: with SignInRequired when prompts are
+    // suppressed, with CredentialFailure when they are allowed.
+    bool HasToken = true;
+    // The 1-based number of the reply or thread creation that fails with kind Failed.
+    std::optional<int> FailingPost;
+    bool FailVote = false;
+    // What was called, one line each: "Reply t1: text", "CreateThread a.txt:3 @2/1: text",
+    // "Vote alice Approved", "Get #7", ...
+    QStringList Calls;
+
+    QString Id() const override { return m_id; }
+    QString DisplayName() const override { return QStringLiteral("Fake"); }
+    ProviderCapabilities Capabilities() const override;
+    std::optional<PullRequestRef> ParsePullRequestUrl(const QUrl& url) const override;
+    std::optional<RepositoryRef> MatchRemote(const QString& remoteUrl) const override;
+    std::optional<ProviderAccount> MatchAccount(const QUrl& url) const override;
+
+    QCoro::Task<std::vector<velmor::PullRequest>> ListActiveAsync(RepositoryRef repository, SignInPrompts prompts,
+                                                                  std::stop_token stop) override;
+    QCoro::Task<std::optional<velmor::PullRequest>> FindForBranchAsync(RepositoryRef repository, QString branch,
+                                                                       SignInPrompts prompts, std::stop_token stop) override;
+    QCoro::Task<velmor::PullRequest> GetAsync(PullRequestRef pullRequest, SignInPrompts prompts, std::stop_token stop) override;
+    QCoro::Task<std::vector<ReviewIteration>> GetIterationsAsync(PullRequestRef pullRequest, SignInPrompts prompts,
+                                                                 std::stop_token stop) override;
+    QCoro::Task<std::vector<ReviewThread>> GetThreadsAsync(PullRequestRef pullRequest, int iteration,
+                                                           std::optional<int> baseIteration, SignInPrompts prompts,
+                                                           std::stop_token stop) override;
+    QCoro::Task<ReviewIdentity> GetCurrentIdentityAsync(RepositoryRef repository, SignInPrompts prompts,
+                                                        std::stop_token stop) override;
+    QCoro::Task<std::vector<PullRequestReviewer>> GetReviewersAsync(PullRequestRef pullRequest, SignInPrompts prompts,
+                                                                    std::stop_token stop) override;
+    QCoro::Task<void> VoteAsync(PullRequestRef pullRequest, ReviewIdentity reviewer, ReviewVote vote, SignInPrompts prompts,
+                                std::stop_token stop) override;
+    QCoro::Task<void> SetAutoCompleteAsync(PullRequestRef pullRequest, std::optional<ReviewIdentity> setBy,
+                                           SignInPrompts prompts, std::stop_token stop) override;
+    QCoro::Task<std::vector<PolicyEvaluation>> GetPolicyEvaluationsAsync(PullRequestRef pullRequest, SignInPrompts prompts,
+                                                                         std::stop_token stop) override;
+    QCoro::Task<ReviewComment> ReplyAsync(PullRequestRef pullRequest, QString threadId, QString content,
+                                          SignInPrompts prompts, std::stop_token stop) override;
+    QCoro::Task<ReviewThread> CreateThreadAsync(PullRequestRef pullRequest, std::optional<ThreadAnchor> anchor, int iteration,
+                                                std::optional<int> baseIteration, QString content, SignInPrompts prompts,
+                                                std::stop_token stop) override;
+    QCoro::Task<ReviewComment> EditCommentAsync(PullRequestRef pullRequest, QString threadId, QString commentId,
+                                                QString content, SignInPrompts prompts, std::stop_token stop) override;
+    QCoro::Task<void> DeleteCommentAsync(PullRequestRef pullRequest, QString threadId, QString commentId,
+                                         SignInPrompts prompts, std::stop_token stop) override;
+    QCoro::Task<ReviewSubmissionResult> SubmitReviewAsync(PullRequestRef pullRequest, ReviewSubmission submission,
+                                                          SignInPrompts prompts, std::stop_token stop) override;
+    QString FormatMention(const ReviewIdentity& identity) const override;
+    QCoro::Task<void> SetThreadStatusAsync(PullRequestRef pullRequest, QString threadId, ThreadStatus status,
+                                           SignInPrompts prompts, std::stop_token stop) override;
+    QCoro::Task<std::vector<PullRequestSummary>> ListMineAsync(ProviderAccount account, SignInPrompts prompts,
+                                                               std::stop_token stop) override;
+
+private:
+    // Yields to the event loop, then fails as a real client would without a token.
+    QCoro::Task<void> EnterAsync(QString call, SignInPrompts prompts, std::stop_token stop);
+    const Entry* Find(const PullRequestRef& pullRequest) const;
+    QCoro::Task<ReviewComment> PostAsync(QString call, QString content, SignInPrompts prompts, std::stop_token stop);
+
+    QString m_id;
+    std::vector<Entry> m_entries;
+    int m_posts = 0;
+};
+
+} // namespace velmor::test
