@@ -1,31 +1,24 @@
 #pragma once
 
-#include "Core/TextDecoder.h"
 #include "Core/TextDocument.h"
 #include "Core/TextEncoder.h"
+#include "DiffTestSupport.h"
+#include "common/Printers.h"
 
 #include <QStringList>
 
 #include <cctype>
+#include <concepts>
 #include <ostream>
 #include <random>
 #include <string>
 
 namespace velmor::test {
 
-// A document decoded from UTF-8 text, endings as written ("a\r\nb").
-inline TextDocumentPtr DocumentOf(const char* text)
-{
-    return TextDecoder::Decode(QByteArray(text));
-}
-
 // A document with one line per space-separated word, each ended by "\n": "a b c".
 inline TextDocumentPtr WordLines(const char* words)
 {
-    QString text;
-    for (const QString& word : QString::fromUtf8(words).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        text += word + QLatin1Char('\n');
-    return TextDecoder::Decode(text.toUtf8());
+    return Lines(QString::fromUtf8(words).split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 // A row's sentence as a test name: its letters and digits only.
@@ -120,17 +113,12 @@ private:
 
 namespace velmor {
 
-// Failure messages show records in their text form.
-template <typename T>
-    requires requires(const T& value) { value.ToString(); }
-void PrintTo(const T& value, std::ostream* out)
+// Table rows print as their sentence in test listings.
+template <typename Row>
+    requires requires(const Row& row) { { row.Name } -> std::convertible_to<const char*>; }
+void PrintTo(const Row& row, std::ostream* os)
 {
-    *out << value.ToString().toStdString();
+    *os << row.Name;
 }
 
 } // namespace velmor
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}

@@ -8,7 +8,7 @@
 namespace velmor {
 namespace {
 
-using test::DocumentOf;
+using test::Document;
 using test::JoinLines;
 using test::RandomText;
 
@@ -48,7 +48,7 @@ class LineSelectionExamples : public testing::TestWithParam<SelectionCase>
 TEST_P(LineSelectionExamples, AppliesAndReverts)
 {
     const SelectionCase& c = GetParam();
-    const FileDiffPtr diff = TextDiffer::Diff(DocumentOf(c.Left), DocumentOf(c.Right), DiffOptions::Make(DiffAlgorithmKind::Histogram, c.Whitespace));
+    const FileDiffPtr diff = TextDiffer::Diff(Document(c.Left), Document(c.Right), DiffOptions::Make(DiffAlgorithmKind::Histogram, c.Whitespace));
     EXPECT_EQ(JoinLines(c.Selection.ApplyTo(*diff)), QString::fromUtf8(c.Applied));
     EXPECT_EQ(JoinLines(c.Selection.RevertIn(*diff)), QString::fromUtf8(c.Reverted));
 }

@@ -9,7 +9,7 @@
 namespace velmor {
 namespace {
 
-using test::DocumentOf;
+using test::Document;
 using test::JoinLines;
 using test::RandomText;
 using test::WordLines;
@@ -106,7 +106,7 @@ TEST(ThreeWayMerge, WithoutResolutionsWritesTheBaseInPlaceOfEveryConflict)
 
 TEST(ThreeWayMerge, TheSameChangeWithOtherLineEndingsIsBothSameAndTakesOurs)
 {
-    const ThreeWayMerge merge = ThreeWayMerge::Merge(DocumentOf("a\nb\nc\n"), DocumentOf("a\nX\r\nc\n"), DocumentOf("a\nX\nc\n"));
+    const ThreeWayMerge merge = ThreeWayMerge::Merge(Document("a\nb\nc\n"), Document("a\nX\r\nc\n"), Document("a\nX\nc\n"));
     ASSERT_EQ(merge.Chunks().size(), 3u);
     EXPECT_EQ(merge.Chunks()[1].Kind, MergeChunkKind::BothSame);
     EXPECT_TRUE(merge.Conflicts().empty());
@@ -116,7 +116,7 @@ TEST(ThreeWayMerge, TheSameChangeWithOtherLineEndingsIsBothSameAndTakesOurs)
 TEST(ThreeWayMerge, EachLineKeepsItsOwnEndingAndALineWithoutOneRunsIntoTheNext)
 {
     // Theirs' last line has no ending; with theirs first, our line follows it directly.
-    const ThreeWayMerge merge = ThreeWayMerge::Merge(DocumentOf("a\nb"), DocumentOf("a\nX\r\n"), DocumentOf("a\nY"));
+    const ThreeWayMerge merge = ThreeWayMerge::Merge(Document("a\nb"), Document("a\nX\r\n"), Document("a\nY"));
     ASSERT_EQ(merge.Conflicts().size(), 1u);
     EXPECT_EQ(merge.BuildResult({{merge.Conflicts()[0], ConflictResolution::BothTheirsFirst}}), QStringLiteral("a\nYX\r\n"));
 }

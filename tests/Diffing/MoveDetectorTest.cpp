@@ -9,7 +9,7 @@
 namespace velmor {
 namespace {
 
-using test::DocumentOf;
+using test::Document;
 
 // Lines that stay in place around the moves.
 #define STAY "int main()\n{\n    setUp();\n    run();\n    tearDown();\n}\n"
@@ -63,7 +63,7 @@ TEST_P(MoveDetectorExamples, FindsTheMoves)
     const MoveCase& c = GetParam();
     std::vector<FileDiffPtr> diffs;
     for (const FilePair& file : c.Files)
-        diffs.push_back(TextDiffer::Diff(DocumentOf(file.Left), DocumentOf(file.Right), DiffOptions::Make(DiffAlgorithmKind::Histogram, c.Whitespace)));
+        diffs.push_back(TextDiffer::Diff(Document(file.Left), Document(file.Right), DiffOptions::Make(DiffAlgorithmKind::Histogram, c.Whitespace)));
     EXPECT_EQ(MoveDetector::Detect(diffs), c.Expected);
 }
 
@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, MoveDetectorExamples, testing::ValuesIn(moveC
 
 TEST(MoveDetector, ABinaryDiffContributesNothingAndKeepsTheFileIndices)
 {
-    std::vector<FileDiffPtr> diffs{TextDiffer::Diff(TextDocument::Binary(12), DocumentOf(BLOCK)),
-                                   TextDiffer::Diff(DocumentOf(BLOCK STAY), DocumentOf(STAY BLOCK))};
+    std::vector<FileDiffPtr> diffs{TextDiffer::Diff(TextDocument::Binary(12), Document(BLOCK)),
+                                   TextDiffer::Diff(Document(BLOCK STAY), Document(STAY BLOCK))};
     EXPECT_EQ(MoveDetector::Detect(diffs), std::vector<MovedBlock>{Move(1, {0, 3}, 1, {6, 3})});
 }
 
@@ -81,7 +81,7 @@ TEST(MoveDetector, AStopRequestEndsTheSearch)
 {
     std::stop_source stop;
     stop.request_stop();
-    std::vector<FileDiffPtr> diffs{TextDiffer::Diff(DocumentOf(BLOCK STAY), DocumentOf(STAY BLOCK))};
+    std::vector<FileDiffPtr> diffs{TextDiffer::Diff(Document(BLOCK STAY), Document(STAY BLOCK))};
     EXPECT_THROW(MoveDetector::Detect(diffs, stop.get_token()), OperationCanceledException);
 }
 
