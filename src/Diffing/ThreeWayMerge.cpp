@@ -18,6 +18,12 @@ ThreeWayMerge::ThreeWayMerge(TextDocumentPtr base, TextDocumentPtr ours, TextDoc
 ThreeWayMerge ThreeWayMerge::Merge(TextDocumentPtr base, TextDocumentPtr ours, TextDocumentPtr theirs, DiffOptionsPtr options,
                                    std::stop_token stopToken)
 {
+    // A binary document has no lines: its diff has no hunks, so the merge would silently
+    // give the base text and chunk ranges that point past the binary side's lines.
+    for (const TextDocumentPtr* document : {&base, &ours, &theirs}) {
+        if ((*document)->IsBinary())
+            throw ArgumentException(QStringLiteral("Binary files cannot be merged line by line."), QStringLiteral("document"));
+    }
     const FileDiffPtr oursDiff = TextDiffer::Diff(base, ours, options, stopToken);
     const FileDiffPtr theirsDiff = TextDiffer::Diff(base, theirs, options, stopToken);
     std::vector<MergeChunk> chunks = MergeChunker::Cut(static_cast<int>(base->Lines().size()), ours->Lines(), theirs->Lines(),

@@ -19,7 +19,8 @@ class ThreeWayMerge
 public:
     // Diffs base→ours and base→theirs with the options (the shared defaults when absent)
     // and cuts the base into chunks. Pure and CPU-bound: callers run it on the thread pool.
-    // A stop request ends it with OperationCanceledException.
+    // A stop request ends it with OperationCanceledException; a binary document fails
+    // with ArgumentException.
     static ThreeWayMerge Merge(TextDocumentPtr base, TextDocumentPtr ours, TextDocumentPtr theirs, DiffOptionsPtr options = nullptr,
                                std::stop_token stopToken = {});
 

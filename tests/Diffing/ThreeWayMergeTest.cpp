@@ -134,6 +134,11 @@ TEST(ThreeWayMerge, ResolutionsOfChunksThatAreNotConflictsChangeNothing)
     EXPECT_EQ(merge.BuildResult({{0, ConflictResolution::Theirs}, {1, ConflictResolution::Theirs}}), QStringLiteral("a\nX\nc\n"));
 }
 
+TEST(ThreeWayMerge, ABinarySideIsRefusedRatherThanMergedAsTheBase)
+{
+    EXPECT_THROW(ThreeWayMerge::Merge(WordLines("a"), TextDocument::Binary(40), WordLines("a")), ArgumentException);
+}
+
 TEST(ThreeWayMerge, AStopRequestEndsTheMerge)
 {
     std::stop_source stop;
