@@ -68,37 +68,26 @@ TEST(LineSelection, CountsBothSides)
     EXPECT_EQ(selection.ToString(), QStringLiteral("LineSelection { Left = [1, 4], Right = [2], IsEmpty = False, Count = 3 }"));
 }
 
-// Every removed and added line of a diff, each taken with a coin toss.
-LineSelection RandomSelection(RandomText& random, const FileDiff& diff, bool everything)
+// The removed and added lines of a diff for which `take` (left side?, index) holds.
+LineSelection ChangedLines(const FileDiff& diff, const LineSelection::KeepTest& take)
 {
     LineSelection selection;
     for (const DiffHunk& hunk : diff.Hunks()) {
         for (int i = hunk.Left.Start; i < hunk.Left.End(); ++i) {
-            if (everything || random.Below(2) == 0)
+            if (take(true, i))
                 selection.Left.insert(i);
         }
         for (int i = hunk.Right.Start; i < hunk.Right.End(); ++i) {
-            if (everything || random.Below(2) == 0)
+            if (take(false, i))
                 selection.Right.insert(i);
         }
     }
     return selection;
 }
 
-LineSelection Complement(const FileDiff& diff, const LineSelection& selection)
+LineSelection AllChangedLines(const FileDiff& diff)
 {
-    LineSelection all;
-    for (const DiffHunk& hunk : diff.Hunks()) {
-        for (int i = hunk.Left.Start; i < hunk.Left.End(); ++i) {
-            if (!selection.Contains(true, i))
-                all.Left.insert(i);
-        }
-        for (int i = hunk.Right.Start; i < hunk.Right.End(); ++i) {
-            if (!selection.Contains(false, i))
-                all.Right.insert(i);
-        }
-    }
-    return all;
+    return ChangedLines(diff, [](bool, int) { return true; });
 }
 
 TEST(LineSelectionProperties, ApplyAndRevertAgreeOnRandomDocumentsWithMixedEndings)
@@ -111,23 +100,24 @@ TEST(LineSelectionProperties, ApplyAndRevertAgreeOnRandomDocumentsWithMixedEndin
         const TextDocumentPtr right = RandomText::Document(random.Edit(leftLines, 1 + random.Below(5)));
         const FileDiffPtr diff = TextDiffer::Diff(left, right);
 
-        const LineSelection all = RandomSelection(random, *diff, true);
+        const LineSelection all = AllChangedLines(*diff);
         EXPECT_EQ(all.ApplyTo(*diff), right->Lines());
         EXPECT_EQ(LineSelection{}.ApplyTo(*diff), left->Lines());
         EXPECT_EQ(all.RevertIn(*diff), left->Lines());
         EXPECT_EQ(LineSelection{}.RevertIn(*diff), right->Lines());
 
         // Reverting a selection leaves exactly the other changes applied.
-        const LineSelection some = RandomSelection(random, *diff, false);
+        const LineSelection some = ChangedLines(*diff, [&random](bool, int) { return random.Below(2) == 0; });
         const std::vector<TextLine> staged = some.ApplyTo(*diff);
-        EXPECT_EQ(some.RevertIn(*diff), Complement(*diff, some).ApplyTo(*diff));
+        const LineSelection others = ChangedLines(*diff, [&some](bool leftSide, int index) { return !some.Contains(leftSide, index); });
+        EXPECT_EQ(some.RevertIn(*diff), others.ApplyTo(*diff));
 
         // Staging then unstaging everything staged gives the left text back, and the
         // rest of the changes on top of the staged text give the right text.
         const FileDiffPtr stagedDiff = TextDiffer::Diff(left, RandomText::Document(staged));
-        EXPECT_EQ(RandomSelection(random, *stagedDiff, true).RevertIn(*stagedDiff), left->Lines());
+        EXPECT_EQ(AllChangedLines(*stagedDiff).RevertIn(*stagedDiff), left->Lines());
         const FileDiffPtr restDiff = TextDiffer::Diff(RandomText::Document(staged), right);
-        EXPECT_EQ(RandomSelection(random, *restDiff, true).ApplyTo(*restDiff), right->Lines());
+        EXPECT_EQ(AllChangedLines(*restDiff).ApplyTo(*restDiff), right->Lines());
 
         // Lines never run together: only the last line may lack an ending.
         for (size_t i = 0; i + 1 < staged.size(); ++i)

@@ -77,6 +77,19 @@ TEST(MoveDetector, ABinaryDiffContributesNothingAndKeepsTheFileIndices)
     EXPECT_EQ(MoveDetector::Detect(diffs), std::vector<MovedBlock>{Move(1, {0, 3}, 1, {6, 3})});
 }
 
+TEST(MoveDetector, ACommonLineIsMatchedOnlyAgainstItsFirstSixtyFourRemovals)
+{
+    // Diffs 0 to 63 remove only the block's first line; diff 64 removes the whole block,
+    // diff 65 adds it. The 65th removal of the first line is not indexed, so the move
+    // can only start at the block's second line.
+    std::vector<FileDiffPtr> diffs;
+    for (int i = 0; i < 64; ++i)
+        diffs.push_back(TextDiffer::Diff(Document("alpha(first);\n" STAY), Document(STAY)));
+    diffs.push_back(TextDiffer::Diff(Document(BLOCK STAY), Document(STAY)));
+    diffs.push_back(TextDiffer::Diff(Document(STAY), Document(BLOCK STAY)));
+    EXPECT_EQ(MoveDetector::Detect(diffs), std::vector<MovedBlock>{Move(64, {1, 2}, 65, {1, 2})});
+}
+
 TEST(MoveDetector, AStopRequestEndsTheSearch)
 {
     std::stop_source stop;
