@@ -95,40 +95,50 @@ int RunLength(const SideLines& from, int removed, const SideLines& to, int added
     return length;
 }
 
+struct Run
+{
+    RemovedPosition From{0, 0};
+    int Length = 0;
+};
+
+// The longest run of removed lines (ties: the earliest indexed position) that matches the
+// added lines of diff `diff` from line `added`, inside hunk `hunk`'s added range.
+Run BestRun(const std::vector<DiffTables>& tables, const RemovedIndex& index, int diff, int hunk, int added, int addedEnd)
+{
+    Run best;
+    const SideLines& to = tables[static_cast<size_t>(diff)].Right;
+    const QString& text = to.Texts[static_cast<size_t>(added)];
+    const auto entry = text.isEmpty() ? index.end() : index.find(text);
+    if (entry == index.end())
+        return best;
+    for (const RemovedPosition& position : *entry) {
+        const SideLines& from = tables[static_cast<size_t>(position.Diff)].Left;
+        // A line changed in place is not a move of itself.
+        if (position.Diff == diff && from.Hunks[static_cast<size_t>(position.Line)] == hunk)
+            continue;
+        const int length = RunLength(from, position.Line, to, added, addedEnd);
+        if (length > best.Length)
+            best = {position, length};
+    }
+    return best;
+}
+
 std::vector<MovedBlock> FindCandidates(std::span<const FileDiffPtr> diffs, const std::vector<DiffTables>& tables,
                                        const RemovedIndex& index, const std::stop_token& stopToken)
 {
     std::vector<MovedBlock> candidates;
     for (size_t i = 0; i < diffs.size(); ++i) {
-        const SideLines& added = tables[i].Right;
-        const std::vector<TextLine>& rightLines = diffs[i]->Right()->Lines();
+        const std::span<const TextLine> rightLines = diffs[i]->Right()->Lines();
         const std::vector<DiffHunk>& hunks = diffs[i]->Hunks();
         for (size_t h = 0; h < hunks.size(); ++h) {
             if (stopToken.stop_requested())
                 throw OperationCanceledException();
             const LineRange& range = hunks[h].Right;
             for (int c = range.Start; c < range.End();) {
-                int bestLength = 0;
-                RemovedPosition best{0, 0};
-                const QString& text = added.Texts[static_cast<size_t>(c)];
-                const auto entry = text.isEmpty() ? index.end() : index.find(text);
-                if (entry != index.end()) {
-                    for (const RemovedPosition& position : *entry) {
-                        const SideLines& removed = tables[static_cast<size_t>(position.Diff)].Left;
-                        // A line changed in place is not a move of itself.
-                        if (position.Diff == static_cast<int>(i) && removed.Hunks[static_cast<size_t>(position.Line)] == static_cast<int>(h))
-                            continue;
-                        const int length = RunLength(removed, position.Line, added, c, range.End());
-                        if (length > bestLength) {
-                            bestLength = length;
-                            best = position;
-                        }
-                    }
-                }
-                if (bestLength > 0
-                    && MoveDetector::Qualifies(std::span<const TextLine>(rightLines).subspan(static_cast<size_t>(c), static_cast<size_t>(bestLength)))) {
-                    candidates.push_back({best.Diff, LineRange(best.Line, bestLength), static_cast<int>(i), LineRange(c, bestLength)});
-                    c += bestLength;
+                const Run run = BestRun(tables, index, static_cast<int>(i), static_cast<int>(h), c, range.End());
+                if (run.Length > 0 && MoveDetector::Qualifies(rightLines.subspan(static_cast<size_t>(c), static_cast<size_t>(run.Length)))) {
+                    candidates.push_back({run.From.Diff, LineRange(run.From.Line, run.Length), static_cast<int>(i), LineRange(c, run.Length)});
+                    c += run.Length;
                 } else {
                     ++c;
                 }
