@@ -2,7 +2,7 @@
 
 #include "Foundation/ArgumentException.h"
 #include "Foundation/OperationCanceledException.h"
-#include "Review/IPullRequestProvider.h"
+#include "Review/DraftPoster.h"
 
 #include <QStringList>
 
@@ -20,17 +20,8 @@ QCoro::Task<ReviewSubmissionResult> ReviewSubmissionResult::PostOneByOneAsync(IP
     try {
         for (const CommentDraft& draft : submission.Drafts) {
             OperationCanceledException::ThrowIfCancellationRequested(stop);
-            if (draft.ThreadId) {
-                result.Posted.insert_or_assign(
-                    draft.Id, co_await provider->ReplyAsync(pullRequest, *draft.ThreadId, draft.Content, prompts, stop));
-            } else {
-                const ReviewThread thread = co_await provider->CreateThreadAsync(
-                    pullRequest, draft.Anchor, draft.Iteration, draft.BaseIteration, draft.Content, prompts, stop);
-                if (thread.Comments.empty())
-                    throw PullRequestProviderException(PullRequestProviderErrorKind::Failed,
-                                                       provider->DisplayName() + QStringLiteral(" returned a thread without comments."));
-                result.Posted.insert_or_assign(draft.Id, thread.Comments.front());
-            }
+            result.Posted.insert_or_assign(
+                draft.Id, co_await DraftPoster::PostAsync(provider, pullRequest, draft, draft.Content, prompts, stop));
         }
         if (submission.Vote) {
             if (!submission.Reviewer)
