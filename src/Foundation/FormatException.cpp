@@ -1,0 +1,10 @@
+#include "Foundation/FormatException.h"
+
+namespace velmor {
+
+FormatException::FormatException(QString message)
+    : VelmorException(std::move(message))
+{
+}
+
+} // namespace velmor
