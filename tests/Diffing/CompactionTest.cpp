@@ -1,6 +1,7 @@
 // Single-block insertions and deletions slide to the place git puts them. Each case folder
 // under tests/fixtures/Diffing/compaction holds the two texts and git's hunk headers,
-// recorded once by record.sh in that folder.
+// recorded once by record.sh in that folder; compaction-random.json holds seeded random
+// cases with git's answers, recorded once by record-random-compaction.py.
 #include "DiffTestSupport.h"
 #include "common/Fixtures.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace velmor {
 namespace {
@@ -52,6 +54,31 @@ TEST(Compaction, SlidesSingleBlocksWhereGitDoes)
             EXPECT_EQ(actual.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString())
                 << name.toStdString() << ": " << title.toStdString() << " (" << EnumName(algorithm).toStdString() << ")";
         }
+    }
+}
+
+TEST(Compaction, SlidesRandomSingleBlocksWhereGitDoes)
+{
+    const auto cases = nlohmann::json::parse(test::ReadFixture(QStringLiteral("Diffing/compaction-random.json")).toStdString());
+    ASSERT_FALSE(cases.empty());
+    const auto document = [](const nlohmann::json& lines) {
+        QString text;
+        for (const auto& line : lines)
+            text += QString::fromStdString(line.get<std::string>()) + QLatin1Char('\n');
+        return test::Document(text);
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const TextDocumentPtr left = document(c["left"]);
+        const TextDocumentPtr right = document(c["right"]);
+        const WhitespaceMode whitespace = c["ignoreWhitespace"].get<bool>() ? WhitespaceMode::IgnoreAll : WhitespaceMode::Exact;
+        for (const bool heuristic : {true, false}) {
+            const FileDiffPtr diff = TextDiffer::Diff(left, right, DiffOptions::Make(DiffAlgorithmKind::Histogram, whitespace, heuristic));
+            ASSERT_EQ(diff->Hunks().size(), 1u) << "case " << index;
+            EXPECT_EQ(GitHeader(diff->Hunks().front()).toStdString(), c[heuristic ? "indentHeuristic" : "noIndentHeuristic"].get<std::string>())
+                << "case " << index << (heuristic ? " with" : " without") << " the indent heuristic";
+        }
+        ++index;
     }
 }
 
