@@ -19,6 +19,57 @@ namespace {
 
 Q_LOGGING_CATEGORY(sharedJsonLog, "velmor.sharedjson")
 
+// Finds the top-level "version" while the whole text is checked for well-formed JSON,
+// without building a document: every read and update asks for the version of the whole
+// file before it is parsed for real.
+class VersionFinder : public nlohmann::json_sax<Json>
+{
+public:
+    int Version() const { return m_version; }
+
+    bool null() override { return Value(std::nullopt); }
+    bool boolean(bool) override { return Value(std::nullopt); }
+    bool number_integer(number_integer_t value) override { return Value(TryJsonInt32(Json(value))); }
+    bool number_unsigned(number_unsigned_t value) override { return Value(TryJsonInt32(Json(value))); }
+    bool number_float(number_float_t, const string_t&) override { return Value(std::nullopt); }
+    bool string(string_t&) override { return Value(std::nullopt); }
+    bool binary(binary_t&) override { return Value(std::nullopt); }
+    bool start_object(std::size_t) override { return Open(); }
+    bool key(string_t& name) override
+    {
+        m_versionNext = m_depth == 1 && name == "version";
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool Value(std::optional<int> number)
+    {
+        if (m_versionNext)
+            m_version = number.value_or(0);
+        m_versionNext = false;
+        return true;
+    }
+    bool Open()
+    {
+        Value(std::nullopt);
+        ++m_depth;
+        return true;
+    }
+    bool Close()
+    {
+        --m_depth;
+        return true;
+    }
+
+    int m_depth = 0;
+    bool m_versionNext = false;
+    int m_version = 0;
+};
+
 // Writes all bytes to a new or truncated file; false on any error. The file is closed in
 // every case.
 bool WriteWholeFile(const QByteArray& nativePath, const QByteArray& content)
@@ -58,17 +109,10 @@ QString SharedJsonFileBase::TemporaryPath() const
 
 int SharedJsonFileBase::VersionOf(const QByteArray& bytes)
 {
-    try {
-        const Json root = ParseJson(bytes);
-        if (!root.is_object())
-            return 0;
-        const auto version = root.find("version");
-        if (version == root.end())
-            return 0;
-        return TryJsonInt32(*version).value_or(0);
-    } catch (const JsonException&) {
-        return 0;
-    }
+    VersionFinder finder;
+    const bool parsed = Json::sax_parse(bytes.cbegin(), bytes.cend(), &finder, Json::input_format_t::json,
+                                        /*strict=*/true, /*ignore_comments=*/false);
+    return parsed ? finder.Version() : 0;
 }
 
 SharedJsonFileBase::Bytes SharedJsonFileBase::ReadBytes() const

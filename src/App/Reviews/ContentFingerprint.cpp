@@ -20,4 +20,16 @@ QString ContentFingerprint::Of(const TextDocumentPtr& document)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+std::optional<LocalAnchor> ContentFingerprint::Of(const FileChange& change, const FileDiffPtr& diff)
+{
+    if (!diff)
+        return std::nullopt;
+    LocalAnchor anchor;
+    if (change.Old)
+        anchor.Left = Of(diff->Left());
+    if (change.New)
+        anchor.Right = Of(diff->Right());
+    return anchor;
+}
+
 } // namespace velmor

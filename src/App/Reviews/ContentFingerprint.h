@@ -1,6 +1,9 @@
 #pragma once
 
+#include "App/Reviews/LocalAnchor.h"
+#include "Core/FileChange.h"
 #include "Core/TextDocument.h"
+#include "Diffing/FileDiff.h"
 
 #include <QString>
 
@@ -16,6 +19,10 @@ class ContentFingerprint
 public:
     // Throws ArgumentNullException ("document") for a null document.
     static QString Of(const TextDocumentPtr& document);
+
+    // The anchor of one change as compared: the fingerprints of the diff's two documents,
+    // each only for a side that the change has. None when there is no diff.
+    static std::optional<LocalAnchor> Of(const FileChange& change, const FileDiffPtr& diff);
 };
 
 } // namespace velmor

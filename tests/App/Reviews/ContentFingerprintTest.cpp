@@ -1,6 +1,7 @@
 #include "App/Reviews/ContentFingerprint.h"
 
 #include "Core/TextDecoder.h"
+#include "Diffing/TextDiffer.h"
 #include "Foundation/ArgumentException.h"
 
 #include <QStringEncoder>
@@ -68,6 +69,20 @@ TEST(ContentFingerprintTest, AMissingDocumentIsAnArgumentError)
     } catch (const ArgumentNullException& failure) {
         EXPECT_EQ(failure.ParamName(), QStringLiteral("document"));
     }
+}
+
+TEST(ContentFingerprintTest, AChangesAnchorHoldsTheFingerprintsOfTheSidesItHas)
+{
+    const TextDocumentPtr left = TextDecoder::Decode("old\n");
+    const TextDocumentPtr right = TextDecoder::Decode("new\n");
+    const FileDiffPtr diff = TextDiffer::Diff(left, right);
+    const FileVersion version{QStringLiteral("a.txt")};
+    const LocalAnchor both{ContentFingerprint::Of(left), ContentFingerprint::Of(right)};
+
+    EXPECT_EQ(ContentFingerprint::Of(FileChange{FileChangeStatus::Modified, version, version}, diff), both);
+    EXPECT_EQ(ContentFingerprint::Of(FileChange{FileChangeStatus::Added, std::nullopt, version}, diff), (LocalAnchor{std::nullopt, both.Right}));
+    EXPECT_EQ(ContentFingerprint::Of(FileChange{FileChangeStatus::Deleted, version, std::nullopt}, diff), (LocalAnchor{both.Left, std::nullopt}));
+    EXPECT_EQ(ContentFingerprint::Of(FileChange{FileChangeStatus::Modified, version, version}, nullptr), std::nullopt);
 }
 
 } // namespace
