@@ -34,8 +34,15 @@ Attempt TryLock(const QByteArray& path, int& descriptor)
         struct stat held {};
         struct stat named {};
         if (::fstat(descriptor, &held) == 0 && ::stat(path.constData(), &named) == 0
-            && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            // Waiters mark the file from now on (see OthersWaited).
+            if (::ftruncate(descriptor, 0) != 0) {
+                // Only the contention hint is lost.
+            }
             return Attempt::Locked;
+        }
+    } else if (::write(descriptor, "w", 1) != 1) {
+        // Only the contention hint is lost.
     }
     ::close(descriptor);
     descriptor = -1;
@@ -84,6 +91,12 @@ LockFile& LockFile::operator=(LockFile&& other) noexcept
         m_descriptor = std::exchange(other.m_descriptor, -1);
     }
     return *this;
+}
+
+bool LockFile::OthersWaited() const
+{
+    struct stat held {};
+    return m_descriptor >= 0 && ::fstat(m_descriptor, &held) == 0 && held.st_size > 0;
 }
 
 LockFile::~LockFile()

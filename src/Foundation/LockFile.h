@@ -23,6 +23,10 @@ public:
     // folder is denied.
     static std::optional<LockFile> Acquire(const QString& path, std::chrono::milliseconds timeout);
 
+    // Whether another process tried to take the lock while this one held it: every failed
+    // attempt appends a byte to the held file, which its holder empties on taking it.
+    bool OthersWaited() const;
+
     LockFile(LockFile&& other) noexcept;
     LockFile& operator=(LockFile&& other) noexcept;
     LockFile(const LockFile&) = delete;

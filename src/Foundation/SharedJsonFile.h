@@ -65,6 +65,7 @@ public:
             return result;
         }
         const std::optional<LockFile> lockFile = AcquireFileLock();
+        const ReleaseNote releaseNote{*this, lockFile};
         Bytes bytes;
         ReadResult current = ReadAndParse(bytes);
         T result = change(std::move(current.Value));
@@ -96,6 +97,14 @@ public:
     }
 
 private:
+    // Tells the base, on every way out of Update, that the lock file is about to go.
+    struct ReleaseNote
+    {
+        const SharedJsonFile& File;
+        const std::optional<LockFile>& Lock;
+        ~ReleaseNote() { File.NoteRelease(Lock); }
+    };
+
     ReadResult ReadAndParse(Bytes& bytes) const
     {
         bytes = ReadBytes();

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 
 #include <cerrno>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -149,7 +150,18 @@ bool SharedJsonFileBase::CreateFolder() const
 
 std::optional<LockFile> SharedJsonFileBase::AcquireFileLock() const
 {
-    return LockFile::Acquire(LockPath(), LockTimeout);
+    std::this_thread::sleep_until(m_letWaitersGoFirstUntil);
+    std::optional<LockFile> lock = LockFile::Acquire(LockPath(), LockTimeout);
+    if (!lock)
+        qCWarning(sharedJsonLog, "Updating %s without its lock file, which could not be taken.", qUtf8Printable(m_path));
+    return lock;
+}
+
+void SharedJsonFileBase::NoteRelease(const std::optional<LockFile>& lock) const
+{
+    // Two retry pauses: every waiter polls at least once before this process tries again.
+    if (lock && lock->OthersWaited())
+        m_letWaitersGoFirstUntil = std::chrono::steady_clock::now() + 2 * LockFile::RetryPause;
 }
 
 bool SharedJsonFileBase::Replace(const QByteArray& content, const std::optional<QByteArray>& unreadableContent) const

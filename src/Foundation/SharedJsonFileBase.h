@@ -50,7 +50,11 @@ protected:
     Bytes ReadBytes() const;
     // Creates the file's folder with any missing parents; false when that failed.
     bool CreateFolder() const;
+    // Takes the lock file, waiting up to LockTimeout. When other processes waited for this
+    // process's last hold, it first lets them go ahead (see m_letWaitersGoFirstUntil).
     std::optional<LockFile> AcquireFileLock() const;
+    // Called while still holding `lock`, just before it is released.
+    void NoteRelease(const std::optional<LockFile>& lock) const;
     // Keeps `unreadableContent` as the unreadable copy when given, writes `content` to the
     // temporary file and renames it over the target. False (and the target unchanged) on
     // any I/O error.
@@ -66,6 +70,10 @@ private:
     QString m_path;
     int m_supportedVersion;
     mutable std::recursive_mutex m_mutex;
+    // Waiters poll every RetryPause, while a process updating in a loop takes the lock
+    // again microseconds after releasing it; without a pause it would starve them past
+    // LockTimeout and they would write without the lock. Guarded by m_mutex.
+    mutable std::chrono::steady_clock::time_point m_letWaitersGoFirstUntil;
 };
 
 } // namespace velmor

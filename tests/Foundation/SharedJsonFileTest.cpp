@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "common/Printers.h"
+
 #include <gtest/gtest.h>
 
 #include <future>
@@ -304,7 +306,7 @@ class LockHolder
 public:
     explicit LockHolder(const QString& path)
     {
-        m_process.start(QStringLiteral(VELMOR_PROBE), {QStringLiteral("json-lock"), QStringLiteral("--hold"), QStringLiteral("600"), path});
+        m_process.start(QStringLiteral(VELMOR_PROBE_PATH), {QStringLiteral("json-lock"), QStringLiteral("--hold"), QStringLiteral("600"), path});
         m_process.waitForReadyRead(30000);
         m_locked = m_process.readLine().startsWith("Locked ");
     }

@@ -6,6 +6,8 @@
 
 #include <QStringEncoder>
 
+#include "common/Printers.h"
+
 #include <gtest/gtest.h>
 
 namespace velmor {

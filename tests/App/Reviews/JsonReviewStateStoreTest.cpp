@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "common/Printers.h"
+
 #include <gtest/gtest.h>
 
 namespace velmor {
@@ -197,7 +199,7 @@ TEST_F(JsonReviewStateStoreTest, FourProcessesUpdatingOneReviewLoseNoUpdateAndNe
         for (int i = 0; i < updatesPerProcess; ++i)
             arguments << QStringLiteral("--viewed") << QStringLiteral("p%1/file%2").arg(p).arg(i);
         children.push_back(std::make_unique<QProcess>());
-        children.back()->start(QStringLiteral(VELMOR_PROBE), arguments);
+        children.back()->start(QStringLiteral(VELMOR_PROBE_PATH), arguments);
     }
 
     // Read the file over and over while the children write it: every read sees a whole file.
@@ -217,7 +219,9 @@ TEST_F(JsonReviewStateStoreTest, FourProcessesUpdatingOneReviewLoseNoUpdateAndNe
     for (const auto& child : children) {
         ASSERT_TRUE(child->state() == QProcess::NotRunning || child->waitForFinished(60000));
         EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+        EXPECT_EQ(child->exitCode(), 0);
+        // Every update took the lock file in time.
+        EXPECT_EQ(child->readAllStandardError(), QByteArray());
     }
 
     EXPECT_GT(reads, 0);

@@ -1,6 +1,7 @@
 #include "App/Reviews/JsonReviewStateStore.h"
 
 #include "common/Fixtures.h"
+#include "common/Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
+#include "common/Printers.h"
+
 #include <gtest/gtest.h>
 
 namespace velmor {

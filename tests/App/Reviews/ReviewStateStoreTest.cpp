@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "common/Printers.h"
+
 #include <gtest/gtest.h>
 
 namespace velmor {
@@ -51,7 +53,7 @@ TEST(ReviewStateKeyTest, APullRequestKeyHoldsTheCanonicalAddress)
          "azure-devops|https://dev.azure.com/orbesk/Big%20Project/_git/velmor|7"},
     };
     for (const auto& row : cases)
-        EXPECT_EQ(IReviewStateStore::Key(row.PullRequest).toStdString(), row.Key);
+        EXPECT_EQ(IReviewStateStore::Key(row.PullRequest), QString::fromUtf8(row.Key));
 }
 
 TEST(ReviewStateKeyTest, ALocalKeyHoldsTheAbsoluteNormalisedPathWithItsCase)
