@@ -1,22 +1,13 @@
+#include "common/Fixtures.h"
 #include "common/Printers.h"
 #include "common/ProbeRun.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace velmor {
 namespace {
-
-QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
 
 TEST(ProbeTextCommands, RoundTripGivesBackEveryDecodableFile)
 {
@@ -34,7 +25,7 @@ TEST(ProbeTextCommands, RoundTripGivesBackEveryDecodableFile)
     };
     QTemporaryDir folder;
     for (const auto& file : files) {
-        const QString path = WriteFile(folder, QStringLiteral("input"), file.bytes);
+        const QString path = test::WriteTemporaryFile(folder, QStringLiteral("input"), file.bytes);
         const test::ProbeResult result = test::RunProbe({QStringLiteral("roundtrip"), path});
         EXPECT_EQ(result.ExitCode, 0) << file.name;
         EXPECT_EQ(result.Output, file.bytes) << file.name;
@@ -48,8 +39,8 @@ TEST(ProbeTextCommands, DecodeShowsTheBinaryWindow)
     early[50] = '\0';
     QByteArray late(9000, 'a');
     late[8500] = '\0';
-    const test::ProbeResult binary = test::RunProbe({QStringLiteral("decode"), WriteFile(folder, "early", early)});
-    const test::ProbeResult text = test::RunProbe({QStringLiteral("decode"), WriteFile(folder, "late", late)});
+    const test::ProbeResult binary = test::RunProbe({QStringLiteral("decode"), test::WriteTemporaryFile(folder, "early", early)});
+    const test::ProbeResult text = test::RunProbe({QStringLiteral("decode"), test::WriteTemporaryFile(folder, "late", late)});
     EXPECT_TRUE(binary.Output.startsWith("TextDocument { Encoding = , HasByteOrderMark = False, Length = 100, IsBinary = True"));
     EXPECT_TRUE(text.Output.startsWith("TextDocument { Encoding = utf-8, HasByteOrderMark = False, Length = 9000, IsBinary = False"));
 }

@@ -2,7 +2,6 @@
 #include "common/Fixtures.h"
 #include "common/ProbeRun.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -10,20 +9,11 @@
 namespace velmor {
 namespace {
 
-QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
-
 TEST(ProbeDiffCommands, DiffPrintsHunksAndTheirHighlights)
 {
     QTemporaryDir folder;
-    const QString left = WriteFile(folder, QStringLiteral("left"), "keep\nfoo(a, b)\nend\n");
-    const QString right = WriteFile(folder, QStringLiteral("right"), "keep\nfoo(x, y)\nend\nmore\n");
+    const QString left = test::WriteTemporaryFile(folder, QStringLiteral("left"), "keep\nfoo(a, b)\nend\n");
+    const QString right = test::WriteTemporaryFile(folder, QStringLiteral("right"), "keep\nfoo(x, y)\nend\nmore\n");
     const test::ProbeResult result = test::RunProbe({QStringLiteral("diff"), QStringLiteral("--highlights"), left, right});
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(result.Output,
@@ -49,7 +39,7 @@ TEST(ProbeDiffCommands, DiffHonoursTheAlgorithmAndHeuristicOptions)
 TEST(ProbeDiffCommands, AnUnknownAlgorithmIsOneSentenceAndExitCodeOne)
 {
     QTemporaryDir folder;
-    const QString file = WriteFile(folder, QStringLiteral("file"), "a\n");
+    const QString file = test::WriteTemporaryFile(folder, QStringLiteral("file"), "a\n");
     const test::ProbeResult result = test::RunProbe({QStringLiteral("diff"), QStringLiteral("--algorithm"), QStringLiteral("patience"), file, file});
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Error.trimmed(), QStringLiteral("The algorithm \"patience\" is unknown; use histogram or myers."));
@@ -58,7 +48,7 @@ TEST(ProbeDiffCommands, AnUnknownAlgorithmIsOneSentenceAndExitCodeOne)
 TEST(ProbeDiffCommands, HunkContextPrintsTheDeclarationOrNothing)
 {
     QTemporaryDir folder;
-    const QString file = WriteFile(folder, QStringLiteral("file"), "class A\n{\n    void Run()\n    {\n        go();\n    }\n}\n");
+    const QString file = test::WriteTemporaryFile(folder, QStringLiteral("file"), "class A\n{\n    void Run()\n    {\n        go();\n    }\n}\n");
     EXPECT_EQ(test::RunProbe({QStringLiteral("hunk-context"), file, QStringLiteral("4")}).Output, "void Run()\n");
     const test::ProbeResult none = test::RunProbe({QStringLiteral("hunk-context"), file, QStringLiteral("0")});
     EXPECT_EQ(none.ExitCode, 0);

@@ -1,6 +1,7 @@
 #include "common/Fixtures.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,15 @@ QByteArray ReadFixture(const QString& relativePath)
         return {};
     }
     return file.readAll();
+}
+
+QString WriteTemporaryFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        ADD_FAILURE() << "Cannot write " << path.toStdString();
+    return path;
 }
 
 } // namespace velmor::test
