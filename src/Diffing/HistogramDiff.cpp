@@ -9,13 +9,8 @@
 namespace velmor {
 namespace {
 
-enum class AnchorOutcome { Found, NoCommonElement, TooFrequent };
-
-struct Anchor
-{
-    AnchorOutcome Outcome = AnchorOutcome::NoCommonElement;
-    DiffRange Run; // left [LeftStart, LeftEnd) equals right [RightStart, RightEnd)
-};
+using Anchor = HistogramDiff::Anchor;
+using AnchorOutcome = HistogramDiff::AnchorOutcome;
 
 // Finds anchors for one diff call. The histogram of a left range is kept in arrays indexed
 // by element id (ids are dense), sized once per call and cleared after each search by
@@ -127,6 +122,11 @@ const HistogramDiff& HistogramDiff::Instance()
 {
     static const HistogramDiff instance;
     return instance;
+}
+
+HistogramDiff::Anchor HistogramDiff::FindAnchor(const EditScript& script, const DiffRange& range)
+{
+    return AnchorFinder(script).Find(range);
 }
 
 void HistogramDiff::Diff(EditScript& script, int leftStart, int leftEnd, int rightStart, int rightEnd,

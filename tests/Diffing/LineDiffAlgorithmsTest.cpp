@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <tuple>
 
 namespace velmor {
 namespace {
@@ -42,6 +43,21 @@ TEST(LineInterner, IgnoringWhiteSpaceDropsEveryWhiteSpaceCharacterAndTheEnding)
     EXPECT_EQ(leftIds, (std::vector<int>{0, 0}));
     EXPECT_EQ(rightIds, (std::vector<int>{0}));
     EXPECT_EQ(LineInterner::StripWhitespace(QStringLiteral(" x\t=\u3000y ")), QStringLiteral("x=y"));
+}
+
+TEST(HistogramDiff, FindAnchorTellsTheThreeOutcomesApart)
+{
+    // C A B A D against E A F: A anchors, the later left occurrence winning the tie.
+    const EditScript found({0, 1, 2, 1, 3}, {4, 1, 5});
+    const HistogramDiff::Anchor anchor = HistogramDiff::FindAnchor(found, {0, 5, 0, 3});
+    EXPECT_EQ(anchor.Outcome, HistogramDiff::AnchorOutcome::Found);
+    EXPECT_EQ(std::tuple(anchor.Run.LeftStart, anchor.Run.LeftEnd, anchor.Run.RightStart, anchor.Run.RightEnd), std::tuple(3, 4, 1, 2));
+
+    const EditScript disjoint({0, 1}, {2, 3});
+    EXPECT_EQ(HistogramDiff::FindAnchor(disjoint, {0, 2, 0, 2}).Outcome, HistogramDiff::AnchorOutcome::NoCommonElement);
+
+    const EditScript frequent(Repeat(0, 65), {1, 0, 1});
+    EXPECT_EQ(HistogramDiff::FindAnchor(frequent, {0, 65, 0, 3}).Outcome, HistogramDiff::AnchorOutcome::TooFrequent);
 }
 
 // Left: x0 a x1 a ... a xn; right: n copies of a (so no common end is stripped). Anchoring on one a keeps a single a
