@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Git/GitProcess.h"
+#include "Git/IGitRepository.h"
+
+#include <memory>
+
+namespace velmor {
+
+class CatFileBatch;
+
+// The only implementation of IGitRepository. The declaration lists every operation;
+// the definitions are split by group into GitRepository*.cpp files (frame, history,
+// and the groups added later), so that each group can change on its own.
+class GitRepository final : public IGitRepository
+{
+public:
+    // Opens the clone that contains `path` (relative to the current directory). Fails
+    // with NotARepositoryException when the folder does not exist or is not inside a
+    // git working tree.
+    static QCoro::Task<std::shared_ptr<GitRepository>> OpenAsync(QString path, std::stop_token token);
+
+    ~GitRepository() override;
+
+    // The raw diff options of the change listing: "--raw", "-z", "-M", "--no-abbrev",
+    // "--no-ext-diff", "--no-textconv".
+    static const QStringList& RawDiffOptions();
+    // GIT_LITERAL_PATHSPECS=1, for runs that pass paths that must not be read as patterns.
+    static const GitEnvironment& LiteralPathspecEnvironment();
+    // A count as git prints it ("--numstat"): digits only, no sign, no blanks; none for
+    // anything else, such as "-" for a binary file.
+    static std::optional<int> ParseCount(const std::optional<QString>& text);
+
+    // --- Frame (GitRepository.cpp) ---
+    const QString& WorkingTree() const override { return m_workingTree; }
+    const QString& GitDirectory() const override { return m_gitDirectory; }
+    QCoro::Task<void> DisposeAsync() override;
+    QCoro::Task<std::optional<QString>> ResolveCommitAsync(QString revision, std::stop_token token) override;
+    QCoro::Task<QString> RequireCommitAsync(QString revision, std::stop_token token) override;
+    QString ResolveWorktreePath(const QString& path) const override;
+    FileKind GetWorktreeKind(const QString& path) const override;
+
+    // --- History, branches and remotes (GitRepositoryHistory.cpp) ---
+    QCoro::Task<std::vector<CommitInfo>> GetLogAsync(std::optional<QString> revision, int skip, int count,
+                                                     std::stop_token token) override;
+    QCoro::Task<BranchStatus> GetBranchStatusAsync(std::stop_token token) override;
+    QCoro::Task<std::optional<QString>> GetCurrentBranchAsync(std::stop_token token) override;
+    QCoro::Task<std::optional<QString>> GetDefaultBranchAsync(std::stop_token token) override;
+    QCoro::Task<std::optional<QString>> GetFirstParentAsync(QString commit, std::stop_token token) override;
+    QCoro::Task<std::vector<GitRemote>> GetRemotesAsync(std::stop_token token) override;
+    QCoro::Task<std::optional<QString>> GetConfigValueAsync(QString key, std::stop_token token) override;
+    QCoro::Task<QStringList> FindMissingCommitsAsync(QStringList commitIds, std::stop_token token) override;
+    QCoro::Task<void> FetchCommitsAsync(QString remote, QStringList commitIds, std::stop_token token) override;
+
+private:
+    GitRepository(QString workingTree, QString gitDirectory);
+
+    // git in the working tree, for the operations of every group.
+    QCoro::Task<GitResult> TryRunAsync(QStringList arguments, std::stop_token token,
+                                       std::optional<QByteArray> standardInput = std::nullopt,
+                                       GitEnvironment environment = {}) const;
+    QCoro::Task<QByteArray> RunAsync(QStringList arguments, std::stop_token token) const;
+    // The folder that holds FETCH_HEAD and the other shared files: the git folder, or
+    // for a linked worktree the common git folder that "commondir" names.
+    QString CommonGitDirectory() const;
+
+    QString m_workingTree;
+    QString m_gitDirectory;
+    std::unique_ptr<CatFileBatch> m_objectReader;
+};
+
+} // namespace velmor

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Git/IRepositoryFactory.h"
+
+namespace velmor {
+
+// The factory of real repositories; stateless, one for the whole process.
+class GitRepositoryFactory final : public IRepositoryFactory
+{
+public:
+    QCoro::Task<std::shared_ptr<IGitRepository>> OpenAsync(QString path, std::stop_token token) override;
+};
+
+} // namespace velmor
