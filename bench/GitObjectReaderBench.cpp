@@ -1,0 +1,115 @@
+// Reading 10,000 blobs through the object reader (one request at a time over one
+// "cat-file --batch-command" process) against one "git cat-file --batch" run fed all ids.
+#include "Foundation/ProcessRunner.h"
+#include "Git/CatFileBatch.h"
+#include "Git/GitProcess.h"
+
+#include "common/Await.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace velmor {
+namespace {
+
+constexpr int BlobCount = 10'000;
+
+// A repository holding BlobCount blobs of 200 bytes to about 8 KiB, and their ids.
+class BlobRepository
+{
+public:
+    BlobRepository()
+    {
+        RunGit({QStringLiteral("init"), QStringLiteral("--quiet")}, {});
+        QByteArray stream;
+        for (int i = 1; i <= BlobCount; ++i) {
+            QByteArray content;
+            for (int line = 0; line < 5 + (i * 7919) % 200; ++line)
+                content += "line " + QByteArray::number(line) + " of blob " + QByteArray::number(i) + " with some text\n";
+            stream += "blob\nmark :" + QByteArray::number(i) + "\ndata " + QByteArray::number(content.size()) + '\n' + content + '\n';
+        }
+        const QString marks = m_folder.filePath(QStringLiteral("marks"));
+        RunGit({QStringLiteral("fast-import"), QStringLiteral("--quiet"), QStringLiteral("--export-marks=") + marks}, stream);
+        QFile file(marks);
+        if (!file.open(QIODevice::ReadOnly))
+            std::abort();
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (!line.isEmpty())
+                m_ids.append(QString::fromLatin1(line.split(' ').value(1)));
+        }
+    }
+
+    QString Path() const { return m_folder.path(); }
+    const QStringList& Ids() const { return m_ids; }
+
+private:
+    void RunGit(const QStringList& arguments, const QByteArray& input)
+    {
+        QProcess git;
+        git.setWorkingDirectory(m_folder.path());
+        git.start(QStringLiteral("git"), arguments);
+        git.write(input);
+        git.closeWriteChannel();
+        if (!git.waitForFinished(-1) || git.exitCode() != 0)
+            std::abort();
+    }
+
+    QTemporaryDir m_folder;
+    QStringList m_ids;
+};
+
+const BlobRepository& Blobs()
+{
+    static const BlobRepository repository;
+    return repository;
+}
+
+QCoro::Task<qint64> ReadAll(CatFileBatch& reader, QStringList ids)
+{
+    qint64 total = 0;
+    for (const QString& id : ids)
+        total += (co_await reader.ReadAsync(id, {}))->size();
+    co_return total;
+}
+
+void ObjectReader10000Blobs(benchmark::State& state)
+{
+    const BlobRepository& blobs = Blobs();
+    CatFileBatch reader(blobs.Path());
+    test::Await(reader.ReadAsync(blobs.Ids().front(), {})); // the process start is not measured
+    for (auto _ : state)
+        benchmark::DoNotOptimize(test::Await(ReadAll(reader, blobs.Ids())));
+    test::Await(reader.DisposeAsync());
+    state.SetItemsProcessed(state.iterations() * BlobCount);
+}
+BENCHMARK(ObjectReader10000Blobs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void GitCatFileBatch10000Blobs(benchmark::State& state)
+{
+    const BlobRepository& blobs = Blobs();
+    const QByteArray input = blobs.Ids().join(QLatin1Char('\n')).toLatin1() + '\n';
+    for (auto _ : state) {
+        const ProcessStartInfo info = GitProcess::CreateStartInfo(blobs.Path(), {QStringLiteral("cat-file"), QStringLiteral("--batch")});
+        benchmark::DoNotOptimize(test::Await(ProcessRunner::RunAsync(info, input, {})).Output.size());
+    }
+    state.SetItemsProcessed(state.iterations() * BlobCount);
+}
+BENCHMARK(GitCatFileBatch10000Blobs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+} // namespace velmor
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
