@@ -1,0 +1,184 @@
+#include "App/PullRequests/PullRequestSession.h"
+
+#include "Foundation/ArgumentException.h"
+#include "Git/GitException.h"
+#include "Git/GitRepository.h"
+
+#include "common/Await.h"
+#include "common/TestRepository.h"
+#include "fakes/FakePullRequestProvider.h"
+
+#include <gtest/gtest.h>
+
+namespace velmor {
+namespace {
+
+using test::Await;
+using test::FakePullRequestProvider;
+
+// An id that no repository holds, like a commit that a force push removed from the service.
+const QString GoneCommit = QStringLiteral("1111111111111111111111111111111111111111");
+
+// A hosted repository ("server", reached as https://fake.test/org/repo through git's
+// insteadOf) whose pull request has two iterations: the first on main's first commit, the
+// second rebased onto a newer main. The clone has fetched main's first commit only.
+class PullRequestSessionTest : public ::testing::Test
+{
+protected:
+    PullRequestSessionTest()
+    {
+        m_server.CommitFile(QStringLiteral("t.txt"), "target 1\n", QStringLiteral("main 1"));
+        m_base1 = m_server.Git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+        m_server.Git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature")});
+        m_source1 = m_server.CommitFile(QStringLiteral("a.txt"), "a 1\n", QStringLiteral("iteration 1"));
+        m_server.Git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
+        m_base2 = m_server.CommitFile(QStringLiteral("t.txt"), "target 2\n", QStringLiteral("main 2"));
+        m_server.Git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature2")});
+        m_server.WriteFile(QStringLiteral("a.txt"), "a 2\n");
+        m_source2 = m_server.CommitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("iteration 2"));
+
+        m_clonePath = m_server.CreateRepository(QStringLiteral("clone"));
+        const QString hosted = QStringLiteral("https://fake.test/org/repo.git");
+        m_server.GitIn(m_clonePath, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), hosted});
+        m_server.GitIn(m_clonePath, {QStringLiteral("config"), QStringLiteral("url.file://%1.insteadOf").arg(m_server.Path()), hosted});
+        m_server.GitIn(m_clonePath, {QStringLiteral("fetch"), QStringLiteral("-q"), QStringLiteral("origin"), m_base1});
+        m_repository = Await(GitRepository::OpenAsync(m_clonePath, {}));
+    }
+
+    ReviewIteration Iteration(int number, QString source, QString mergeBase) const
+    {
+        return {number, std::move(source), mergeBase, mergeBase, {}, std::nullopt, IterationReason::Push};
+    }
+
+    LocatedPullRequest Located(std::vector<ReviewIteration> iterations)
+    {
+        m_provider->Add(QStringLiteral("org"), QStringLiteral("repo"), 7, QStringLiteral("feature"), std::move(iterations));
+        return {m_provider, {m_provider->Repository(QStringLiteral("org"), QStringLiteral("repo")), 7}, QStringLiteral("origin")};
+    }
+
+    PullRequestSession Open(std::vector<ReviewIteration> iterations)
+    {
+        return Await(PullRequestSession::OpenAsync(m_repository, Located(std::move(iterations)),
+                                                   [this](const QString& text) { m_progress.append(text); }, {}, {}));
+    }
+
+    bool CloneHas(const QString& commit) const
+    {
+        return m_server.TryGitIn(m_clonePath, {QStringLiteral("cat-file"), QStringLiteral("-e"), commit + QStringLiteral("^{commit}")}).ExitCode == 0;
+    }
+
+    test::TestRepository m_server;
+    QString m_base1, m_base2, m_source1, m_source2, m_clonePath;
+    std::shared_ptr<GitRepository> m_repository;
+    std::shared_ptr<FakePullRequestProvider> m_provider = std::make_shared<FakePullRequestProvider>();
+    QStringList m_progress;
+};
+
+TEST_F(PullRequestSessionTest, FetchesTheIterationCommitsOnlyTheRemoteHolds)
+{
+    const PullRequestSession session = Open({Iteration(1, m_source1, m_base1), Iteration(2, m_source2, m_base2)});
+    EXPECT_EQ(m_progress, (QStringList{QStringLiteral("Loading pull request #7\u2026"), QStringLiteral("Fetching 3 commits\u2026")}));
+    EXPECT_TRUE(CloneHas(m_source1));
+    EXPECT_TRUE(CloneHas(m_source2));
+    EXPECT_EQ(session.Iterations().size(), 2u);
+    EXPECT_EQ(session.LatestIteration(), 2);
+    EXPECT_EQ(session.PullRequest().Ref.Number, 7);
+}
+
+TEST_F(PullRequestSessionTest, CountsOneMissingCommitInTheSingular)
+{
+    Open({Iteration(1, m_source1, m_base1)});
+    EXPECT_EQ(m_progress.last(), QStringLiteral("Fetching 1 commit\u2026"));
+    EXPECT_TRUE(CloneHas(m_source1));
+}
+
+TEST_F(PullRequestSessionTest, OpensWithoutFetchingWhenEveryCommitIsPresent)
+{
+    const PullRequestSession session = Open({Iteration(1, m_base1, QString())});
+    EXPECT_EQ(m_progress, QStringList{QStringLiteral("Loading pull request #7\u2026")});
+    EXPECT_EQ(session.LatestIteration(), 1);
+}
+
+TEST_F(PullRequestSessionTest, DropsAnOldIterationWhoseCommitIsGone)
+{
+    const PullRequestSession session = Open({Iteration(1, GoneCommit, m_base1), Iteration(2, m_source2, m_base2)});
+    EXPECT_EQ(m_progress.last(), QStringLiteral("Fetching 3 commits\u2026"));
+    ASSERT_EQ(session.Iterations().size(), 1u);
+    EXPECT_EQ(session.Iterations().front().Number, 2);
+    EXPECT_TRUE(CloneHas(m_source2)) << "the commits the remote still has arrive although one is gone";
+}
+
+TEST_F(PullRequestSessionTest, FailsWhenTheLatestIterationCannotBeFetched)
+{
+    try {
+        Open({Iteration(1, m_source1, m_base1), Iteration(2, GoneCommit, m_base2)});
+        FAIL() << "expected a git failure";
+    } catch (const GitException& failure) {
+        EXPECT_EQ(failure.Message(), QStringLiteral("Could not fetch 1 of the pull request's commits from 'origin'."));
+        EXPECT_NE(failure.InnerException(), nullptr) << "the fetch's own failure is kept";
+    }
+    EXPECT_EQ(m_progress.last(), QStringLiteral("Fetching 3 commits\u2026"));
+}
+
+TEST_F(PullRequestSessionTest, APullRequestWithoutIterationsCannotOpen)
+{
+    try {
+        Open({});
+        FAIL() << "expected a provider failure";
+    } catch (const PullRequestProviderException& failure) {
+        EXPECT_EQ(failure.Kind(), PullRequestProviderErrorKind::Failed);
+        EXPECT_EQ(failure.Message(), QStringLiteral("Pull request #7 has no iterations."));
+    }
+}
+
+TEST_F(PullRequestSessionTest, ComparesIterationsAndFindsThePullRequestsOwnPathsAfterARebase)
+{
+    const PullRequestSession session =
+        Open({Iteration(1, m_source1, m_base1), Iteration(2, m_source1, m_base1), Iteration(3, m_source2, m_base2)});
+
+    EXPECT_EQ(session.Compare(3), (IterationComparison{ChangeSource::Range(m_base2, m_source2), 3, std::nullopt, false}));
+    EXPECT_EQ(session.Compare(2, 1), (IterationComparison{ChangeSource::Range(m_source1, m_source1), 2, 1, false}))
+        << "equal merge bases";
+    EXPECT_EQ(session.Compare(3, 3), (IterationComparison{ChangeSource::Range(m_source2, m_source2), 3, 3, false}))
+        << "an iteration against itself is an empty range";
+    const IterationComparison rebased = session.Compare(3, 1);
+    EXPECT_EQ(rebased, (IterationComparison{ChangeSource::Range(m_source1, m_source2), 3, 1, true}));
+
+    const auto paths = Await(session.GetPullRequestPathsAsync(m_repository, rebased, {}));
+    ASSERT_TRUE(paths.has_value());
+    EXPECT_EQ(*paths, (QSet<QString>{QStringLiteral("a.txt"), QStringLiteral("b.txt")})) << "t.txt changed only on main";
+    EXPECT_EQ(Await(session.GetPullRequestPathsAsync(m_repository, session.Compare(3), {})), std::nullopt);
+    EXPECT_EQ(Await(session.GetPullRequestPathsAsync(m_repository, session.Compare(2, 1), {})), std::nullopt);
+
+    try {
+        session.Compare(3, 9);
+        FAIL() << "expected an argument failure";
+    } catch (const ArgumentOutOfRangeException& failure) {
+        EXPECT_EQ(failure.ParamName(), QStringLiteral("number"));
+        EXPECT_EQ(failure.Message(), QStringLiteral("No such iteration."));
+    }
+}
+
+TEST_F(PullRequestSessionTest, PostsTheGivenTextAsAReplyOrANewThreadAndForwardsWithItsReference)
+{
+    const PullRequestSession session = Open({Iteration(1, m_base1, QString())});
+    CommentDraft draft;
+    draft.Id = QStringLiteral("d1");
+    draft.Content = QStringLiteral("stored text");
+    draft.ThreadId = QStringLiteral("t4");
+    draft.Anchor = ThreadAnchor{QStringLiteral("a.txt"), ThreadSide::Right, 0, 0};
+    draft.Iteration = 1;
+    m_provider->Calls.clear();
+
+    EXPECT_EQ(Await(session.PostAsync(draft, QStringLiteral("edited text"), {}, {})).Content, QStringLiteral("edited text"));
+    draft.ThreadId.reset();
+    Await(session.PostAsync(draft, QStringLiteral("new thread"), {}, {}));
+    Await(session.GetThreadsAsync(session.Compare(1), {}, {}));
+    Await(session.VoteAsync({QStringLiteral("me"), QStringLiteral("Me")}, ReviewVote::Approved, {}, {}));
+    EXPECT_EQ(m_provider->Calls, (QStringList{QStringLiteral("Reply t4: edited text"), QStringLiteral("CreateThread a.txt:0 @1/: new thread"),
+                                              QStringLiteral("GetThreads #7 @1/"), QStringLiteral("Vote me Approved")}));
+    EXPECT_EQ(session.FormatMention({QStringLiteral("ada"), QStringLiteral("Ada")}), QStringLiteral("@ada"));
+}
+
+} // namespace
+} // namespace velmor
