@@ -140,13 +140,14 @@ QCoro::Task<void> FakePullRequestProvider::EnterAsync(QString call, SignInPrompt
                                        QStringLiteral("No Fake credentials were found."));
 }
 
-const FakePullRequestProvider::Entry* FakePullRequestProvider::Find(const PullRequestRef& pullRequest) const
+const FakePullRequestProvider::Entry& FakePullRequestProvider::Require(const PullRequestRef& pullRequest) const
 {
     for (const Entry& entry : m_entries) {
         if (entry.PullRequest.Ref.Number == pullRequest.Number && SameRepository(entry.PullRequest.Ref.Repository, pullRequest.Repository))
-            return &entry;
+            return entry;
     }
-    return nullptr;
+    throw PullRequestProviderException(PullRequestProviderErrorKind::NotFound,
+                                       QStringLiteral("Fake could not find pull request #%1.").arg(pullRequest.Number));
 }
 
 QCoro::Task<std::vector<velmor::PullRequest>> FakePullRequestProvider::ListActiveAsync(RepositoryRef repository,
@@ -178,22 +179,14 @@ QCoro::Task<velmor::PullRequest> FakePullRequestProvider::GetAsync(PullRequestRe
                                                                    std::stop_token stop)
 {
     co_await EnterAsync(QStringLiteral("Get #%1").arg(pullRequest.Number), prompts, stop);
-    const Entry* entry = Find(pullRequest);
-    if (!entry)
-        throw PullRequestProviderException(PullRequestProviderErrorKind::NotFound,
-                                           QStringLiteral("Fake could not find pull request #%1.").arg(pullRequest.Number));
-    co_return entry->PullRequest;
+    co_return Require(pullRequest).PullRequest;
 }
 
 QCoro::Task<std::vector<ReviewIteration>> FakePullRequestProvider::GetIterationsAsync(PullRequestRef pullRequest,
                                                                                      SignInPrompts prompts, std::stop_token stop)
 {
     co_await EnterAsync(QStringLiteral("GetIterations #%1").arg(pullRequest.Number), prompts, stop);
-    const Entry* entry = Find(pullRequest);
-    if (!entry)
-        throw PullRequestProviderException(PullRequestProviderErrorKind::NotFound,
-                                           QStringLiteral("Fake could not find pull request #%1.").arg(pullRequest.Number));
-    co_return entry->Iterations;
+    co_return Require(pullRequest).Iterations;
 }
 
 QCoro::Task<std::vector<ReviewThread>> FakePullRequestProvider::GetThreadsAsync(PullRequestRef pullRequest, int iteration,

@@ -98,7 +98,8 @@ public:
 private:
     // Yields to the event loop, then fails as a real client would without a token.
     QCoro::Task<void> EnterAsync(QString call, SignInPrompts prompts, std::stop_token stop);
-    const Entry* Find(const PullRequestRef& pullRequest) const;
+    // Fails with NotFound as a service would for an unknown pull request.
+    const Entry& Require(const PullRequestRef& pullRequest) const;
     QCoro::Task<ReviewComment> PostAsync(QString call, QString content, SignInPrompts prompts, std::stop_token stop);
 
     QString m_id;
