@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/GitRepository.h"
+#include "Git/GitRemote.h"
 #include "Review/IPullRequestProvider.h"
 
 #include <memory>
