@@ -92,14 +92,6 @@ ScopePtr Grammar::PushScopes(const ScopePtr& parent, std::string_view path)
     return current;
 }
 
-OnigRegex* Grammar::Regex(const std::string& source)
-{
-    auto& slot = m_regexes[source];
-    if (!slot)
-        slot = std::make_unique<OnigRegex>(source);
-    return slot.get();
-}
-
 void Grammar::CollectPatterns(const Rule& rule, std::vector<const Rule*>& out, std::vector<int>& expanded)
 {
     for (const int id : rule.Patterns) {
@@ -129,18 +121,18 @@ std::shared_ptr<OnigScanner> Grammar::BuildScanner(const Rule& rule, const std::
     }
     const int endId = rule.Kind == RuleKind::BeginWhile ? WhileRuleId : EndRuleId;
     if (endSource && !endLast)
-        scanner->Add(Regex(endSource->WithAnchors(allowA, allowG)), endId);
+        scanner->Add(endSource->WithAnchors(allowA, allowG), endId);
     if (includePatterns) {
         std::vector<const Rule*> patterns;
         std::vector<int> expanded;
         CollectPatterns(rule, patterns, expanded);
         for (const Rule* pattern : patterns) {
             hasAnchor = hasAnchor || pattern->Begin.HasAnchor();
-            scanner->Add(Regex(pattern->Begin.WithAnchors(allowA, allowG)), pattern->Id);
+            scanner->Add(pattern->Begin.WithAnchors(allowA, allowG), pattern->Id);
         }
     }
     if (endSource && endLast)
-        scanner->Add(Regex(endSource->WithAnchors(allowA, allowG)), endId);
+        scanner->Add(endSource->WithAnchors(allowA, allowG), endId);
     return scanner;
 }
 

@@ -20,7 +20,7 @@
 namespace velmor::textmate {
 
 // One grammar ready to tokenize: its rules and those of every grammar it includes,
-// compiled on load, with scanners and regular expressions built on first use. Not
+// compiled on load, with each rule's scanners built on first use. Not
 // thread-safe: one grammar is used by one thread at a time.
 class Grammar
 {
@@ -78,7 +78,6 @@ private:
     // true when the time limit stopped it.
     bool Tokenize(const OnigLine& line, RuleStack& stack, TokenSink& sink, std::chrono::milliseconds timeLimit);
     RuleStack InitialState();
-    OnigRegex* Regex(const std::string& source);
     std::shared_ptr<OnigScanner> BuildScanner(const Rule& rule, const std::string* end, bool endLast,
                                               bool includePatterns, bool allowA, bool allowG, bool& hasAnchor);
     void CollectPatterns(const Rule& rule, std::vector<const Rule*>& out, std::vector<int>& expanded);
@@ -88,7 +87,6 @@ private:
     std::vector<std::unique_ptr<Rule>> m_rules;
     int m_rootId = 0;
     std::vector<Injection> m_injections;
-    std::unordered_map<std::string, std::unique_ptr<OnigRegex>> m_regexes;
     std::uint64_t m_lineSerial = 0;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Review/TextMate/OnigLine.h"
-#include "Review/TextMate/OnigRegex.h"
+#include "Review/TextMate/OnigScanner.h"
 
 #include <string>
 
