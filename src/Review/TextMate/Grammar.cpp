@@ -133,6 +133,9 @@ std::shared_ptr<OnigScanner> Grammar::BuildScanner(const Rule& rule, const std::
     }
     if (endSource && endLast)
         scanner->Add(endSource->WithAnchors(allowA, allowG), endId);
+    const auto start = std::chrono::steady_clock::now();
+    scanner->Compile();
+    m_compileTime += std::chrono::steady_clock::now() - start;
     return scanner;
 }
 

@@ -72,6 +72,9 @@ public:
     OnigScanner& WhileScanner(Rule& rule, const std::optional<std::string>& endRule, bool allowA, bool allowG);
     // Pushes the space-separated scopes of `path` (none when empty).
     ScopePtr PushScopes(const ScopePtr& parent, std::string_view path);
+    // Time spent compiling scanners so far. A line's time limit leaves it out: building a
+    // grammar's scanners on first use is not the line's tokenizing.
+    std::chrono::steady_clock::duration CompileTime() const { return m_compileTime; }
 
 private:
     // Runs the tokenizer over `line`, replacing `stack` with the stack for the next line;
@@ -88,6 +91,7 @@ private:
     int m_rootId = 0;
     std::vector<Injection> m_injections;
     std::uint64_t m_lineSerial = 0;
+    std::chrono::steady_clock::duration m_compileTime{};
 };
 
 } // namespace velmor::textmate

@@ -30,7 +30,16 @@ LineTokenizer::LineTokenizer(Grammar& grammar, TokenSink& sink, std::uint64_t li
     , m_serial(lineSerial)
     , m_timeLimit(timeLimit)
     , m_start(std::chrono::steady_clock::now())
+    , m_compileTimeAtStart(grammar.CompileTime())
 {
+}
+
+bool LineTokenizer::TimeIsUp() const
+{
+    if (m_timeLimit.count() <= 0)
+        return false;
+    const auto compiling = m_grammar.CompileTime() - m_compileTimeAtStart;
+    return std::chrono::steady_clock::now() - m_start - compiling > m_timeLimit;
 }
 
 bool LineTokenizer::Run(const OnigLine& line, bool isFirstLine, RuleStack& stack)
@@ -62,7 +71,7 @@ bool LineTokenizer::TokenizeString(const OnigLine& line, bool isFirstLine, int l
         CheckWhileConditions(line, isFirstLine, linePos, stack, anchorPosition);
 
     while (true) {
-        if (useTimeLimit && m_timeLimit.count() > 0 && std::chrono::steady_clock::now() - m_start > m_timeLimit)
+        if (useTimeLimit && TimeIsUp())
             return true;
 
         const std::optional<ScanResult> found = MatchRuleOrInjections(line, isFirstLine, linePos, stack, anchorPosition);

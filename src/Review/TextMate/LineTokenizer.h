@@ -27,6 +27,7 @@ private:
         bool BeforeRule = false; // an injection with "L:" priority
     };
 
+    bool TimeIsUp() const;
     bool TokenizeString(const OnigLine& line, bool isFirstLine, int linePos, RuleStack& stack, bool checkWhile,
                         bool useTimeLimit);
     void CheckWhileConditions(const OnigLine& line, bool& isFirstLine, int& linePos, RuleStack& stack, int& anchorPosition);
@@ -44,6 +45,7 @@ private:
     std::uint64_t m_serial;
     std::chrono::milliseconds m_timeLimit;
     std::chrono::steady_clock::time_point m_start;
+    std::chrono::steady_clock::duration m_compileTimeAtStart;
 };
 
 } // namespace velmor::textmate

@@ -50,8 +50,10 @@ public:
     OnigScanner(const OnigScanner&) = delete;
     OnigScanner& operator=(const OnigScanner&) = delete;
 
-    // Adds a pattern before the first search.
+    // Adds a pattern before Compile.
     void Add(const std::string& pattern, int ruleId);
+    // Compiles the patterns added; the first search does it when this was not called.
+    void Compile();
 
     std::optional<ScanResult> FindNextMatch(const OnigLine& line, int start);
 
@@ -59,7 +61,6 @@ public:
     const std::vector<std::string>& Errors() const { return m_errors; }
 
 private:
-    void Compile();
 
     std::vector<std::string> m_patterns;
     std::vector<int> m_ruleIds;

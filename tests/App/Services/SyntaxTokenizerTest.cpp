@@ -5,6 +5,8 @@
 #include "Review/TextMate/EmbeddedGrammars.h"
 #include "Review/TextMate/TokenMetadata.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <gtest/gtest.h>
 
 namespace velmor {
@@ -187,6 +189,37 @@ TEST(SyntaxTokenizerTest, EveryListedLanguageHasAGrammar)
                                   ".jsx", ".tsx", ".html", ".css", ".scss", ".json", ".yaml", ".yml", ".toml", ".xml", ".md",
                                   ".sh", ".ps1", ".sql", ".swift", ".dockerfile", ".mk", ".cmake", ".diff"}) {
         EXPECT_NE(tokenizer.GetGrammar(QString::fromLatin1(extension)), nullptr) << extension;
+    }
+}
+
+} // namespace
+} // namespace velmor
+
+namespace velmor {
+namespace {
+
+TEST(SyntaxTokenizerConcurrencyTest, CallsFromSeveralPoolThreadsGiveTheSameColoursAsOneAfterAnother)
+{
+    SyntaxTokenizer dark(true);
+    SyntaxTokenizer light(false);
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("export function f%1(x: number): string { return `v${x}`; } // %1\n").arg(i);
+    const TextDocumentPtr document = Document(text);
+    const SyntaxHighlighting darkAlone = dark.Tokenize(*document, QStringLiteral("a.ts"), {});
+    const SyntaxHighlighting lightAlone = light.Tokenize(*document, QStringLiteral("a.ts"), {});
+
+    std::vector<QFuture<SyntaxHighlighting>> runs;
+    for (int i = 0; i < 4; ++i) {
+        SyntaxTokenizer* tokenizer = i % 2 == 0 ? &dark : &light;
+        runs.push_back(QtConcurrent::run([tokenizer, document] { return tokenizer->Tokenize(*document, QStringLiteral("a.ts"), {}); }));
+    }
+    for (int i = 0; i < 4; ++i) {
+        const SyntaxHighlighting& alone = i % 2 == 0 ? darkAlone : lightAlone;
+        const SyntaxHighlighting result = runs[static_cast<std::size_t>(i)].result();
+        ASSERT_EQ(result.Lines->size(), alone.Lines->size());
+        for (qsizetype line = 0; line < static_cast<qsizetype>(alone.Lines->size()); ++line)
+            EXPECT_EQ(result[line], alone[line]) << "line " << line;
     }
 }
 
