@@ -5,6 +5,7 @@
 #include "Review/TextMate/TokenMetadata.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace velmor::textmate {
 namespace {
@@ -133,9 +134,12 @@ std::shared_ptr<OnigScanner> Grammar::BuildScanner(const Rule& rule, const std::
     }
     if (endSource && endLast)
         scanner->Add(endSource->WithAnchors(allowA, allowG), endId);
-    const auto start = std::chrono::steady_clock::now();
+    timespec before{};
+    timespec after{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
     scanner->Compile();
-    m_compileTime += std::chrono::steady_clock::now() - start;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    m_compileTime += std::chrono::seconds(after.tv_sec - before.tv_sec) + std::chrono::nanoseconds(after.tv_nsec - before.tv_nsec);
     return scanner;
 }
 

@@ -43,9 +43,9 @@ public:
         RuleStack State;
         bool StoppedEarly = false;
     };
-    // `previous` is null for the first line. A zero time limit means none; when the limit
-    // passes, the tokens found so far are returned (the rest of the line is one token)
-    // with the stack reached.
+    // `previous` is null for the first line. A zero time limit means none; when the
+    // limit (CPU time of the calling thread) passes, the tokens found so far are
+    // returned (the rest of the line is one token) with the stack reached.
     LineResult TokenizeLine(QStringView text, const RuleStack& previous, std::chrono::milliseconds timeLimit);
 
     struct ScopedLineResult
@@ -72,9 +72,9 @@ public:
     OnigScanner& WhileScanner(Rule& rule, const std::optional<std::string>& endRule, bool allowA, bool allowG);
     // Pushes the space-separated scopes of `path` (none when empty).
     ScopePtr PushScopes(const ScopePtr& parent, std::string_view path);
-    // Time spent compiling scanners so far. A line's time limit leaves it out: building a
-    // grammar's scanners on first use is not the line's tokenizing.
-    std::chrono::steady_clock::duration CompileTime() const { return m_compileTime; }
+    // CPU time spent compiling scanners so far. A line's time limit leaves it out:
+    // building a grammar's scanners on first use is not the line's tokenizing.
+    std::chrono::nanoseconds CompileTime() const { return m_compileTime; }
 
 private:
     // Runs the tokenizer over `line`, replacing `stack` with the stack for the next line;
@@ -91,7 +91,7 @@ private:
     int m_rootId = 0;
     std::vector<Injection> m_injections;
     std::uint64_t m_lineSerial = 0;
-    std::chrono::steady_clock::duration m_compileTime{};
+    std::chrono::nanoseconds m_compileTime{};
 };
 
 } // namespace velmor::textmate

@@ -2,9 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 
 namespace velmor::textmate {
 namespace {
+
+// CPU time of the calling thread: the time limit measures the work done on a line, so
+// that a busy machine does not cut lines short and colour a file differently.
+std::chrono::nanoseconds ThreadCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 RuleStack WithContentScopes(const RuleStack& frame, ScopePtr scopes)
 {
@@ -29,17 +39,18 @@ LineTokenizer::LineTokenizer(Grammar& grammar, TokenSink& sink, std::uint64_t li
     , m_sink(sink)
     , m_serial(lineSerial)
     , m_timeLimit(timeLimit)
-    , m_start(std::chrono::steady_clock::now())
+    , m_start(ThreadCpuTime())
     , m_compileTimeAtStart(grammar.CompileTime())
 {
 }
 
 bool LineTokenizer::TimeIsUp() const
 {
-    if (m_timeLimit.count() <= 0)
+    // Reading the thread's CPU clock is a system call: look every few steps only.
+    if (m_timeLimit.count() <= 0 || ++m_checks % 8 != 0)
         return false;
     const auto compiling = m_grammar.CompileTime() - m_compileTimeAtStart;
-    return std::chrono::steady_clock::now() - m_start - compiling > m_timeLimit;
+    return ThreadCpuTime() - m_start - compiling > m_timeLimit;
 }
 
 bool LineTokenizer::Run(const OnigLine& line, bool isFirstLine, RuleStack& stack)

@@ -44,8 +44,9 @@ private:
     TokenSink& m_sink;
     std::uint64_t m_serial;
     std::chrono::milliseconds m_timeLimit;
-    std::chrono::steady_clock::time_point m_start;
-    std::chrono::steady_clock::duration m_compileTimeAtStart;
+    std::chrono::nanoseconds m_start;
+    std::chrono::nanoseconds m_compileTimeAtStart;
+    mutable int m_checks = 0;
 };
 
 } // namespace velmor::textmate
