@@ -7,7 +7,6 @@
 #include "common/Processes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,13 +90,9 @@ TEST(ProcessRunnerTests, CancellationKillsTheWholeProcessGroup)
     QTemporaryDir folder;
     const QString pidFile = folder.filePath(QStringLiteral("child.pid"));
     // The shell starts a grandchild and waits for it; both must end.
-    const ProcessStartInfo info = Shell(QStringLiteral("sleep 300 & echo $! > '%1.tmp'; mv '%1.tmp' '%1'; wait").arg(pidFile));
     std::stop_source cancel;
-    QCoro::Task<ProcessResult> run = ProcessRunner::RunAsync(info, std::nullopt, cancel.get_token());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pidFile); }, 10'000));
-    QFile file(pidFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const qint64 grandchild = file.readAll().trimmed().toLongLong();
+    QCoro::Task<ProcessResult> run = ProcessRunner::RunAsync(Shell(test::HangingHelperScript(pidFile)), std::nullopt, cancel.get_token());
+    const qint64 grandchild = test::WaitForProcessIdFile(pidFile);
     ASSERT_TRUE(test::IsProcessAlive(grandchild));
 
     cancel.request_stop();

@@ -10,7 +10,6 @@
 #include "common/Processes.h"
 #include "common/TestRepository.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -190,14 +189,11 @@ TEST(GitProcessTests, CancellingAHangingRunKillsGitAndItsChildren)
 {
     TestRepository repository;
     const QString pidFile = repository.Root() + QStringLiteral("/helper.pid");
-    FakeGit git(repository.Root() + QStringLiteral("/bin"), "git version 2.45.0\n",
-                "sleep 300 & echo $! > '" + pidFile.toUtf8() + ".tmp'; mv '" + pidFile.toUtf8() + ".tmp' '" + pidFile.toUtf8() + "'; wait");
+    FakeGit git(repository.Root() + QStringLiteral("/bin"), "git version 2.45.0\n", test::HangingHelperScript(pidFile).toUtf8());
     std::stop_source cancel;
     QCoro::Task<GitResult> run = GitProcess::TryRunAsync(repository.Path(), {QStringLiteral("fetch")}, std::nullopt, {}, cancel.get_token());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pidFile); }, 10'000));
-    QFile file(pidFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const qint64 helper = file.readAll().trimmed().toLongLong();
+    const qint64 helper = test::WaitForProcessIdFile(pidFile);
+    ASSERT_TRUE(test::IsProcessAlive(helper));
 
     cancel.request_stop();
     EXPECT_THROW(Await(std::move(run)), OperationCanceledException);

@@ -2,6 +2,7 @@
 #include "Git/GitException.h"
 #include "Git/GitRepository.h"
 
+#include "OpenRepository.h"
 #include "common/Await.h"
 #include "common/Printers.h"
 #include "common/TestRepository.h"
@@ -15,12 +16,8 @@ namespace velmor {
 namespace {
 
 using test::Await;
+using test::Open;
 using test::TestRepository;
-
-std::shared_ptr<GitRepository> Open(const QString& path)
-{
-    return Await(GitRepository::OpenAsync(path, {}));
-}
 
 QStringList Ids(const std::vector<CommitInfo>& commits)
 {

@@ -4,6 +4,7 @@
 #include "Git/GitRepositoryFactory.h"
 #include "Git/NotARepositoryException.h"
 
+#include "OpenRepository.h"
 #include "common/Await.h"
 #include "common/Printers.h"
 #include "common/TestRepository.h"
@@ -17,12 +18,8 @@ namespace velmor {
 namespace {
 
 using test::Await;
+using test::Open;
 using test::TestRepository;
-
-std::shared_ptr<GitRepository> Open(const QString& path)
-{
-    return Await(GitRepository::OpenAsync(path, {}));
-}
 
 TEST(GitRepositoryTests, OpeningASubfolderGivesTheTopOfTheClone)
 {

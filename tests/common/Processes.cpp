@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 namespace velmor::test {
 
@@ -27,6 +28,19 @@ bool IsProcessAlive(qint64 processId)
 {
     const QList<QByteArray> fields = StatFields(processId);
     return !fields.isEmpty() && fields[0] != "Z" && fields[0] != "X";
+}
+
+QString HangingHelperScript(const QString& processIdFile)
+{
+    return QStringLiteral("sleep 300 & echo $! > '%1.tmp'; mv '%1.tmp' '%1'; wait").arg(processIdFile);
+}
+
+qint64 WaitForProcessIdFile(const QString& processIdFile)
+{
+    if (!QTest::qWaitFor([&] { return QFile::exists(processIdFile); }, 10'000))
+        return 0;
+    QFile file(processIdFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
 }
 
 std::vector<qint64> FindChildProcesses(qint64 parentId, const QString& text)
