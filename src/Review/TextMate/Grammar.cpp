@@ -186,27 +186,27 @@ bool Grammar::Tokenize(const OnigLine& line, RuleStack& stack, TokenSink& sink, 
     return tokenizer.Run(line, isFirstLine, stack);
 }
 
-Grammar::LineResult Grammar::TokenizeLine(QStringView text, const RuleStack& previous, std::chrono::milliseconds timeLimit)
+template <typename Result, typename Sink>
+Result Grammar::TokenizeWith(QStringView text, const RuleStack& previous, std::chrono::milliseconds timeLimit)
 {
     const OnigLine line(text);
-    LineResult result;
+    Result result;
     result.State = previous;
-    BinaryTokens sink;
+    Sink sink;
     result.StoppedEarly = Tokenize(line, result.State, sink, timeLimit);
     result.Tokens = sink.Result(result.State, line);
     return result;
 }
 
+Grammar::LineResult Grammar::TokenizeLine(QStringView text, const RuleStack& previous, std::chrono::milliseconds timeLimit)
+{
+    return TokenizeWith<LineResult, BinaryTokens>(text, previous, timeLimit);
+}
+
 Grammar::ScopedLineResult Grammar::TokenizeLineScopes(QStringView text, const RuleStack& previous,
                                                       std::chrono::milliseconds timeLimit)
 {
-    const OnigLine line(text);
-    ScopedLineResult result;
-    result.State = previous;
-    ScopedTokens sink;
-    result.StoppedEarly = Tokenize(line, result.State, sink, timeLimit);
-    result.Tokens = sink.Result(result.State, line);
-    return result;
+    return TokenizeWith<ScopedLineResult, ScopedTokens>(text, previous, timeLimit);
 }
 
 } // namespace velmor::textmate

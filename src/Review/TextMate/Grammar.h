@@ -80,6 +80,8 @@ private:
     // Runs the tokenizer over `line`, replacing `stack` with the stack for the next line;
     // true when the time limit stopped it.
     bool Tokenize(const OnigLine& line, RuleStack& stack, TokenSink& sink, std::chrono::milliseconds timeLimit);
+    template <typename Result, typename Sink>
+    Result TokenizeWith(QStringView text, const RuleStack& previous, std::chrono::milliseconds timeLimit);
     RuleStack InitialState();
     std::shared_ptr<OnigScanner> BuildScanner(const Rule& rule, const std::string* end, bool endLast,
                                               bool includePatterns, bool allowA, bool allowG, bool& hasAnchor);
