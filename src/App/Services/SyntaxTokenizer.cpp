@@ -6,9 +6,18 @@
 
 #include <QFile>
 
-static void InitializeSyntaxThemeResources()
+#include <mutex>
+
+// Resources of a static library must be registered by name from outside any namespace.
+static void RegisterSyntaxThemeResources()
 {
     Q_INIT_RESOURCE(SyntaxThemes);
+}
+
+static void InitializeSyntaxThemeResources()
+{
+    static std::once_flag once;
+    std::call_once(once, RegisterSyntaxThemeResources);
 }
 
 namespace velmor {
