@@ -2,6 +2,8 @@
 
 #include "Foundation/OperationCanceledException.h"
 #include "Foundation/TimeProvider.h"
+#include "Git/GitException.h"
+#include "Git/GitRepository.h"
 #include "Git/InotifyTreeWatcher.h"
 
 #include <QPointer>
@@ -64,6 +66,13 @@ struct RepositoryWatcher::PollState
     std::atomic<int> Busy{0};
     QPointer<RepositoryWatcher> Owner;
 };
+
+RepositoryWatcher::RepositoryWatcher(std::shared_ptr<GitRepository> repository, TimeProvider& timeProvider, bool forcePolling)
+    : RepositoryWatcher(Target{repository->WorkingTree(), repository->GitDirectory(),
+                               [repository](std::stop_token token) { return repository->GetStatusSignatureAsync(std::move(token)); }},
+                        timeProvider, forcePolling)
+{
+}
 
 RepositoryWatcher::RepositoryWatcher(Target target, TimeProvider& timeProvider, bool forcePolling, int watchLimitForTesting)
     : m_target(std::move(target))
@@ -153,8 +162,10 @@ QCoro::Task<void> RepositoryWatcher::PollAsync(std::shared_ptr<PollState> state)
         // The first poll only records.
         if (previous && *previous != *state->LastSignature && state->Owner)
             emit state->Owner->Changed();
-    } catch (const VelmorException&) {
-        // Cancellation and git failures: try again on the next tick.
+    } catch (const OperationCanceledException&) {
+        // disposed
+    } catch (const GitException&) {
+        // git missing, too old, or not a repository any more: try again on the next tick
     }
     state->Busy.store(0);
 }

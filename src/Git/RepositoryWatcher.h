@@ -13,6 +13,7 @@
 
 namespace velmor {
 
+class GitRepository;
 class InotifyTreeWatcher;
 class ITimer;
 class TimeProvider;
@@ -42,6 +43,9 @@ public:
 
     static constexpr std::chrono::milliseconds DebounceDelay{300};
     static constexpr std::chrono::milliseconds PollInterval{2000};
+
+    // Watches an opened repository; the poll reads its status signature.
+    RepositoryWatcher(std::shared_ptr<GitRepository> repository, TimeProvider& timeProvider, bool forcePolling);
 
     // `watchLimitForTesting` caps the folders that may be watched (negative: no cap), so
     // that tests can make watching fail and see the fallback to polling.

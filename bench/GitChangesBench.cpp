@@ -1,0 +1,106 @@
+// Listing the changes of a commit that touches 5,000 files and of a working tree with
+// 5,000 modified files, beside git's own raw and numstat listing of the same.
+#include "Core/ChangeSource.h"
+#include "Git/GitProcess.h"
+#include "Git/GitRepository.h"
+#include "common/Await.h"
+#include "common/TestRepository.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace velmor;
+
+constexpr int FileCount = 5000;
+
+// One repository for every benchmark: HEAD changes all files of its parent, and the
+// working tree changes them all again.
+struct Fixture
+{
+    Fixture()
+    {
+        for (int i = 0; i < FileCount; ++i)
+            Repository.WriteFile(Path(i), Content(i, "first"));
+        Repository.Commit("first");
+        for (int i = 0; i < FileCount; ++i)
+            Repository.WriteFile(Path(i), Content(i, "second"));
+        Commit = Repository.Commit("second");
+        for (int i = 0; i < FileCount; ++i)
+            Repository.WriteFile(Path(i), Content(i, "third"));
+        Opened = test::Await(GitRepository::OpenAsync(Repository.Path(), {}));
+    }
+
+    static QString Path(int i) { return QStringLiteral("folder%1/file%2.txt").arg(i % 50).arg(i); }
+    static QByteArray Content(int i, const char* version)
+    {
+        return QStringLiteral("file %1\nsome text that stays\n%2\nmore text that stays\n").arg(i).arg(QLatin1String(version)).toUtf8();
+    }
+
+    test::TestRepository Repository;
+    QString Commit;
+    std::shared_ptr<GitRepository> Opened;
+};
+
+Fixture& Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void ListChangesOfCommit(benchmark::State& state)
+{
+    Fixture& fixture = Shared();
+    for (auto _ : state) {
+        auto changes = test::Await(fixture.Opened->ListChangesAsync(ChangeSource::Commit(fixture.Commit), {}, {}));
+        benchmark::DoNotOptimize(changes);
+    }
+}
+BENCHMARK(ListChangesOfCommit)->Unit(benchmark::kMillisecond);
+
+void ListChangesOfWorkingTree(benchmark::State& state)
+{
+    Fixture& fixture = Shared();
+    for (auto _ : state) {
+        auto changes = test::Await(fixture.Opened->ListChangesAsync(ChangeSource::Unstaged(), {}, {}));
+        benchmark::DoNotOptimize(changes);
+    }
+}
+BENCHMARK(ListChangesOfWorkingTree)->Unit(benchmark::kMillisecond);
+
+// git itself: one run of the raw listing with line counts, output left undecoded.
+void GitRawNumstatOfCommit(benchmark::State& state)
+{
+    Fixture& fixture = Shared();
+    for (auto _ : state) {
+        auto output = test::Await(GitProcess::RunAsync(fixture.Repository.Path(),
+                                                       {"diff", "--raw", "-z", "--numstat", "-M", fixture.Commit + "^", fixture.Commit}, {}));
+        benchmark::DoNotOptimize(output);
+    }
+}
+BENCHMARK(GitRawNumstatOfCommit)->Unit(benchmark::kMillisecond);
+
+void GitRawNumstatOfWorkingTree(benchmark::State& state)
+{
+    Fixture& fixture = Shared();
+    for (auto _ : state) {
+        auto output = test::Await(GitProcess::RunAsync(fixture.Repository.Path(), {"diff", "--raw", "-z", "--numstat", "-M"}, {}));
+        benchmark::DoNotOptimize(output);
+    }
+}
+BENCHMARK(GitRawNumstatOfWorkingTree)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
