@@ -1,24 +1,8 @@
 #include "Git/NumstatParser.h"
 
+#include "Git/GitOutput.h"
+
 namespace velmor {
-
-namespace {
-
-// Digits only, as git prints counts; its "-" for a binary file gives none.
-std::optional<int> ParseCount(QStringView text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-} // namespace
 
 std::map<QString, LineStats> NumstatParser::Parse(const QByteArray& output)
 {
@@ -39,7 +23,8 @@ std::map<QString, LineStats> NumstatParser::Parse(const QByteArray& output)
             path = pieces[i + 2];
             i += 2;
         }
-        result[path] = LineStats{ParseCount(piece.left(firstTab)), ParseCount(piece.mid(firstTab + 1, secondTab - firstTab - 1))};
+        result[path] = LineStats{GitOutput::ParseDigits(piece.left(firstTab)),
+                                 GitOutput::ParseDigits(piece.mid(firstTab + 1, secondTab - firstTab - 1))};
     }
     return result;
 }

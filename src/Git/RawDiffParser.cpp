@@ -1,6 +1,7 @@
 #include "Git/RawDiffParser.h"
 
 #include "Git/GitException.h"
+#include "Git/GitOutput.h"
 
 #include <QSet>
 
@@ -13,21 +14,6 @@ const QString NoSide = QStringLiteral("000000");
 [[noreturn]] void ThrowUnexpectedRecord(const QString& record)
 {
     throw GitException(QStringLiteral("Unexpected raw diff record: ") + record);
-}
-
-// The score after the status letter ("R087" gives 87); absent unless it is digits only.
-std::optional<int> ParseSimilarity(QStringView statusField)
-{
-    const QStringView digits = statusField.mid(1);
-    if (digits.isEmpty())
-        return std::nullopt;
-    for (QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const int value = digits.toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
 }
 
 } // namespace
@@ -57,7 +43,8 @@ std::vector<FileChange> RawDiffParser::Parse(const QByteArray& output, FileConte
         const std::optional<QString> oldId = NullIfZero(fields[2].toString());
         const std::optional<QString> newId = NullIfZero(fields[3].toString());
         const FileChangeStatus status = ParseStatus(fields[4][0]);
-        const std::optional<int> similarity = ParseSimilarity(fields[4]);
+        // The score after the letter ("R087" gives 87), when it is digits only.
+        const std::optional<int> similarity = GitOutput::ParseDigits(fields[4].mid(1));
 
         const bool twoPaths = status == FileChangeStatus::Renamed || status == FileChangeStatus::Copied;
         const qsizetype pathCount = twoPaths ? 2 : 1;
