@@ -94,6 +94,28 @@ void GitRawNumstatOfWorkingTree(benchmark::State& state)
 }
 BENCHMARK(GitRawNumstatOfWorkingTree)->Unit(benchmark::kMillisecond);
 
+// git's raw listing alone: what Velmor's listing runs, without the parsing.
+void GitRawOfCommit(benchmark::State& state)
+{
+    Fixture& fixture = Shared();
+    for (auto _ : state) {
+        auto output = test::Await(GitProcess::RunAsync(fixture.Repository.Path(),
+                                                       {"diff", "--raw", "-z", "-M", "--no-abbrev", fixture.Commit + "^", fixture.Commit}, {}));
+        benchmark::DoNotOptimize(output);
+    }
+}
+BENCHMARK(GitRawOfCommit)->Unit(benchmark::kMillisecond);
+
+void GitRawOfWorkingTree(benchmark::State& state)
+{
+    Fixture& fixture = Shared();
+    for (auto _ : state) {
+        auto output = test::Await(GitProcess::RunAsync(fixture.Repository.Path(), {"diff", "--raw", "-z", "-M", "--no-abbrev"}, {}));
+        benchmark::DoNotOptimize(output);
+    }
+}
+BENCHMARK(GitRawOfWorkingTree)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
