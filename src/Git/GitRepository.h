@@ -52,7 +52,50 @@ public:
     QCoro::Task<QStringList> FindMissingCommitsAsync(QStringList commitIds, std::stop_token token) override;
     QCoro::Task<void> FetchCommitsAsync(QString remote, QStringList commitIds, std::stop_token token) override;
 
+    // --- Change listing (GitRepositoryChanges.cpp) ---
+    QCoro::Task<std::vector<FileChange>> ListChangesAsync(ChangeSource source, QStringList pathFilters, std::stop_token token) override;
+    QCoro::Task<std::map<QString, LineStats>> GetLineStatsAsync(ChangeSource source, QStringList pathFilters,
+                                                                std::stop_token token) override;
+    QCoro::Task<QSet<QString>> GetBinaryPathsAsync(QStringList paths, std::stop_token token) override;
+    QCoro::Task<void> RunWithPathsAsync(QStringList arguments, QStringList paths, std::stop_token token) override;
+    QCoro::Task<QString> GetStatusSignatureAsync(std::stop_token token) override;
+
+    // --- Reading file versions (GitRepositoryVersions.cpp) ---
+    QCoro::Task<QByteArray> ReadAsync(FileVersion version, std::stop_token token) override;
+
+    // --- Staging and index writes (GitRepositoryStaging.cpp) ---
+    QCoro::Task<void> StageAsync(QStringList paths, std::stop_token token) override;
+    QCoro::Task<void> UnstageAsync(QStringList paths, std::stop_token token) override;
+    QCoro::Task<void> DiscardAsync(QStringList paths, std::stop_token token) override;
+    QCoro::Task<void> MarkResolvedAsync(QString path, std::stop_token token) override;
+    QCoro::Task<void> MarkDeletedAsync(QString path, std::stop_token token) override;
+    QCoro::Task<void> WriteIndexAsync(QString path, QByteArray content, bool applyFilters, std::stop_token token) override;
+    QCoro::Task<void> WriteWorktreeAsync(QString path, std::optional<QByteArray> content, std::stop_token token) override;
+
+    // --- Commit and push (GitRepositoryCommit.cpp) ---
+    QCoro::Task<QString> CommitAsync(QString message, CommitOptions options, std::stop_token token) override;
+    QCoro::Task<std::optional<QString>> GetCommitMessageAsync(QString revision, std::stop_token token) override;
+    QCoro::Task<void> PushAsync(std::stop_token token) override;
+
+    // --- Conflicts and merge sides (GitRepositoryConflicts.cpp) ---
+    QCoro::Task<std::vector<ConflictedFile>> GetConflictedFilesAsync(std::stop_token token) override;
+    QCoro::Task<MergeSides> GetMergeSidesAsync(std::stop_token token) override;
+
 private:
+    // The two argument lists of a source's diff: the git command with its mode options,
+    // and the revisions (full commit ids); listing and line counts put their own options
+    // between them.
+    struct DiffCommand
+    {
+        QStringList Command;
+        QStringList Revisions;
+    };
+
+    QCoro::Task<DiffCommand> GetDiffCommandAsync(ChangeSource source, std::stop_token token);
+    QCoro::Task<std::vector<FileChange>> ListUntrackedAsync(QStringList pathFilters, std::stop_token token);
+    // The commit checked out in the submodule at `path`, or none.
+    QCoro::Task<std::optional<QString>> ReadSubmoduleHeadAsync(QString path, std::stop_token token);
+
     GitRepository(QString workingTree, QString gitDirectory);
 
     // git in the working tree, for the operations of every group.

@@ -9,6 +9,7 @@ class GitRepositoryFactory final : public IRepositoryFactory
 {
 public:
     QCoro::Task<std::shared_ptr<IGitRepository>> OpenAsync(QString path, std::stop_token token) override;
+    std::unique_ptr<IRepositoryWatcher> Watch(std::shared_ptr<IGitRepository> repository) override;
 };
 
 } // namespace velmor

@@ -2,6 +2,7 @@
 #include "Git/GitRepository.h"
 
 #include "Foundation/ArgumentException.h"
+#include "Git/CatFileBatch.h"
 #include "Git/GitException.h"
 #include "Git/GitProcess.h"
 #include "Git/WorktreeFiles.h"
@@ -23,7 +24,7 @@ QCoro::Task<QByteArray> GitRepository::ReadAsync(FileVersion version, std::stop_
     case FileContentLocation::Stored: {
         if (!version.ObjectId)
             throw ArgumentException(QStringLiteral("An object version needs an object id."), QStringLiteral("version"));
-        std::optional<QByteArray> content = co_await ObjectReader().ReadAsync(*version.ObjectId, token);
+        std::optional<QByteArray> content = co_await m_objectReader->ReadAsync(*version.ObjectId, token);
         if (!content)
             throw GitException(QStringLiteral("Object %1 (%2) does not exist.").arg(*version.ObjectId, version.Path));
         co_return *std::move(content); // a symbolic link's blob is its target text

@@ -1,14 +1,23 @@
 #pragma once
 
+#include "Core/ChangeSource.h"
+#include "Core/FileChange.h"
 #include "Core/FileKind.h"
 #include "Git/BranchStatus.h"
 #include "Git/CommitInfo.h"
+#include "Git/CommitOptions.h"
+#include "Git/ConflictedFile.h"
 #include "Git/GitRemote.h"
+#include "Git/LineStats.h"
+#include "Git/MergeSides.h"
 
+#include <QByteArray>
 #include <QCoroTask>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 #include <stop_token>
 #include <vector>
@@ -71,6 +80,59 @@ public:
     // Fetches exactly these commits from a remote, moving no ref. The ids must be full
     // hexadecimal object ids (ArgumentException otherwise); GitException when git fails.
     virtual QCoro::Task<void> FetchCommitsAsync(QString remote, QStringList commitIds, std::stop_token token) = 0;
+
+    // --- Change listing (GitRepositoryChanges.cpp) ---
+
+    // The changed files of a source, sorted by path (ordinal). `pathFilters` are git
+    // pathspecs (empty: the whole tree). The working-tree listing adds untracked files.
+    virtual QCoro::Task<std::vector<FileChange>> ListChangesAsync(ChangeSource source, QStringList pathFilters,
+                                                                  std::stop_token token) = 0;
+    // Lines added and deleted per path (the new path of a rename); untracked files are not counted.
+    virtual QCoro::Task<std::map<QString, LineStats>> GetLineStatsAsync(ChangeSource source, QStringList pathFilters,
+                                                                        std::stop_token token) = 0;
+    // The paths among `paths` whose "diff" attribute is unset ("-diff", "binary").
+    virtual QCoro::Task<QSet<QString>> GetBinaryPathsAsync(QStringList paths, std::stop_token token) = 0;
+    // Runs git with `arguments` on the paths, handed over on standard input and matched
+    // literally; nothing runs for no paths. GitException "git CMD failed (CODE): …".
+    virtual QCoro::Task<void> RunWithPathsAsync(QStringList arguments, QStringList paths, std::stop_token token) = 0;
+    // A digest of git's status (64 upper-case hexadecimal digits), for the watcher's poll.
+    virtual QCoro::Task<QString> GetStatusSignatureAsync(std::stop_token token) = 0;
+
+    // --- Reading file versions (GitRepositoryVersions.cpp) ---
+
+    // The content of one side of a change, never none: a stored object, the index entry
+    // as checkout would write it, or the file on disk (empty when it is gone). Submodules
+    // read as "Subproject commit ID\n", symbolic links as their target.
+    virtual QCoro::Task<QByteArray> ReadAsync(FileVersion version, std::stop_token token) = 0;
+
+    // --- Staging and index writes (GitRepositoryStaging.cpp) ---
+
+    virtual QCoro::Task<void> StageAsync(QStringList paths, std::stop_token token) = 0;
+    // The index entries become HEAD's again (or leave the index before the first commit).
+    virtual QCoro::Task<void> UnstageAsync(QStringList paths, std::stop_token token) = 0;
+    // Tracked paths are restored from the index (staged changes stay); untracked ones are deleted.
+    virtual QCoro::Task<void> DiscardAsync(QStringList paths, std::stop_token token) = 0;
+    virtual QCoro::Task<void> MarkResolvedAsync(QString path, std::stop_token token) = 0;
+    virtual QCoro::Task<void> MarkDeletedAsync(QString path, std::stop_token token) = 0;
+    // Stores the bytes as the path's index entry, keeping its mode. `applyFilters`: the
+    // bytes are working-tree content that the path's clean filters convert first.
+    virtual QCoro::Task<void> WriteIndexAsync(QString path, QByteArray content, bool applyFilters, std::stop_token token) = 0;
+    // Writes the working-tree file (never through a symbolic link), or deletes it for none.
+    virtual QCoro::Task<void> WriteWorktreeAsync(QString path, std::optional<QByteArray> content, std::stop_token token) = 0;
+
+    // --- Commit and push (GitRepositoryCommit.cpp) ---
+
+    // Commits what is staged; the full id of HEAD afterwards.
+    virtual QCoro::Task<QString> CommitAsync(QString message, CommitOptions options, std::stop_token token) = 0;
+    // The full message without trailing white space, or none when git fails.
+    virtual QCoro::Task<std::optional<QString>> GetCommitMessageAsync(QString revision, std::stop_token token) = 0;
+    // Pushes the current branch: to its upstream, or to the first remote as a new upstream.
+    virtual QCoro::Task<void> PushAsync(std::stop_token token) = 0;
+
+    // --- Conflicts and merge sides (GitRepositoryConflicts.cpp) ---
+
+    virtual QCoro::Task<std::vector<ConflictedFile>> GetConflictedFilesAsync(std::stop_token token) = 0;
+    virtual QCoro::Task<MergeSides> GetMergeSidesAsync(std::stop_token token) = 0;
 };
 
 } // namespace velmor

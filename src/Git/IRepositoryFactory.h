@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Git/IGitRepository.h"
+#include "Git/IRepositoryWatcher.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -18,6 +19,9 @@ public:
 
     // Opens the clone that contains `path`; NotARepositoryException when there is none.
     virtual QCoro::Task<std::shared_ptr<IGitRepository>> OpenAsync(QString path, std::stop_token token) = 0;
+    // A new watcher of a repository that this factory opened (ArgumentException for any
+    // other), on the system clock and watching the file system where it can.
+    virtual std::unique_ptr<IRepositoryWatcher> Watch(std::shared_ptr<IGitRepository> repository) = 0;
 };
 
 } // namespace velmor

@@ -1,6 +1,6 @@
 #include "Git/NumstatParser.h"
 
-#include "Git/GitOutput.h"
+#include "Git/GitRepository.h"
 
 namespace velmor {
 
@@ -23,8 +23,8 @@ std::map<QString, LineStats> NumstatParser::Parse(const QByteArray& output)
             path = pieces[i + 2];
             i += 2;
         }
-        result[path] = LineStats{GitOutput::ParseDigits(piece.left(firstTab)),
-                                 GitOutput::ParseDigits(piece.mid(firstTab + 1, secondTab - firstTab - 1))};
+        result[path] = LineStats{GitRepository::ParseCount(piece.left(firstTab).toString()),
+                                 GitRepository::ParseCount(piece.mid(firstTab + 1, secondTab - firstTab - 1).toString())};
     }
     return result;
 }

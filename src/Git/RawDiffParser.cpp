@@ -1,7 +1,7 @@
 #include "Git/RawDiffParser.h"
 
 #include "Git/GitException.h"
-#include "Git/GitOutput.h"
+#include "Git/GitRepository.h"
 
 #include <QSet>
 
@@ -44,7 +44,7 @@ std::vector<FileChange> RawDiffParser::Parse(const QByteArray& output, FileConte
         const std::optional<QString> newId = NullIfZero(fields[3].toString());
         const FileChangeStatus status = ParseStatus(fields[4][0]);
         // The score after the letter ("R087" gives 87), when it is digits only.
-        const std::optional<int> similarity = GitOutput::ParseDigits(fields[4].mid(1));
+        const std::optional<int> similarity = GitRepository::ParseCount(fields[4].mid(1).toString());
 
         const bool twoPaths = status == FileChangeStatus::Renamed || status == FileChangeStatus::Copied;
         const qsizetype pathCount = twoPaths ? 2 : 1;

@@ -1,6 +1,8 @@
 #include "FakeGit.h"
 
+#include "Foundation/ArgumentException.h"
 #include "Foundation/ManualTimeProvider.h"
+#include "Git/GitRepositoryFactory.h"
 #include "Git/GitRepository.h"
 #include "Git/RepositoryWatcher.h"
 #include "common/Await.h"
@@ -85,6 +87,24 @@ TEST(PollingRepositoryWatcher, DisposeEndsARunningStatusWithItsProcess)
     watcher.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(process); }, 10000));
     EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(RepositoryFactoryWatch, WatchesRepositoriesItOpenedAndRefusesOthers)
+{
+    test::TestRepository repo;
+    GitRepositoryFactory factory;
+    const std::shared_ptr<IGitRepository> repository = Await(factory.OpenAsync(repo.Path(), {}));
+    const std::unique_ptr<IRepositoryWatcher> watcher = factory.Watch(repository);
+    ASSERT_TRUE(watcher);
+    EXPECT_FALSE(dynamic_cast<RepositoryWatcher&>(*watcher).IsPolling());
+    watcher->Dispose();
+    try {
+        factory.Watch(nullptr);
+        FAIL() << "no failure";
+    } catch (const ArgumentException& error) {
+        EXPECT_EQ(error.Message(), "The repository was not opened by this factory.");
+        EXPECT_EQ(error.ParamName(), "repository");
+    }
 }
 
 } // namespace
