@@ -141,7 +141,7 @@ SyntaxHighlighting SyntaxTokenizer::Tokenize(const TextDocument& document, const
             result.push_back(SyntaxHighlighting::EmptySpans());
             continue;
         }
-        textmate::Grammar::LineResult line = grammar->TokenizeLine(text, state, std::chrono::milliseconds(LineTimeLimitMs));
+        textmate::Grammar::LineResult line = grammar->TokenizeLine(text, state, m_lineTimeLimit);
         state = std::move(line.State);
         result.push_back(std::make_shared<const std::vector<SyntaxSpan>>(ToSpans(line.Tokens, static_cast<int>(text.size()))));
     }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -67,6 +68,10 @@ public:
 
     bool IsDark() const { return m_dark; }
 
+    // The engine's time per line (zero: no limit). Tests that check exact colours lift
+    // it, so that a busy machine cannot cut a line short.
+    void SetLineTimeLimit(std::chrono::milliseconds limit) { m_lineTimeLimit = limit; }
+
     // Lines longer than this are not tokenized; the next line goes on from the state before.
     static constexpr int MaxLineLength = 10000;
     // Engine time per line, in milliseconds.
@@ -83,6 +88,7 @@ private:
     QHash<QString, textmate::Grammar*> m_grammarCache;
     std::vector<std::uint32_t> m_colors;
     bool m_dark;
+    std::chrono::milliseconds m_lineTimeLimit{LineTimeLimitMs};
 };
 
 } // namespace velmor

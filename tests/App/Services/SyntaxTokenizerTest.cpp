@@ -57,6 +57,7 @@ class SyntaxThemeColoursTest : public ::testing::TestWithParam<ThemeColours>
 TEST_P(SyntaxThemeColoursTest, GivesTheThemeColoursOfKeywordsStringsCommentsAndTypes)
 {
     SyntaxTokenizer tokenizer(GetParam().Dark);
+    tokenizer.SetLineTimeLimit(std::chrono::milliseconds(0));
     const SyntaxHighlighting result =
         tokenizer.Tokenize(*Document(QStringLiteral("class Widget {};\nauto s = \"text\"; // note\n")), QStringLiteral("src/a.cpp"), {});
     ASSERT_EQ(result.Lines->size(), 2u);
@@ -92,6 +93,7 @@ TEST(SyntaxTokenizerTest, ParseColorReadsSixAndEightDigitColours)
 TEST(SyntaxTokenizerTest, ToSpansCutsTheLineAtEachTokenStartAndSkipsEmptyTokens)
 {
     SyntaxTokenizer tokenizer(true);
+    tokenizer.SetLineTimeLimit(std::chrono::milliseconds(0));
     using textmate::TokenMetadata::With;
     const std::uint32_t bold = With(0, 0, 2, 1, 0);
     const std::uint32_t plain = With(0, 0, 0, 0, 0);
@@ -109,6 +111,7 @@ TEST(SyntaxTokenizerTest, ToSpansCutsTheLineAtEachTokenStartAndSkipsEmptyTokens)
 TEST(SyntaxTokenizerTest, NothingToColourGivesTheSharedEmptyResult)
 {
     SyntaxTokenizer tokenizer(false);
+    tokenizer.SetLineTimeLimit(std::chrono::milliseconds(0));
     const TextDocumentPtr code = Document(QStringLiteral("int x;\n"));
     EXPECT_EQ(tokenizer.Tokenize(*code, QStringLiteral("Makefile"), {}), SyntaxHighlighting::Empty());
     EXPECT_EQ(tokenizer.Tokenize(*code, QStringLiteral("notes.unknownext"), {}), SyntaxHighlighting::Empty());
@@ -129,6 +132,7 @@ TEST(SyntaxTokenizerTest, GrammarsAreCachedPerExtensionCaseSensitivelyIncludingN
 {
     CountingGrammars grammars;
     SyntaxTokenizer tokenizer(true, grammars);
+    tokenizer.SetLineTimeLimit(std::chrono::milliseconds(0));
     EXPECT_EQ(tokenizer.GetGrammar(QStringLiteral(".nosuch")), nullptr);
     EXPECT_EQ(tokenizer.GetGrammar(QStringLiteral(".nosuch")), nullptr);
     EXPECT_EQ(grammars.Lookups[QStringLiteral(".nosuch")], 1);
@@ -147,6 +151,7 @@ TEST(SyntaxTokenizerTest, GrammarsAreCachedPerExtensionCaseSensitivelyIncludingN
 TEST(SyntaxTokenizerTest, AnOverlongLineIsSkippedAndTheNextGoesOnFromTheLineBefore)
 {
     SyntaxTokenizer tokenizer(true);
+    tokenizer.SetLineTimeLimit(std::chrono::milliseconds(0));
     // Tokenized, the long line would close the comment; skipped, the comment goes on.
     const QString longLine = QStringLiteral("*/") + QString(9999, QLatin1Char('x'));
     ASSERT_EQ(longLine.size(), 10001);
@@ -165,6 +170,7 @@ TEST(SyntaxTokenizerTest, AnOverlongLineIsSkippedAndTheNextGoesOnFromTheLineBefo
 TEST(SyntaxTokenizerTest, TheIndexerGivesEmptySpansOutsideTheLines)
 {
     SyntaxTokenizer tokenizer(true);
+    tokenizer.SetLineTimeLimit(std::chrono::milliseconds(0));
     const SyntaxHighlighting result = tokenizer.Tokenize(*Document(QStringLiteral("int x;\n")), QStringLiteral("a.cpp"), {});
     EXPECT_FALSE(result[0].empty());
     EXPECT_TRUE(result[-1].empty());
@@ -185,6 +191,7 @@ TEST(SyntaxTokenizerTest, AThemeThatIsNotEmbeddedFailsWithASentence)
 TEST(SyntaxTokenizerTest, EveryListedLanguageHasAGrammar)
 {
     SyntaxTokenizer tokenizer(false);
+    tokenizer.SetLineTimeLimit(std::chrono::milliseconds(0));
     for (const char* extension : {".c", ".cpp", ".h", ".cs", ".java", ".kt", ".go", ".rs", ".py", ".rb", ".php", ".js", ".ts",
                                   ".jsx", ".tsx", ".html", ".css", ".scss", ".json", ".yaml", ".yml", ".toml", ".xml", ".md",
                                   ".sh", ".ps1", ".sql", ".swift", ".dockerfile", ".mk", ".cmake", ".diff"}) {
@@ -201,7 +208,9 @@ namespace {
 TEST(SyntaxTokenizerConcurrencyTest, CallsFromSeveralPoolThreadsGiveTheSameColoursAsOneAfterAnother)
 {
     SyntaxTokenizer dark(true);
+    dark.SetLineTimeLimit(std::chrono::milliseconds(0));
     SyntaxTokenizer light(false);
+    light.SetLineTimeLimit(std::chrono::milliseconds(0));
     QString text;
     for (int i = 0; i < 200; ++i)
         text += QStringLiteral("export function f%1(x: number): string { return `v${x}`; } // %1\n").arg(i);
