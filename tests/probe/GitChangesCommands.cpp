@@ -55,11 +55,14 @@ const ProbeRegistration read("read", "read -C DIR --location stored|index|worktr
     ProbeArgs args(std::move(arguments));
     auto repository = co_await OpenAsync(args);
     const QString location = args.Option(QStringLiteral("--location")).value_or(QStringLiteral("worktree"));
-    const QString path = args.Required(QStringLiteral("PATH"));
+    // A path that starts with "-" may follow "--".
     const QStringList rest = args.Rest();
+    if (rest.isEmpty())
+        throw VelmorException(QStringLiteral("The argument PATH is missing."));
+    const QString path = rest.first();
     FileVersion version{path, FileKind::Regular, FileContentLocation::Worktree, std::nullopt};
     if (location == QLatin1String("stored")) {
-        const QString revision = rest.value(0, QStringLiteral("HEAD"));
+        const QString revision = rest.value(1, QStringLiteral("HEAD"));
         const QStringList revParse{QStringLiteral("rev-parse"), QStringLiteral("--verify"), revision + QLatin1Char(':') + path};
         const QByteArray id = co_await GitProcess::RunAsync(repository->WorkingTree(), revParse, {});
         version.Location = FileContentLocation::Stored;
@@ -134,8 +137,6 @@ const ProbeRegistration watch("watch", "watch -C DIR [--seconds N] [--poll]", []
     auto repository = co_await OpenAsync(args);
     const int seconds = args.Option(QStringLiteral("--seconds")).value_or(QStringLiteral("10")).toInt();
     RepositoryWatcher watcher(repository, TimeProvider::System(), args.Flag(QStringLiteral("--poll")));
-    PrintLine(watcher.IsPolling() ? QStringLiteral("Polling") : QStringLiteral("Watching"));
-    std::fflush(stdout);
     QObject::connect(&watcher, &IRepositoryWatcher::Changed, [] {
         PrintLine(QStringLiteral("Changed"));
         std::fflush(stdout);
