@@ -3,6 +3,8 @@
 #include "App/Services/ComparisonKind.h"
 #include "Core/FileChange.h"
 #include "Core/TextDocument.h"
+#include "Diffing/FileDiff.h"
+#include "Diffing/MovedBlock.h"
 
 #include <QByteArray>
 
@@ -12,8 +14,6 @@
 
 namespace velmor {
 
-class FileDiff;
-struct MovedBlock;
 using MovedBlockList = std::shared_ptr<const std::vector<MovedBlock>>;
 
 // What one changed file turned out to be, and everything the views need to show it.
@@ -26,7 +26,7 @@ struct FileComparison
     // the byte count of a side that was not decoded.
     TextDocumentPtr Left = TextDocument::Empty();
     TextDocumentPtr Right = TextDocument::Empty();
-    std::shared_ptr<const FileDiff> Diff; // present exactly when Kind is Text
+    FileDiffPtr Diff;       // present exactly when Kind is Text
     MovedBlockList Moves = EmptyMoves(); // blocks moved within this one file
     std::optional<QByteArray> LeftContent;  // raw old bytes, only for images
     std::optional<QByteArray> RightContent; // raw new bytes, only for images
