@@ -54,6 +54,21 @@ QCoro::Task<FetchOutcome> FetchWhatCanBeFetchedAsync(std::shared_ptr<GitReposito
     co_return whole;
 }
 
+QCoro::Task<std::optional<QSet<QString>>> PathsOfAsync(std::shared_ptr<GitRepository> repository,
+                                                       std::vector<ChangeSource> sources, std::stop_token stop)
+{
+    QSet<QString> paths;
+    for (const ChangeSource& source : sources) {
+        for (const FileChange& change : co_await repository->ListChangesAsync(source, {}, stop)) {
+            if (change.Old)
+                paths.insert(change.Old->Path);
+            if (change.New)
+                paths.insert(change.New->Path);
+        }
+    }
+    co_return paths;
+}
+
 } // namespace
 
 PullRequestSession::PullRequestSession(LocatedPullRequest located, velmor::PullRequest pullRequest,
@@ -118,6 +133,17 @@ IterationComparison PullRequestSession::Compare(int iteration, std::optional<int
     const ReviewIteration& base = Find(*baseIteration);
     return {ChangeSource::Range(base.SourceCommit, compared.SourceCommit), iteration, baseIteration,
             base.MergeBaseCommit != compared.MergeBaseCommit};
+}
+
+QCoro::Task<std::optional<QSet<QString>>> PullRequestSession::GetPullRequestPathsAsync(std::shared_ptr<GitRepository> repository,
+                                                                                       IterationComparison comparison,
+                                                                                       std::stop_token stop) const
+{
+    if (!comparison.BaseIteration || !comparison.IncludesTargetChanges)
+        return []() -> QCoro::Task<std::optional<QSet<QString>>> { co_return std::nullopt; }();
+    // The sources are made now, so the returned task does not need this session.
+    return PathsOfAsync(std::move(repository),
+                        {Compare(*comparison.BaseIteration).Source, Compare(comparison.Iteration).Source}, std::move(stop));
 }
 
 QCoro::Task<std::vector<ReviewThread>> PullRequestSession::GetThreadsAsync(IterationComparison comparison,

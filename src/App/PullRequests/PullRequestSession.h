@@ -44,6 +44,12 @@ public:
     // Iteration `iteration` against its merge base, or against `baseIteration`.
     IterationComparison Compare(int iteration, std::optional<int> baseIteration = std::nullopt) const;
 
+    // The paths the pull request itself changed in either iteration of a comparison that
+    // includes target-branch changes; nothing for every other comparison.
+    QCoro::Task<std::optional<QSet<QString>>> GetPullRequestPathsAsync(std::shared_ptr<GitRepository> repository,
+                                                                       IterationComparison comparison,
+                                                                       std::stop_token stop) const;
+
     // Forwarders to the provider.
     QCoro::Task<std::vector<ReviewThread>> GetThreadsAsync(IterationComparison comparison, SignInPrompts prompts,
                                                            std::stop_token stop) const;

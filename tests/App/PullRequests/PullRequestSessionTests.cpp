@@ -131,7 +131,7 @@ TEST_F(PullRequestSessionTest, APullRequestWithoutIterationsCannotOpen)
     }
 }
 
-TEST_F(PullRequestSessionTest, ComparesIterationsByTheirSourceAndMergeBaseCommits)
+TEST_F(PullRequestSessionTest, ComparesIterationsAndFindsThePullRequestsOwnPathsAfterARebase)
 {
     const PullRequestSession session =
         Open({Iteration(1, m_source1, m_base1), Iteration(2, m_source1, m_base1), Iteration(3, m_source2, m_base2)});
@@ -143,6 +143,12 @@ TEST_F(PullRequestSessionTest, ComparesIterationsByTheirSourceAndMergeBaseCommit
         << "an iteration against itself is an empty range";
     const IterationComparison rebased = session.Compare(3, 1);
     EXPECT_EQ(rebased, (IterationComparison{ChangeSource::Range(m_source1, m_source2), 3, 1, true}));
+
+    const auto paths = Await(session.GetPullRequestPathsAsync(m_repository, rebased, {}));
+    ASSERT_TRUE(paths.has_value());
+    EXPECT_EQ(*paths, (QSet<QString>{QStringLiteral("a.txt"), QStringLiteral("b.txt")})) << "t.txt changed only on main";
+    EXPECT_EQ(Await(session.GetPullRequestPathsAsync(m_repository, session.Compare(3), {})), std::nullopt);
+    EXPECT_EQ(Await(session.GetPullRequestPathsAsync(m_repository, session.Compare(2, 1), {})), std::nullopt);
 
     try {
         session.Compare(3, 9);
