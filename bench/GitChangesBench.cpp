@@ -72,49 +72,27 @@ void ListChangesOfWorkingTree(benchmark::State& state)
 }
 BENCHMARK(ListChangesOfWorkingTree)->Unit(benchmark::kMillisecond);
 
-// git itself: one run of the raw listing with line counts, output left undecoded.
-void GitRawNumstatOfCommit(benchmark::State& state)
+// git itself, output left undecoded. `commit` adds the revisions of HEAD's commit.
+void RunGit(benchmark::State& state, QStringList arguments, bool commit)
 {
     Fixture& fixture = Shared();
+    if (commit)
+        arguments << fixture.Commit + "^" << fixture.Commit;
     for (auto _ : state) {
-        auto output = test::Await(GitProcess::RunAsync(fixture.Repository.Path(),
-                                                       {"diff", "--raw", "-z", "--numstat", "-M", fixture.Commit + "^", fixture.Commit}, {}));
+        auto output = test::Await(GitProcess::RunAsync(fixture.Repository.Path(), arguments, {}));
         benchmark::DoNotOptimize(output);
     }
 }
-BENCHMARK(GitRawNumstatOfCommit)->Unit(benchmark::kMillisecond);
 
-void GitRawNumstatOfWorkingTree(benchmark::State& state)
-{
-    Fixture& fixture = Shared();
-    for (auto _ : state) {
-        auto output = test::Await(GitProcess::RunAsync(fixture.Repository.Path(), {"diff", "--raw", "-z", "--numstat", "-M"}, {}));
-        benchmark::DoNotOptimize(output);
-    }
-}
-BENCHMARK(GitRawNumstatOfWorkingTree)->Unit(benchmark::kMillisecond);
+// The raw listing with line counts (every blob diffed) ...
+const QStringList RawNumstat{"diff", "--raw", "-z", "--numstat", "-M"};
+// ... and the raw listing alone: what Velmor's listing runs, without the parsing.
+const QStringList Raw{"diff", "--raw", "-z", "-M", "--no-abbrev"};
 
-// git's raw listing alone: what Velmor's listing runs, without the parsing.
-void GitRawOfCommit(benchmark::State& state)
-{
-    Fixture& fixture = Shared();
-    for (auto _ : state) {
-        auto output = test::Await(GitProcess::RunAsync(fixture.Repository.Path(),
-                                                       {"diff", "--raw", "-z", "-M", "--no-abbrev", fixture.Commit + "^", fixture.Commit}, {}));
-        benchmark::DoNotOptimize(output);
-    }
-}
-BENCHMARK(GitRawOfCommit)->Unit(benchmark::kMillisecond);
-
-void GitRawOfWorkingTree(benchmark::State& state)
-{
-    Fixture& fixture = Shared();
-    for (auto _ : state) {
-        auto output = test::Await(GitProcess::RunAsync(fixture.Repository.Path(), {"diff", "--raw", "-z", "-M", "--no-abbrev"}, {}));
-        benchmark::DoNotOptimize(output);
-    }
-}
-BENCHMARK(GitRawOfWorkingTree)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunGit, GitRawNumstatOfCommit, RawNumstat, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunGit, GitRawNumstatOfWorkingTree, RawNumstat, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunGit, GitRawOfCommit, Raw, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunGit, GitRawOfWorkingTree, Raw, false)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
