@@ -1,9 +1,11 @@
 #include "App/Services/FileComparer.h"
 
+#include "App/Services/ThreadPoolRun.h"
 #include "Core/TextDecoder.h"
 #include "Diffing/MoveDetector.h"
 #include "Diffing/TextDiffer.h"
 #include "Foundation/OperationCanceledException.h"
+#include "Git/GitRepository.h"
 
 #include <algorithm>
 
@@ -76,6 +78,30 @@ FileComparison FileComparer::Compare(const FileChange& change, const QByteArray&
     const FileDiffPtr diffs[] = {comparison.Diff};
     comparison.Moves = std::make_shared<const std::vector<MovedBlock>>(MoveDetector::Detect(diffs, stopToken));
     return comparison;
+}
+
+QCoro::Task<QByteArray> FileComparer::ReadAsync(std::shared_ptr<GitRepository> repository, std::optional<FileVersion> version,
+                                                std::stop_token stopToken)
+{
+    if (!version)
+        co_return QByteArray();
+    co_return co_await repository->ReadAsync(*version, stopToken);
+}
+
+QCoro::Task<FileComparison> FileComparer::CompareAsync(std::shared_ptr<GitRepository> repository, FileChange change, DiffOptionsPtr options,
+                                                       ComparisonLimits limits, bool binary, std::stop_token stopToken)
+{
+    // Both reads are issued before either is awaited; stored objects queue on the
+    // repository's one object reader.
+    QCoro::Task<QByteArray> oldRead = ReadAsync(repository, change.Old, stopToken);
+    QCoro::Task<QByteArray> newRead = ReadAsync(repository, change.New, stopToken);
+    QByteArray left = co_await std::move(oldRead);
+    QByteArray right = co_await std::move(newRead);
+    OperationCanceledException::ThrowIfCancellationRequested(stopToken);
+    auto decide = [change = std::move(change), left = std::move(left), right = std::move(right), options, limits, binary, stopToken] {
+        return Compare(change, left, right, options, limits, binary, stopToken);
+    };
+    co_return co_await RunOnThreadPoolAsync(std::move(decide), stopToken);
 }
 
 } // namespace velmor

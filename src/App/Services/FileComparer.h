@@ -5,6 +5,7 @@
 #include "Diffing/DiffOptions.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QSet>
 #include <QString>
 
@@ -12,6 +13,8 @@
 #include <stop_token>
 
 namespace velmor {
+
+class GitRepository;
 
 // Compares one changed file: reads both versions, then decides whether it is an image, a
 // binary file, too large to diff, or text to diff with its moved blocks. Stateless.
@@ -23,6 +26,16 @@ public:
 
     // Whether the extension of the path's last segment is an image extension.
     static bool IsImagePath(const QString& path);
+
+    // Reads both sides on the calling thread, then decodes, diffs and detects moves on the
+    // thread pool. `binary`: the change listing already counts the path as binary. Read
+    // failures reach the caller; a stop request ends it with OperationCanceledException.
+    static QCoro::Task<FileComparison> CompareAsync(std::shared_ptr<GitRepository> repository, FileChange change, DiffOptionsPtr options,
+                                                    ComparisonLimits limits, bool binary, std::stop_token stopToken);
+
+    // The bytes of one side; an absent version is empty without touching the repository.
+    static QCoro::Task<QByteArray> ReadAsync(std::shared_ptr<GitRepository> repository, std::optional<FileVersion> version,
+                                             std::stop_token stopToken);
 
     // The decision on the two sides' bytes, in order of precedence: image, binary by
     // attribute, too many bytes, binary by content, too many lines, text. CPU-bound.
