@@ -1,0 +1,190 @@
+#include "Review/LocalStaging.h"
+
+#include "Core/TextDecoder.h"
+#include "Core/TextEncoder.h"
+#include "Foundation/ArgumentException.h"
+#include "Foundation/InvalidOperationException.h"
+#include "Foundation/OperationCanceledException.h"
+#include "Git/GitRepository.h"
+#include "Git/WorktreeFiles.h"
+#include "Review/IndexEntryReader.h"
+#include "Review/WorktreeLinks.h"
+
+namespace velmor {
+
+namespace {
+
+void RequireRepository(const std::shared_ptr<GitRepository>& repository)
+{
+    if (!repository)
+        throw ArgumentNullException(QStringLiteral("repository"));
+}
+
+bool IsWholeFileKind(FileKind kind)
+{
+    return kind != FileKind::Regular && kind != FileKind::Executable;
+}
+
+// Stage and unstage replace the index entry whole, so they refuse when it is no longer
+// the one the shown diff was computed from: a change staged meanwhile from a terminal
+// would otherwise be silently replaced.
+QCoro::Task<void> RequireUnchangedIndexEntry(std::shared_ptr<GitRepository> repository, QString path, std::optional<QString> shownObjectId,
+                                             QString verb, std::stop_token stopToken)
+{
+    const std::optional<QString> current = co_await IndexEntryReader::ObjectIdAsync(repository, path, stopToken);
+    if (!IndexEntryReader::SameEntry(shownObjectId, current))
+        throw InvalidOperationException(LocalStaging::FileName(path) + QStringLiteral(" changed in the index since it was shown; nothing was ")
+                                        + verb + QStringLiteral("."));
+}
+
+QString LineCount(int count)
+{
+    return count == 1 ? QStringLiteral("1 line") : QString::number(count) + QStringLiteral(" lines");
+}
+
+} // namespace
+
+std::optional<QString> LocalStaging::WhyNot(const FileChange& change, const FileDiffPtr& diff)
+{
+    if (!diff)
+        throw ArgumentNullException(QStringLiteral("diff"));
+    if (diff->IsBinary())
+        return QStringLiteral("Binary files are staged whole.");
+    const FileVersion& version = change.New ? *change.New : *change.Old;
+    if (IsWholeFileKind(version.Kind))
+        return QStringLiteral("Links and submodules are staged whole.");
+    const TextDocument& left = *diff->Left();
+    const TextDocument& right = *diff->Right();
+    if (left.Encoding() && right.Encoding()
+        && (left.Encoding()->WebName() != right.Encoding()->WebName() || left.HasByteOrderMark() != right.HasByteOrderMark()))
+        return QStringLiteral("The file's encoding changed; stage it whole.");
+    return std::nullopt;
+}
+
+TextDocumentPtr LocalStaging::EncodingSource(const FileDiffPtr& diff)
+{
+    if (!diff)
+        throw ArgumentNullException(QStringLiteral("diff"));
+    if (diff->Left()->Encoding())
+        return diff->Left();
+    if (diff->Right()->Encoding())
+        return diff->Right();
+    return diff->Left();
+}
+
+QString LocalStaging::PathOf(const FileChange& change, const FileDiffPtr& diff)
+{
+    if (const std::optional<QString> reason = WhyNot(change, diff))
+        throw InvalidOperationException(*reason);
+    return change.Path();
+}
+
+QString LocalStaging::FileName(const QString& path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QCoro::Task<void> LocalStaging::StageAsync(std::shared_ptr<GitRepository> repository, FileChange change, FileDiffPtr diff,
+                                           LineSelection lines, std::stop_token stopToken)
+{
+    RequireRepository(repository);
+    if (!diff)
+        throw ArgumentNullException(QStringLiteral("diff"));
+    const QByteArray bytes = TextEncoder::Encode(lines.ApplyTo(*diff), EncodingSource(diff));
+    const QString path = PathOf(change, diff);
+    // The unstaged listing's old side is the index entry.
+    const std::optional<QString> shownEntry = change.Old ? change.Old->ObjectId : std::nullopt;
+    const QString verb = QStringLiteral("staged");
+    co_await RequireUnchangedIndexEntry(repository, path, shownEntry, verb, stopToken);
+    // The text is in working-tree form: git converts it as when it adds the file.
+    co_await repository->WriteIndexAsync(path, bytes, true, stopToken);
+}
+
+QCoro::Task<void> LocalStaging::UnstageAsync(std::shared_ptr<GitRepository> repository, FileChange change, FileDiffPtr diff,
+                                             LineSelection lines, std::stop_token stopToken)
+{
+    RequireRepository(repository);
+    if (!diff)
+        throw ArgumentNullException(QStringLiteral("diff"));
+    const QByteArray bytes = TextEncoder::Encode(lines.RevertIn(*diff), EncodingSource(diff));
+    const QString path = PathOf(change, diff);
+    // The staged listing's new side is the index entry.
+    const std::optional<QString> shownEntry = change.New ? change.New->ObjectId : std::nullopt;
+    const QString verb = QStringLiteral("unstaged");
+    co_await RequireUnchangedIndexEntry(repository, path, shownEntry, verb, stopToken);
+    // Both sides are stored contents, already in repository form.
+    co_await repository->WriteIndexAsync(path, bytes, false, stopToken);
+}
+
+QCoro::Task<DiscardUndo> LocalStaging::DiscardAsync(std::shared_ptr<GitRepository> repository, FileChange change, FileDiffPtr diff, LineSelection lines,
+                                                    std::stop_token stopToken)
+{
+    RequireRepository(repository);
+    if (!diff)
+        throw ArgumentNullException(QStringLiteral("diff"));
+    const QByteArray bytes = TextEncoder::Encode(lines.RevertIn(*diff), EncodingSource(diff));
+    const QString path = PathOf(change, diff);
+
+    WorktreeSnapshot snapshot = co_await SnapshotAsync(repository, path, stopToken);
+    // A link at the path now is not the file that was shown, whatever its target says.
+    const TextDocumentPtr onDisk = snapshot.IsLink || !snapshot.Content || snapshot.Content->isEmpty()
+                                       ? TextDocument::Empty()
+                                       : TextDecoder::Decode(*snapshot.Content);
+    if (snapshot.IsLink || onDisk->Lines() != diff->Right()->Lines())
+        throw InvalidOperationException(FileName(path) + QStringLiteral(" changed since it was shown; nothing was discarded."));
+
+    DiscardUndo undo{{std::move(snapshot)}, LineCount(lines.Count()) + QStringLiteral(" in ") + FileName(path)};
+    OperationCanceledException::ThrowIfCancellationRequested(stopToken);
+    co_await repository->WriteWorktreeAsync(path, bytes, stopToken);
+    co_return undo;
+}
+
+QCoro::Task<DiscardUndo> LocalStaging::DiscardFilesAsync(std::shared_ptr<GitRepository> repository, QStringList paths,
+                                                         std::stop_token stopToken)
+{
+    RequireRepository(repository);
+    DiscardUndo undo;
+    // Every snapshot is taken before anything changes.
+    for (const QString& path : paths)
+    {
+        WorktreeSnapshot snapshot = co_await SnapshotAsync(repository, path, stopToken);
+        undo.Files.push_back(std::move(snapshot));
+    }
+    co_await repository->DiscardAsync(paths, stopToken);
+    undo.What = paths.size() == 1 ? QStringLiteral("changes to ") + FileName(paths.first())
+                                  : QStringLiteral("changes to %1 files").arg(paths.size());
+    co_return undo;
+}
+
+QCoro::Task<WorktreeSnapshot> LocalStaging::SnapshotAsync(std::shared_ptr<GitRepository> repository, QString path, std::stop_token stopToken)
+{
+    RequireRepository(repository);
+    const QString fullPath = repository->ResolveWorktreePath(path);
+    if (WorktreeLinks::IsLink(fullPath))
+    {
+        QByteArray target = co_await WorktreeFiles::ReadLinkTargetAsync(fullPath, stopToken);
+        co_return WorktreeSnapshot{path, std::move(target), true};
+    }
+    // A folder (an untracked nested repository, a submodule) is not a file to restore.
+    if (!WorktreeLinks::Exists(fullPath) || WorktreeLinks::IsFolder(fullPath))
+        co_return WorktreeSnapshot{path, std::nullopt, false};
+    QByteArray content = co_await WorktreeFiles::ReadAsync(fullPath, stopToken);
+    co_return WorktreeSnapshot{path, std::move(content), false};
+}
+
+QCoro::Task<void> LocalStaging::UndoAsync(std::shared_ptr<GitRepository> repository, DiscardUndo undo, std::stop_token stopToken)
+{
+    RequireRepository(repository);
+    for (const WorktreeSnapshot& snapshot : undo.Files) {
+        OperationCanceledException::ThrowIfCancellationRequested(stopToken);
+        const QString fullPath = repository->ResolveWorktreePath(snapshot.Path);
+        // Writing replaces a link that is there now instead of writing through it, and
+        // deleting removes a link itself, never its target.
+        if (snapshot.IsLink)
+            WorktreeLinks::CreateLink(fullPath, snapshot.Content.value_or(QByteArray()));
+        else if (snapshot.Content || !WorktreeLinks::IsFolder(fullPath))
+            co_await repository->WriteWorktreeAsync(snapshot.Path, snapshot.Content, stopToken);
+    }
+}
+
+} // namespace velmor

@@ -1,0 +1,90 @@
+#include "Review/SinceReviewAnalysis.h"
+
+#include "App/Services/ThreadPoolRun.h"
+#include "Core/ChangeSource.h"
+#include "Core/TextDecoder.h"
+#include "Diffing/TextDiffer.h"
+#include "Git/GitRepository.h"
+
+#include <algorithm>
+
+namespace velmor {
+
+SinceReviewAnalysis::SinceReviewAnalysis(std::map<QString, LineSet> files)
+    : m_files(std::move(files))
+{
+}
+
+const LineSet& SinceReviewAnalysis::Lines(const QString& path) const
+{
+    const auto found = m_files.find(path);
+    return found == m_files.end() ? EmptyLines() : found->second;
+}
+
+const SinceReviewAnalysisPtr& SinceReviewAnalysis::Empty()
+{
+    static const SinceReviewAnalysisPtr empty = std::make_shared<const SinceReviewAnalysis>(std::map<QString, LineSet>());
+    return empty;
+}
+
+const LineSet& SinceReviewAnalysis::EmptyLines()
+{
+    static const LineSet empty = std::make_shared<const std::set<int>>();
+    return empty;
+}
+
+LineSet SinceReviewAnalysis::ChangedLines(const QByteArray& oldBytes, const QByteArray& newBytes,
+                                          const DiffOptionsPtr& options, std::stop_token stopToken)
+{
+    if (std::max(oldBytes.size(), newBytes.size()) > MaxBytes)
+        return EmptyLines();
+    const TextDocumentPtr left = oldBytes.isEmpty() ? TextDocument::Empty() : TextDecoder::Decode(oldBytes);
+    const TextDocumentPtr right = newBytes.isEmpty() ? TextDocument::Empty() : TextDecoder::Decode(newBytes);
+    if (left->IsBinary() || right->IsBinary())
+        return EmptyLines();
+    const FileDiffPtr diff = TextDiffer::Diff(left, right, options, stopToken);
+    auto lines = std::make_shared<std::set<int>>();
+    for (const DiffHunk& hunk : diff->Hunks()) {
+        for (int line = hunk.Right.Start; line < hunk.Right.End(); ++line)
+            lines->insert(line);
+    }
+    return lines;
+}
+
+QCoro::Task<LineSet> SinceReviewAnalysis::ChangedLinesAsync(std::shared_ptr<GitRepository> repository, std::optional<FileVersion> oldVersion,
+                                                            FileVersion newVersion, DiffOptionsPtr options,
+                                                            std::stop_token stopToken)
+{
+    const QByteArray newBytes = co_await repository->ReadAsync(newVersion, stopToken);
+    QByteArray oldBytes;
+    if (oldVersion)
+        oldBytes = co_await repository->ReadAsync(*oldVersion, stopToken);
+    auto diff = [oldBytes, newBytes, options, stopToken] { return ChangedLines(oldBytes, newBytes, options, stopToken); };
+    co_return co_await RunOnThreadPoolAsync(std::move(diff), stopToken);
+}
+
+QCoro::Task<SinceReviewAnalysisPtr> SinceReviewAnalysis::AnalyzeAsync(std::shared_ptr<GitRepository> repository, QString from, QString to,
+                                                                     DiffOptionsPtr options, std::stop_token stopToken)
+{
+    if (from == to)
+        co_return Empty();
+    const ChangeSource range = ChangeSource::Range(from, to, false);
+    const QStringList noFilters;
+    const std::vector<FileChange> changes = co_await repository->ListChangesAsync(range, noFilters, stopToken);
+    std::map<QString, LineSet> files;
+    int index = 0;
+    for (const FileChange& change : changes) {
+        OperationCanceledException::ThrowIfCancellationRequested(stopToken);
+        // Past the cap a file still counts as updated, only without lines.
+        const bool withinCap = index++ < MaxFiles;
+        if (!change.New || !withinCap) {
+            files[change.Path()] = EmptyLines();
+            continue;
+        }
+        LineSet lines = co_await ChangedLinesAsync(repository, change.Old, *change.New, options, stopToken);
+        files[change.Path()] = std::move(lines);
+    }
+    co_return std::make_shared<const SinceReviewAnalysis>(std::move(files));
+}
+
+} // namespace velmor

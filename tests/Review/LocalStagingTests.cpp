@@ -1,0 +1,249 @@
+#include "Review/LocalStaging.h"
+#include "StagingBench.h"
+
+#include "Core/ChangeSource.h"
+#include "Core/TextDecoder.h"
+#include "Diffing/TextDiffer.h"
+#include "Foundation/ArgumentException.h"
+#include "Foundation/InvalidOperationException.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace velmor {
+namespace {
+
+using test::Await;
+using test::StagingBench;
+
+QByteArray Utf16Le(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+// One file committed as Base; the working tree adds one line after the first (index 1 on
+// the right) and changes the last one. Staging the added line alone must give Staged.
+struct EncodingCase
+{
+    const char* Name;
+    QByteArray Base;
+    QByteArray Worktree;
+    QByteArray Staged;
+    QByteArray Discarded; // the working tree after discarding the added line
+};
+
+const EncodingCase EncodingCases[] = {
+    {"UTF-8 with a byte-order mark and CR LF endings", "\xEF\xBB\xBFone\r\ntwo\r\nthree\r\n",
+     "\xEF\xBB\xBFone\r\nadded\r\ntwo\r\nTHREE\r\n", "\xEF\xBB\xBFone\r\nadded\r\ntwo\r\nthree\r\n",
+     "\xEF\xBB\xBFone\r\ntwo\r\nTHREE\r\n"},
+    {"UTF-16 little-endian with its mark", Utf16Le("one\ntwo\nthree\n"), Utf16Le("one\nadded\ntwo\nTHREE\n"),
+     Utf16Le("one\nadded\ntwo\nthree\n"), Utf16Le("one\ntwo\nTHREE\n")},
+    {"Latin-1", "caf\xE9\nna\xEFve\nthree\n", "caf\xE9\nad\xF6\x64\x65\x64\nna\xEFve\nTHREE\n",
+     "caf\xE9\nad\xF6\x64\x65\x64\nna\xEFve\nthree\n", "caf\xE9\nna\xEFve\nTHREE\n"},
+    {"a missing final line end", "one\ntwo\nthree", "one\nadded\ntwo\nTHREE", "one\nadded\ntwo\nthree", "one\ntwo\nTHREE"},
+};
+
+class LocalStagingEncodingTest : public ::testing::TestWithParam<EncodingCase>
+{
+};
+
+TEST_P(LocalStagingEncodingTest, StagingUnstagingAndDiscardingOneLineKeepEveryOtherByte)
+{
+    const EncodingCase& row = GetParam();
+    const QString path = QStringLiteral("docs/file.txt");
+    StagingBench bench;
+    bench.Repository().CommitFile(path, row.Base, QStringLiteral("base"));
+    bench.Repository().WriteFile(path, row.Worktree);
+    const LineSelection addedLine{{}, {1}};
+
+    const FileChange unstaged = bench.Change(ChangeSource::Unstaged(), path);
+    Await(LocalStaging::StageAsync(bench.Git(), unstaged, bench.Diff(unstaged), addedLine, {}));
+    EXPECT_EQ(bench.IndexBytes(path), row.Staged);
+    EXPECT_EQ(bench.DiskBytes(path), row.Worktree);
+
+    const FileChange staged = bench.Change(ChangeSource::Staged(), path);
+    Await(LocalStaging::UnstageAsync(bench.Git(), staged, bench.Diff(staged), addedLine, {}));
+    EXPECT_EQ(StagingBench::Sha256(bench.IndexBytes(path)), StagingBench::Sha256(row.Base));
+
+    const FileChange again = bench.Change(ChangeSource::Unstaged(), path);
+    const DiscardUndo undo = Await(LocalStaging::DiscardAsync(bench.Git(), again, bench.Diff(again), addedLine, {}));
+    EXPECT_EQ(bench.DiskBytes(path), row.Discarded);
+    EXPECT_EQ(undo.What, QStringLiteral("1 line in file.txt"));
+
+    Await(LocalStaging::UndoAsync(bench.Git(), undo, {}));
+    EXPECT_EQ(StagingBench::Sha256(bench.DiskBytes(path)), StagingBench::Sha256(row.Worktree));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, LocalStagingEncodingTest, ::testing::ValuesIn(EncodingCases),
+                         [](const ::testing::TestParamInfo<EncodingCase>& info) { return "Case" + std::to_string(info.index); });
+
+template <typename Operation>
+QString RefusalOf(Operation&& operation)
+{
+    try {
+        Await(operation());
+    } catch (const InvalidOperationException& refusal) {
+        return refusal.Message();
+    }
+    return QStringLiteral("(no refusal)");
+}
+
+TEST(LocalStagingTest, AnEncodingChangeIsStagedWhole)
+{
+    StagingBench bench;
+    bench.Repository().CommitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("base"));
+    bench.Repository().WriteFile(QStringLiteral("a.txt"), "\xEF\xBB\xBF" "a\nb\n");
+    const FileChange change = bench.Change(ChangeSource::Unstaged(), QStringLiteral("a.txt"));
+    const FileDiffPtr diff = bench.Diff(change);
+    EXPECT_EQ(LocalStaging::WhyNot(change, diff), QStringLiteral("The file's encoding changed; stage it whole."));
+    EXPECT_EQ(RefusalOf([&] { return LocalStaging::StageAsync(bench.Git(), change, diff, LineSelection{{}, {1}}, {}); }),
+              QStringLiteral("The file's encoding changed; stage it whole."));
+    EXPECT_EQ(bench.IndexBytes(QStringLiteral("a.txt")), QByteArray("a\n"));
+}
+
+TEST(LocalStagingTest, ASymbolicLinkIsStagedWholeAndItsDiscardUndoesToTheSameLink)
+{
+    StagingBench bench;
+    const QString link = bench.Repository().FilePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("target-a"), link));
+    bench.Repository().Commit(QStringLiteral("link"));
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(QStringLiteral("target-b"), link));
+
+    const FileChange change = bench.Change(ChangeSource::Unstaged(), QStringLiteral("link"));
+    const FileDiffPtr diff = bench.Diff(change);
+    EXPECT_EQ(RefusalOf([&] { return LocalStaging::StageAsync(bench.Git(), change, diff, LineSelection{{0}, {0}}, {}); }),
+              QStringLiteral("Links and submodules are staged whole."));
+
+    const DiscardUndo undo = Await(LocalStaging::DiscardFilesAsync(bench.Git(), QStringList{"link"}, {}));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), bench.Repository().FilePath(QStringLiteral("target-a")));
+    ASSERT_EQ(undo.Files.size(), 1u);
+    EXPECT_TRUE(undo.Files[0].IsLink);
+    EXPECT_EQ(undo.Files[0].Content, QByteArray("target-b"));
+
+    Await(LocalStaging::UndoAsync(bench.Git(), undo, {}));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), bench.Repository().FilePath(QStringLiteral("target-b")));
+}
+
+TEST(LocalStagingTest, UndoNeverWritesThroughALinkPutInTheFilesPlace)
+{
+    StagingBench bench;
+    bench.Repository().CommitFile(QStringLiteral("a.txt"), "committed\n", QStringLiteral("base"));
+    bench.Repository().WriteFile(QStringLiteral("a.txt"), "edited\n");
+    const DiscardUndo undo = Await(LocalStaging::DiscardFilesAsync(bench.Git(), QStringList{"a.txt"}, {}));
+
+    const QString outside = bench.Repository().Root() + QStringLiteral("/outside.txt");
+    QFile outsideFile(outside);
+    ASSERT_TRUE(outsideFile.open(QIODevice::WriteOnly));
+    outsideFile.write("keep me\n");
+    outsideFile.close();
+    QFile::remove(bench.Repository().FilePath(QStringLiteral("a.txt")));
+    ASSERT_TRUE(QFile::link(outside, bench.Repository().FilePath(QStringLiteral("a.txt"))));
+
+    Await(LocalStaging::UndoAsync(bench.Git(), undo, {}));
+    EXPECT_FALSE(QFileInfo(bench.Repository().FilePath(QStringLiteral("a.txt"))).isSymLink());
+    EXPECT_EQ(bench.DiskBytes(QStringLiteral("a.txt")), QByteArray("edited\n"));
+    EXPECT_EQ(StagingBench::Sha256(bench.DiskBytes(QStringLiteral("../outside.txt"))), StagingBench::Sha256("keep me\n"));
+}
+
+TEST(LocalStagingTest, ADiscardOfAFileEditedSinceItWasShownWritesNothing)
+{
+    StagingBench bench;
+    bench.Repository().CommitFile(QStringLiteral("src/app.cs"), "a\nb\n", QStringLiteral("base"));
+    bench.Repository().WriteFile(QStringLiteral("src/app.cs"), "a\nb\nc\n");
+    const FileChange change = bench.Change(ChangeSource::Unstaged(), QStringLiteral("src/app.cs"));
+    const FileDiffPtr diff = bench.Diff(change);
+    bench.Repository().WriteFile(QStringLiteral("src/app.cs"), "a\nb\nc\nd\n");
+
+    EXPECT_EQ(RefusalOf([&] { return LocalStaging::DiscardAsync(bench.Git(), change, diff, LineSelection{{}, {2}}, {}); }),
+              QStringLiteral("app.cs changed since it was shown; nothing was discarded."));
+    EXPECT_EQ(bench.DiskBytes(QStringLiteral("src/app.cs")), QByteArray("a\nb\nc\nd\n"));
+}
+
+TEST(LocalStagingTest, StageAndUnstageRefuseWhenTheIndexEntryChangedSinceItWasShown)
+{
+    StagingBench bench;
+    bench.Repository().CommitFile(QStringLiteral("src/app.cs"), "a\nb\n", QStringLiteral("base"));
+    bench.Repository().WriteFile(QStringLiteral("src/app.cs"), "a\nb\nc\n");
+    const FileChange unstaged = bench.Change(ChangeSource::Unstaged(), QStringLiteral("src/app.cs"));
+    const FileDiffPtr unstagedDiff = bench.Diff(unstaged);
+    bench.Repository().Git({QStringLiteral("add"), QStringLiteral("src/app.cs")}); // staged from a terminal
+
+    EXPECT_EQ(RefusalOf([&] { return LocalStaging::StageAsync(bench.Git(), unstaged, unstagedDiff, LineSelection{{}, {2}}, {}); }),
+              QStringLiteral("app.cs changed in the index since it was shown; nothing was staged."));
+    EXPECT_EQ(bench.IndexBytes(QStringLiteral("src/app.cs")), QByteArray("a\nb\nc\n"));
+
+    const FileChange staged = bench.Change(ChangeSource::Staged(), QStringLiteral("src/app.cs"));
+    const FileDiffPtr stagedDiff = bench.Diff(staged);
+    bench.Repository().WriteFile(QStringLiteral("src/app.cs"), "a\nb\nc\nd\n");
+    bench.Repository().Git({QStringLiteral("add"), QStringLiteral("src/app.cs")});
+
+    EXPECT_EQ(RefusalOf([&] { return LocalStaging::UnstageAsync(bench.Git(), staged, stagedDiff, LineSelection{{}, {2}}, {}); }),
+              QStringLiteral("app.cs changed in the index since it was shown; nothing was unstaged."));
+    EXPECT_EQ(bench.IndexBytes(QStringLiteral("src/app.cs")), QByteArray("a\nb\nc\nd\n"));
+}
+
+TEST(LocalStagingTest, AnUntrackedFileStagesItsSelectedLinesAsANewEntry)
+{
+    StagingBench bench;
+    bench.Repository().CommitFile(QStringLiteral("other.txt"), "x\n", QStringLiteral("base"));
+    bench.Repository().WriteFile(QStringLiteral("new.txt"), "\xEF\xBB\xBF" "one\r\ntwo\r\n");
+    const FileChange change = bench.Change(ChangeSource::Unstaged(), QStringLiteral("new.txt"));
+    Await(LocalStaging::StageAsync(bench.Git(), change, bench.Diff(change), LineSelection{{}, {1}}, {}));
+    EXPECT_EQ(bench.IndexBytes(QStringLiteral("new.txt")), QByteArray("\xEF\xBB\xBFtwo\r\n"));
+}
+
+TEST(LocalStagingTest, FileDiscardsNameWhatTheyDiscardedAndUndoDeletesWhatWasNotThere)
+{
+    StagingBench bench;
+    bench.Repository().WriteFile(QStringLiteral("a.txt"), "a\n");
+    bench.Repository().CommitFile(QStringLiteral("b/c.txt"), "c\n", QStringLiteral("base"));
+    QFile::remove(bench.Repository().FilePath(QStringLiteral("b/c.txt")));
+
+    const DiscardUndo one = Await(LocalStaging::DiscardFilesAsync(bench.Git(), QStringList{"b/c.txt"}, {}));
+    EXPECT_EQ(one.What, QStringLiteral("changes to c.txt"));
+    EXPECT_EQ(bench.DiskBytes(QStringLiteral("b/c.txt")), QByteArray("c\n"));
+    Await(LocalStaging::UndoAsync(bench.Git(), one, {}));
+    EXPECT_FALSE(QFileInfo::exists(bench.Repository().FilePath(QStringLiteral("b/c.txt"))));
+
+    bench.Repository().WriteFile(QStringLiteral("a.txt"), "changed\n");
+    const DiscardUndo two = Await(LocalStaging::DiscardFilesAsync(bench.Git(), QStringList{"a.txt", "b/c.txt"}, {}));
+    EXPECT_EQ(two.What, QStringLiteral("changes to 2 files"));
+    EXPECT_EQ(Await(LocalStaging::DiscardFilesAsync(bench.Git(), QStringList{}, {})).What, QStringLiteral("changes to 0 files"));
+}
+
+TEST(LocalStagingTest, WhyNotTellsWhichChangesAreStagedWhole)
+{
+    const auto version = [](FileKind kind) { return FileVersion{QStringLiteral("x"), kind, FileContentLocation::Stored}; };
+    const FileDiffPtr text = TextDiffer::Diff(TextDecoder::Decode("a\n"), TextDecoder::Decode("b\n"));
+    const FileDiffPtr binary = TextDiffer::Diff(TextDecoder::Decode("a\n"), TextDecoder::Decode(QByteArray("\0", 1)));
+    const FileDiffPtr againstEmpty = TextDiffer::Diff(TextDocument::Empty(), TextDecoder::Decode("\xEF\xBB\xBF" "a\n"));
+    const struct {
+        const char* Case;
+        FileChange Change;
+        FileDiffPtr Diff;
+        std::optional<QString> Expected;
+    } rows[] = {
+        {"binary content", {FileChangeStatus::Modified, version(FileKind::Regular), version(FileKind::Regular)}, binary,
+         QStringLiteral("Binary files are staged whole.")},
+        {"a submodule", {FileChangeStatus::Modified, version(FileKind::Submodule), version(FileKind::Submodule)}, text,
+         QStringLiteral("Links and submodules are staged whole.")},
+        {"a deleted link", {FileChangeStatus::Deleted, version(FileKind::Symlink), std::nullopt}, text,
+         QStringLiteral("Links and submodules are staged whole.")},
+        {"an executable", {FileChangeStatus::Modified, version(FileKind::Regular), version(FileKind::Executable)}, text, std::nullopt},
+        {"an empty side never refuses", {FileChangeStatus::Added, std::nullopt, version(FileKind::Regular)}, againstEmpty, std::nullopt},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(LocalStaging::WhyNot(row.Change, row.Diff), row.Expected) << row.Case;
+
+    EXPECT_THROW(LocalStaging::WhyNot(rows[0].Change, nullptr), ArgumentNullException);
+    EXPECT_EQ(LocalStaging::FileName(QStringLiteral("src/app.cs")), QStringLiteral("app.cs"));
+    EXPECT_EQ(LocalStaging::FileName(QStringLiteral("app.cs")), QStringLiteral("app.cs"));
+}
+
+} // namespace
+} // namespace velmor
