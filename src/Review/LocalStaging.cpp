@@ -25,16 +25,27 @@ bool IsWholeFileKind(FileKind kind)
     return kind != FileKind::Regular && kind != FileKind::Executable;
 }
 
+// The complete new text: the selected lines applied to the left side, or reverted in the
+// right side, encoded like the text it replaces. Checks the arguments first.
+QByteArray NewText(const std::shared_ptr<GitRepository>& repository, const FileDiffPtr& diff, const LineSelection& lines, bool apply)
+{
+    RequireRepository(repository);
+    if (!diff)
+        throw ArgumentNullException(QStringLiteral("diff"));
+    return TextEncoder::Encode(apply ? lines.ApplyTo(*diff) : lines.RevertIn(*diff), LocalStaging::EncodingSource(diff));
+}
+
 // Stage and unstage replace the index entry whole, so they refuse when it is no longer
 // the one the shown diff was computed from: a change staged meanwhile from a terminal
 // would otherwise be silently replaced.
-QCoro::Task<void> RequireUnchangedIndexEntry(std::shared_ptr<GitRepository> repository, QString path, std::optional<QString> shownObjectId,
-                                             QString verb, std::stop_token stopToken)
+QCoro::Task<void> WriteIndexEntryAsync(std::shared_ptr<GitRepository> repository, QString path, QByteArray bytes,
+                                       std::optional<QString> shownEntry, QString verb, bool filters, std::stop_token stopToken)
 {
     const std::optional<QString> current = co_await IndexEntryReader::ObjectIdAsync(repository, path, stopToken);
-    if (!IndexEntryReader::SameEntry(shownObjectId, current))
+    if (!IndexEntryReader::SameEntry(shownEntry, current))
         throw InvalidOperationException(LocalStaging::FileName(path) + QStringLiteral(" changed in the index since it was shown; nothing was ")
                                         + verb + QStringLiteral("."));
+    co_await repository->WriteIndexAsync(path, bytes, filters, stopToken);
 }
 
 QString LineCount(int count)
@@ -87,42 +98,31 @@ QString LocalStaging::FileName(const QString& path)
 QCoro::Task<void> LocalStaging::StageAsync(std::shared_ptr<GitRepository> repository, FileChange change, FileDiffPtr diff,
                                            LineSelection lines, std::stop_token stopToken)
 {
-    RequireRepository(repository);
-    if (!diff)
-        throw ArgumentNullException(QStringLiteral("diff"));
-    const QByteArray bytes = TextEncoder::Encode(lines.ApplyTo(*diff), EncodingSource(diff));
+    const QByteArray bytes = NewText(repository, diff, lines, true);
     const QString path = PathOf(change, diff);
-    // The unstaged listing's old side is the index entry.
+    // The unstaged listing's old side is the index entry. The text is in working-tree
+    // form, so git converts it as when it adds the file.
     const std::optional<QString> shownEntry = change.Old ? change.Old->ObjectId : std::nullopt;
     const QString verb = QStringLiteral("staged");
-    co_await RequireUnchangedIndexEntry(repository, path, shownEntry, verb, stopToken);
-    // The text is in working-tree form: git converts it as when it adds the file.
-    co_await repository->WriteIndexAsync(path, bytes, true, stopToken);
+    co_await WriteIndexEntryAsync(repository, path, bytes, shownEntry, verb, true, stopToken);
 }
 
 QCoro::Task<void> LocalStaging::UnstageAsync(std::shared_ptr<GitRepository> repository, FileChange change, FileDiffPtr diff,
                                              LineSelection lines, std::stop_token stopToken)
 {
-    RequireRepository(repository);
-    if (!diff)
-        throw ArgumentNullException(QStringLiteral("diff"));
-    const QByteArray bytes = TextEncoder::Encode(lines.RevertIn(*diff), EncodingSource(diff));
+    const QByteArray bytes = NewText(repository, diff, lines, false);
     const QString path = PathOf(change, diff);
-    // The staged listing's new side is the index entry.
+    // The staged listing's new side is the index entry. Both sides are stored contents,
+    // already in repository form.
     const std::optional<QString> shownEntry = change.New ? change.New->ObjectId : std::nullopt;
     const QString verb = QStringLiteral("unstaged");
-    co_await RequireUnchangedIndexEntry(repository, path, shownEntry, verb, stopToken);
-    // Both sides are stored contents, already in repository form.
-    co_await repository->WriteIndexAsync(path, bytes, false, stopToken);
+    co_await WriteIndexEntryAsync(repository, path, bytes, shownEntry, verb, false, stopToken);
 }
 
 QCoro::Task<DiscardUndo> LocalStaging::DiscardAsync(std::shared_ptr<GitRepository> repository, FileChange change, FileDiffPtr diff, LineSelection lines,
                                                     std::stop_token stopToken)
 {
-    RequireRepository(repository);
-    if (!diff)
-        throw ArgumentNullException(QStringLiteral("diff"));
-    const QByteArray bytes = TextEncoder::Encode(lines.RevertIn(*diff), EncodingSource(diff));
+    const QByteArray bytes = NewText(repository, diff, lines, false);
     const QString path = PathOf(change, diff);
 
     WorktreeSnapshot snapshot = co_await SnapshotAsync(repository, path, stopToken);

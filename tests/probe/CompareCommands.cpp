@@ -49,7 +49,10 @@ QCoro::Task<FileChange> FindChange(std::shared_ptr<GitRepository> repository, Ch
         if (change.Path() == path)
             co_return change;
     }
-    throw VelmorException(QStringLiteral("%1 has no change in %2.").arg(path, source.ToString()));
+    const QString where = source.Kind == ChangeSourceKind::Unstaged ? QStringLiteral("the working tree")
+                          : source.Kind == ChangeSourceKind::Staged ? QStringLiteral("the index")
+                                                                     : source.ToString();
+    throw VelmorException(QStringLiteral("%1 has no change in %2.").arg(path, where));
 }
 
 // "1,2,5" → {1, 2, 5}; zero-based line indices.
