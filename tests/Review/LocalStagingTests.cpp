@@ -187,7 +187,7 @@ TEST(LocalStagingTest, StageAndUnstageRefuseWhenTheIndexEntryChangedSinceItWasSh
     EXPECT_EQ(bench.IndexBytes(QStringLiteral("src/app.cs")), QByteArray("a\nb\nc\nd\n"));
 }
 
-TEST(LocalStagingTest, AnUntrackedFileStagesItsSelectedLinesAsANewEntry)
+TEST(LocalStagingTest, AnUntrackedFileStagesAndDiscardsInItsOwnEncoding)
 {
     StagingBench bench;
     bench.Repository().CommitFile(QStringLiteral("other.txt"), "x\n", QStringLiteral("base"));
@@ -195,6 +195,15 @@ TEST(LocalStagingTest, AnUntrackedFileStagesItsSelectedLinesAsANewEntry)
     const FileChange change = bench.Change(ChangeSource::Unstaged(), QStringLiteral("new.txt"));
     Await(LocalStaging::StageAsync(bench.Git(), change, bench.Diff(change), LineSelection{{}, {1}}, {}));
     EXPECT_EQ(bench.IndexBytes(QStringLiteral("new.txt")), QByteArray("\xEF\xBB\xBFtwo\r\n"));
+
+    // Discarding every line leaves the file holding only its byte-order mark.
+    bench.Repository().WriteFile(QStringLiteral("other.txt"), "\xEF\xBB\xBF" "one\r\ntwo\r\n");
+    bench.Repository().Git({QStringLiteral("rm"), QStringLiteral("--cached"), QStringLiteral("-q"), QStringLiteral("other.txt")});
+    const FileChange untracked = bench.Change(ChangeSource::Unstaged(), QStringLiteral("other.txt"));
+    ASSERT_EQ(untracked.Status, FileChangeStatus::Untracked);
+    const DiscardUndo undo = Await(LocalStaging::DiscardAsync(bench.Git(), untracked, bench.Diff(untracked), LineSelection{{}, {0, 1}}, {}));
+    EXPECT_EQ(bench.DiskBytes(QStringLiteral("other.txt")), QByteArray("\xEF\xBB\xBF"));
+    EXPECT_EQ(undo.What, QStringLiteral("2 lines in other.txt"));
 }
 
 TEST(LocalStagingTest, FileDiscardsNameWhatTheyDiscardedAndUndoDeletesWhatWasNotThere)
