@@ -18,4 +18,16 @@ if [ ! -f "$build/build.ninja" ]; then
   fi
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${VELMOR_BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" >/dev/null
 fi
+
+# AUTOMOC does not always notice a header that gains Q_OBJECT or Q_NAMESPACE when the set
+# of files changes (after a pull or a rebase), and the link then fails for want of its
+# meta-object. When the list of headers differs from the last build, make every target
+# scan its headers again.
+headers_list="$(cd "$here" && find src tests -name '*.h' | sort | md5sum | cut -d' ' -f1)"
+headers_stamp="$build/.velmor-headers"
+if [ "$(cat "$headers_stamp" 2>/dev/null)" != "$headers_list" ]; then
+  find "$build" -path '*_autogen/timestamp' -delete
+  echo "$headers_list" > "$headers_stamp"
+fi
+
 cmake --build "$build" "$@"
