@@ -77,7 +77,9 @@ QCoro::Task<GitResult> GitProcess::TryRunAsync(QString workingDirectory, QString
 
 QCoro::Task<QByteArray> GitProcess::RunAsync(QString workingDirectory, QStringList arguments, std::stop_token token)
 {
-    const GitResult result = co_await TryRunAsync(std::move(workingDirectory), arguments, std::nullopt, {}, std::move(token));
+    const std::optional<QByteArray> noInput;
+    const GitEnvironment environment;
+    const GitResult result = co_await TryRunAsync(std::move(workingDirectory), arguments, noInput, environment, std::move(token));
     if (result.ExitCode != 0) {
         throw GitException(QStringLiteral("git %1 failed (%2): %3")
                                .arg(arguments.join(QLatin1Char(' ')), QString::number(result.ExitCode), result.Error.trimmed()));

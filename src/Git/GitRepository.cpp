@@ -42,7 +42,9 @@ QCoro::Task<std::shared_ptr<GitRepository>> GitRepository::OpenAsync(QString pat
         throw NotARepositoryException(QDir::toNativeSeparators(fullPath) + QStringLiteral(" does not exist."));
 
     const QStringList arguments{QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel"), QStringLiteral("--absolute-git-dir")};
-    const GitResult result = co_await GitProcess::TryRunAsync(fullPath, arguments, std::nullopt, {}, std::move(token));
+    const std::optional<QByteArray> noInput;
+    const GitEnvironment environment;
+    const GitResult result = co_await GitProcess::TryRunAsync(fullPath, arguments, noInput, environment, std::move(token));
     QStringList lines;
     for (const QString& line : QString::fromUtf8(result.Output).split(QLatin1Char('\n'))) {
         if (!line.trimmed().isEmpty())

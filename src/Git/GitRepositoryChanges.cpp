@@ -23,7 +23,8 @@ QCoro::Task<GitRepository::DiffCommand> GitRepository::GetDiffCommandAsync(Chang
     case ChangeSourceKind::Staged:
         co_return DiffCommand{{QStringLiteral("diff"), QStringLiteral("--cached")}, {}};
     case ChangeSourceKind::Commit: {
-        const QString commit = co_await RequireCommitAsync(source.To.value_or(QString()), token);
+        const QString revision = source.To.value_or(QString());
+        const QString commit = co_await RequireCommitAsync(revision, token);
         const std::optional<QString> parent = co_await GetFirstParentAsync(commit, token);
         if (parent)
             co_return DiffCommand{{QStringLiteral("diff")}, {*parent, commit}};
@@ -32,8 +33,10 @@ QCoro::Task<GitRepository::DiffCommand> GitRepository::GetDiffCommandAsync(Chang
                               {commit}};
     }
     case ChangeSourceKind::Range: {
-        const QString from = co_await RequireCommitAsync(source.From.value_or(QString()), token);
-        const QString to = co_await RequireCommitAsync(source.To.value_or(QString()), token);
+        const QString fromRevision = source.From.value_or(QString());
+        const QString toRevision = source.To.value_or(QString());
+        const QString from = co_await RequireCommitAsync(fromRevision, token);
+        const QString to = co_await RequireCommitAsync(toRevision, token);
         if (source.Symmetric)
             co_return DiffCommand{{QStringLiteral("diff")}, {from + QStringLiteral("...") + to}};
         co_return DiffCommand{{QStringLiteral("diff")}, {from, to}};
@@ -86,7 +89,8 @@ QCoro::Task<std::map<QString, LineStats>> GitRepository::GetLineStatsAsync(Chang
     const QStringList options{QStringLiteral("--numstat"), QStringLiteral("-z"), QStringLiteral("-M"), QStringLiteral("--no-ext-diff"),
                               QStringLiteral("--no-textconv")};
     const QStringList arguments = command.Command + options + command.Revisions + QStringList{QStringLiteral("--")} + pathFilters;
-    co_return NumstatParser::Parse(co_await GitProcess::RunAsync(WorkingTree(), arguments, token));
+    const QByteArray output = co_await GitProcess::RunAsync(WorkingTree(), arguments, token);
+    co_return NumstatParser::Parse(output);
 }
 
 QCoro::Task<QSet<QString>> GitRepository::GetBinaryPathsAsync(QStringList paths, std::stop_token token)
@@ -95,7 +99,9 @@ QCoro::Task<QSet<QString>> GitRepository::GetBinaryPathsAsync(QStringList paths,
     if (paths.isEmpty())
         co_return binary;
     const QStringList arguments{QStringLiteral("check-attr"), QStringLiteral("-z"), QStringLiteral("--stdin"), QStringLiteral("diff")};
-    const GitResult result = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, GitOutput::JoinWithNul(paths), {}, token);
+    const std::optional<QByteArray> input = GitOutput::JoinWithNul(paths);
+    const GitEnvironment environment;
+    const GitResult result = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, input, environment, token);
     if (result.ExitCode != 0)
         throw GitException(QStringLiteral("git check-attr failed: ") + result.Error.trimmed());
     // Triples of path, attribute and value; "unset" is "-diff" or "binary".
@@ -113,8 +119,9 @@ QCoro::Task<void> GitRepository::RunWithPathsAsync(QStringList arguments, QStrin
         co_return;
     const QString command = arguments.value(0);
     arguments << QStringLiteral("--pathspec-from-file=-") << QStringLiteral("--pathspec-file-nul");
-    const GitResult result = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, GitOutput::JoinWithNul(paths),
-                                                              LiteralPathspecEnvironment(), token);
+    const std::optional<QByteArray> input = GitOutput::JoinWithNul(paths);
+    const GitEnvironment environment = LiteralPathspecEnvironment();
+    const GitResult result = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, input, environment, token);
     if (result.ExitCode != 0)
         throw GitException(QStringLiteral("git %1 failed (%2): %3").arg(command).arg(result.ExitCode).arg(result.Error.trimmed()));
 }
@@ -123,7 +130,9 @@ QCoro::Task<QString> GitRepository::GetStatusSignatureAsync(std::stop_token toke
 {
     const QStringList arguments{QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("-z"),
                                 QStringLiteral("--untracked-files=all"), QStringLiteral("--branch")};
-    const GitResult result = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, std::nullopt, {}, token);
+    const std::optional<QByteArray> noInput;
+    const GitEnvironment environment;
+    const GitResult result = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, noInput, environment, token);
     // The exit code does not matter: a failed run hashes what it printed, so the next
     // good run counts as a change.
     co_return QString::fromLatin1(QCryptographicHash::hash(result.Output, QCryptographicHash::Sha256).toHex().toUpper());

@@ -13,7 +13,9 @@ QCoro::Task<QString> GitRepository::CommitAsync(QString message, CommitOptions o
         arguments << QStringLiteral("--amend");
     if (options.SignOff)
         arguments << QStringLiteral("--signoff");
-    const GitResult result = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, message.toUtf8(), {}, token);
+    const std::optional<QByteArray> input = message.toUtf8();
+    const GitEnvironment environment;
+    const GitResult result = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, input, environment, token);
     if (result.ExitCode != 0) {
         // "nothing to commit" arrives on standard output.
         QString reason = result.Error.trimmed();
@@ -21,7 +23,8 @@ QCoro::Task<QString> GitRepository::CommitAsync(QString message, CommitOptions o
             reason = QString::fromUtf8(result.Output).trimmed();
         throw GitException(QStringLiteral("git commit failed: ") + reason);
     }
-    const std::optional<QString> head = co_await ResolveCommitAsync(QStringLiteral("HEAD"), token);
+    const QString headRevision = QStringLiteral("HEAD");
+    const std::optional<QString> head = co_await ResolveCommitAsync(headRevision, token);
     if (!head)
         throw GitException(QStringLiteral("git commit did not move HEAD."));
     co_return *head;
@@ -31,7 +34,9 @@ QCoro::Task<std::optional<QString>> GitRepository::GetCommitMessageAsync(QString
 {
     const QStringList arguments{QStringLiteral("log"), QStringLiteral("--max-count=1"), QStringLiteral("--format=%B"),
                                 QStringLiteral("--end-of-options"), revision};
-    const GitResult result = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, std::nullopt, {}, token);
+    const std::optional<QByteArray> noInput;
+    const GitEnvironment environment;
+    const GitResult result = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, noInput, environment, token);
     if (result.ExitCode != 0)
         co_return std::nullopt;
     QString message = QString::fromUtf8(result.Output);
@@ -53,7 +58,9 @@ QCoro::Task<void> GitRepository::PushAsync(std::stop_token token)
         // The branch is pushed under its own name and becomes the upstream.
         arguments << QStringLiteral("--set-upstream") << QStringLiteral("--end-of-options") << remotes.front().Name << QStringLiteral("HEAD");
     }
-    const GitResult result = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, std::nullopt, {}, token);
+    const std::optional<QByteArray> noInput;
+    const GitEnvironment environment;
+    const GitResult result = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, noInput, environment, token);
     if (result.ExitCode != 0)
         throw GitException(QStringLiteral("git push failed: ") + result.Error.trimmed());
 }

@@ -57,7 +57,8 @@ QCoro::Task<std::vector<ConflictedFile>> GitRepository::GetConflictedFilesAsync(
 QCoro::Task<MergeSides> GitRepository::GetMergeSidesAsync(std::stop_token token)
 {
     MergeSides sides;
-    sides.OursCommit = co_await ResolveCommitAsync(QStringLiteral("HEAD"), token);
+    const QString headRevision = QStringLiteral("HEAD");
+    sides.OursCommit = co_await ResolveCommitAsync(headRevision, token);
     const std::optional<QString> branch = co_await GetCurrentBranchAsync(token);
     sides.OursName = branch ? *branch : sides.OursCommit ? Abbreviate(*sides.OursCommit) : QStringLiteral("HEAD");
 
@@ -68,7 +69,9 @@ QCoro::Task<MergeSides> GitRepository::GetMergeSidesAsync(std::stop_token token)
         if (id.isEmpty())
             continue;
         const QStringList arguments{QStringLiteral("name-rev"), QStringLiteral("--name-only"), QStringLiteral("--no-undefined"), id};
-        const GitResult name = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, std::nullopt, {}, token);
+        const std::optional<QByteArray> noInput;
+        const GitEnvironment environment;
+        const GitResult name = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, noInput, environment, token);
         sides.TheirsName = name.ExitCode == 0 ? QString::fromUtf8(name.Output).trimmed() : Abbreviate(id);
         sides.TheirsCommit = id;
         co_return sides;

@@ -173,7 +173,9 @@ QCoro::Task<std::optional<QString>> GitRepository::GetDefaultBranchAsync(std::st
     if (result.ExitCode == 0)
         co_return QString::fromUtf8(result.Output).trimmed();
     for (const char* candidate : DefaultBranchCandidates) {
-        if (co_await ResolveCommitAsync(QLatin1String(candidate), token))
+        const QString revision = QLatin1String(candidate);
+        const std::optional<QString> commit = co_await ResolveCommitAsync(revision, token);
+        if (commit)
             co_return QString::fromLatin1(candidate);
     }
     co_return std::nullopt;

@@ -29,7 +29,9 @@ QCoro::Task<void> GitRepository::StageAsync(QStringList paths, std::stop_token t
 
 QCoro::Task<void> GitRepository::UnstageAsync(QStringList paths, std::stop_token token)
 {
-    const bool hasCommit = (co_await ResolveCommitAsync(QStringLiteral("HEAD"), token)).has_value();
+    const QString headRevision = QStringLiteral("HEAD");
+    const std::optional<QString> head = co_await ResolveCommitAsync(headRevision, token);
+    const bool hasCommit = head.has_value();
     // Without a commit the paths leave the index and stay on disk.
     const QStringList arguments = hasCommit ? QStringList{QStringLiteral("restore"), QStringLiteral("--staged")}
                                             : QStringList{QStringLiteral("rm"), QStringLiteral("--cached"), QStringLiteral("-r"), QStringLiteral("--quiet")};
@@ -45,7 +47,9 @@ QCoro::Task<void> GitRepository::DiscardAsync(QStringList paths, std::stop_token
         const QStringList arguments = QStringList{QStringLiteral("ls-files"), QStringLiteral("--others"), QStringLiteral("--exclude-standard"),
                                                   QStringLiteral("-z"), QStringLiteral("--")}
                                       + paths.mid(start, UntrackedLookupBatch);
-        const GitResult result = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, std::nullopt, LiteralPathspecEnvironment(), token);
+        const std::optional<QByteArray> noInput;
+        const GitEnvironment environment = LiteralPathspecEnvironment();
+        const GitResult result = co_await GitProcess::TryRunAsync(WorkingTree(), arguments, noInput, environment, token);
         if (result.ExitCode != 0)
             throw GitException(QStringLiteral("git ls-files failed (%1): %2").arg(result.ExitCode).arg(result.Error.trimmed()));
         for (const QString& path : GitOutput::SplitAtNul(result.Output))
@@ -61,35 +65,43 @@ QCoro::Task<void> GitRepository::DiscardAsync(QStringList paths, std::stop_token
     const QStringList restore{QStringLiteral("restore"), QStringLiteral("--worktree")};
     co_await RunWithPathsAsync(restore, tracked, token);
     for (const QString& path : paths) {
-        if (untracked.contains(path))
-            co_await WriteWorktreeAsync(path, std::nullopt, token);
+        if (untracked.contains(path)) {
+            const std::optional<QByteArray> noContent;
+            co_await WriteWorktreeAsync(path, noContent, token);
+        }
     }
 }
 
 QCoro::Task<void> GitRepository::MarkResolvedAsync(QString path, std::stop_token token)
 {
     const QStringList arguments{QStringLiteral("add")};
-    co_await RunWithPathsAsync(arguments, QStringList(path), token);
+    const QStringList paths(path);
+    co_await RunWithPathsAsync(arguments, paths, token);
 }
 
 QCoro::Task<void> GitRepository::MarkDeletedAsync(QString path, std::stop_token token)
 {
     const QStringList arguments{QStringLiteral("rm"), QStringLiteral("--force"), QStringLiteral("--quiet"), QStringLiteral("--ignore-unmatch")};
-    co_await RunWithPathsAsync(arguments, QStringList(path), token);
+    const QStringList paths(path);
+    co_await RunWithPathsAsync(arguments, paths, token);
 }
 
 QCoro::Task<void> GitRepository::WriteIndexAsync(QString path, QByteArray content, bool applyFilters, std::stop_token token)
 {
     // Keep the entry's mode (executable, link, submodule); a new path is a regular file.
     const QStringList lsFiles{QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("-z"), QStringLiteral("--"), path};
-    const GitResult entry = co_await GitProcess::TryRunAsync(WorkingTree(), lsFiles, std::nullopt, LiteralPathspecEnvironment(), token);
+    const std::optional<QByteArray> noInput;
+    const GitEnvironment pathspecEnvironment = LiteralPathspecEnvironment();
+    const GitResult entry = co_await GitProcess::TryRunAsync(WorkingTree(), lsFiles, noInput, pathspecEnvironment, token);
     const QStringList entries = GitOutput::SplitAtNul(entry.Output);
     const QString mode = entries.isEmpty() ? NewEntryMode : entries.first().section(QLatin1Char(' '), 0, 0);
 
     QStringList hashArguments{QStringLiteral("hash-object"), QStringLiteral("-w"), QStringLiteral("--stdin")};
     // Working-tree content goes through the path's clean filters; index content is stored as it is.
     hashArguments << (applyFilters ? QStringLiteral("--path=") + path : QStringLiteral("--no-filters"));
-    const GitResult hashed = co_await GitProcess::TryRunAsync(WorkingTree(), hashArguments, content, {}, token);
+    const std::optional<QByteArray> input = content;
+    const GitEnvironment environment;
+    const GitResult hashed = co_await GitProcess::TryRunAsync(WorkingTree(), hashArguments, input, environment, token);
     if (hashed.ExitCode != 0)
         throw GitException(QStringLiteral("git hash-object failed (%1): %2").arg(hashed.ExitCode).arg(hashed.Error.trimmed()));
     const QString objectId = QString::fromUtf8(hashed.Output).trimmed();
@@ -102,10 +114,12 @@ QCoro::Task<void> GitRepository::WriteIndexAsync(QString path, QByteArray conten
 QCoro::Task<void> GitRepository::WriteWorktreeAsync(QString path, std::optional<QByteArray> content, std::stop_token token)
 {
     const QString fullPath = ResolveWorktreePath(path);
-    if (content)
-        co_await WorktreeFiles::WriteAsync(fullPath, *std::move(content), token);
-    else
+    if (content) {
+        QByteArray bytes = *std::move(content);
+        co_await WorktreeFiles::WriteAsync(fullPath, std::move(bytes), token);
+    } else {
         co_await WorktreeFiles::DeleteAsync(fullPath, token);
+    }
 }
 
 } // namespace velmor

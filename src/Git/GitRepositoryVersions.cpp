@@ -53,7 +53,9 @@ QCoro::Task<std::optional<QString>> GitRepository::ReadSubmoduleHeadAsync(QStrin
     if (!QFileInfo(folder).isDir() || !QFileInfo::exists(folder + QStringLiteral("/.git")))
         co_return std::nullopt;
     const QStringList arguments{QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"), QStringLiteral("HEAD")};
-    const GitResult result = co_await GitProcess::TryRunAsync(folder, arguments, std::nullopt, {}, token);
+    const std::optional<QByteArray> noInput;
+    const GitEnvironment environment;
+    const GitResult result = co_await GitProcess::TryRunAsync(folder, arguments, noInput, environment, token);
     if (result.ExitCode != 0)
         co_return std::nullopt;
     co_return QString::fromUtf8(result.Output).trimmed();

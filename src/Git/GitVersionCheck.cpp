@@ -27,7 +27,10 @@ QCoro::Task<GitVersion> GitVersionCheck::EnsureAvailableAsync(std::stop_token to
         co_return *m_version;
 
     const QStringList arguments{QStringLiteral("version")};
-    const GitResult result = co_await GitProcess::RunCoreAsync(QDir::currentPath(), arguments, std::nullopt, {}, token);
+    const QString folder = QDir::currentPath();
+    const std::optional<QByteArray> noInput;
+    const GitEnvironment environment;
+    const GitResult result = co_await GitProcess::RunCoreAsync(folder, arguments, noInput, environment, token);
     const std::optional<GitVersion> version = GitProcess::ParseVersion(QString::fromUtf8(result.Output));
     if (!version)
         throw GitUnavailableException(QStringLiteral("Could not determine the installed git version."));

@@ -16,7 +16,10 @@ GlobalGitConfig::GlobalGitConfig(std::optional<QString> configFile)
 QCoro::Task<std::optional<QString>> GlobalGitConfig::GetAsync(QString key, std::stop_token token)
 {
     const QStringList arguments = m_scope + QStringList{QStringLiteral("--get"), key};
-    const GitResult result = co_await GitProcess::TryRunAsync(QDir::tempPath(), arguments, std::nullopt, {}, std::move(token));
+    const QString folder = QDir::tempPath();
+    const std::optional<QByteArray> noInput;
+    const GitEnvironment environment;
+    const GitResult result = co_await GitProcess::TryRunAsync(folder, arguments, noInput, environment, std::move(token));
     if (result.ExitCode == 1)
         co_return std::nullopt;
     if (result.ExitCode != 0) {
@@ -32,7 +35,8 @@ QCoro::Task<std::optional<QString>> GlobalGitConfig::GetAsync(QString key, std::
 QCoro::Task<void> GlobalGitConfig::SetAsync(QString key, QString value, std::stop_token token)
 {
     const QStringList arguments = m_scope + QStringList{key, value};
-    co_await GitProcess::RunAsync(QDir::tempPath(), arguments, std::move(token));
+    const QString folder = QDir::tempPath();
+    co_await GitProcess::RunAsync(folder, arguments, std::move(token));
 }
 
 } // namespace velmor

@@ -16,8 +16,9 @@ const QString EmptyBlobId = QStringLiteral("e69de29bb2d1d6434b8b29ae775ad8c2e48c
 QCoro::Task<std::optional<QString>> IndexEntryReader::ObjectIdAsync(std::shared_ptr<GitRepository> repository, QString path, std::stop_token stopToken)
 {
     const QStringList arguments{QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("-z"), QStringLiteral("--"), path};
-    const GitResult result = co_await GitProcess::TryRunAsync(repository->WorkingTree(), arguments, std::nullopt,
-                                                              GitRepository::LiteralPathspecEnvironment(), stopToken);
+    const std::optional<QByteArray> noInput;
+    const GitEnvironment environment = GitRepository::LiteralPathspecEnvironment();
+    const GitResult result = co_await GitProcess::TryRunAsync(repository->WorkingTree(), arguments, noInput, environment, stopToken);
     if (result.ExitCode != 0)
         throw GitException(QStringLiteral("git ls-files failed (%1): %2").arg(result.ExitCode).arg(result.Error.trimmed()));
     // "MODE ID STAGE\tPATH", entries separated by NUL; a folder's path would list the

@@ -20,8 +20,8 @@ QCoro::Task<ReviewSubmissionResult> ReviewSubmissionResult::PostOneByOneAsync(IP
     try {
         for (const CommentDraft& draft : submission.Drafts) {
             OperationCanceledException::ThrowIfCancellationRequested(stop);
-            result.Posted.insert_or_assign(
-                draft.Id, co_await DraftPoster::PostAsync(provider, pullRequest, draft, draft.Content, prompts, stop));
+            ReviewComment posted = co_await DraftPoster::PostAsync(provider, pullRequest, draft, draft.Content, prompts, stop);
+            result.Posted.insert_or_assign(draft.Id, std::move(posted));
         }
         if (submission.Vote) {
             if (!submission.Reviewer)

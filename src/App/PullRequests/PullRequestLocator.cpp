@@ -55,7 +55,8 @@ QCoro::Task<std::vector<HostedRemote>> PullRequestLocator::FindHostedRemotesAsyn
                                                                                   std::stop_token stop) const
 {
     std::vector<HostedRemote> hosted;
-    for (GitRemote& remote : co_await repository->GetRemotesAsync(stop)) {
+    std::vector<GitRemote> remotes = co_await repository->GetRemotesAsync(stop);
+    for (GitRemote& remote : remotes) {
         for (const auto& provider : m_providers) {
             if (std::optional<RepositoryRef> match = provider->MatchRemote(remote.Url)) {
                 hosted.push_back({std::move(remote), provider, std::move(*match)});

@@ -48,8 +48,10 @@ QCoro::Task<FetchOutcome> FetchWhatCanBeFetchedAsync(std::shared_ptr<GitReposito
 {
     const FetchOutcome whole = co_await TryFetchAsync(repository, remote, commits, stop);
     if (whole.Failure && commits.size() > 1) {
-        for (const QString& commit : commits)
-            co_await TryFetchAsync(repository, remote, QStringList(commit), stop);
+        for (const QString& commit : commits) {
+            const QStringList single(commit);
+            co_await TryFetchAsync(repository, remote, single, stop);
+        }
     }
     co_return whole;
 }
@@ -59,7 +61,9 @@ QCoro::Task<std::optional<QSet<QString>>> PathsOfAsync(std::shared_ptr<GitReposi
 {
     QSet<QString> paths;
     for (const ChangeSource& source : sources) {
-        for (const FileChange& change : co_await repository->ListChangesAsync(source, {}, stop)) {
+        const QStringList noFilters;
+        const std::vector<FileChange> changes = co_await repository->ListChangesAsync(source, noFilters, stop);
+        for (const FileChange& change : changes) {
             if (change.Old)
                 paths.insert(change.Old->Path);
             if (change.New)
