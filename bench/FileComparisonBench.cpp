@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+#include "common/QtBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -86,9 +88,5 @@ BENCHMARK(BM_CompareEveryFileOfACommit)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmor::test::RunBenchmarksWithQt(argc, argv);
 }

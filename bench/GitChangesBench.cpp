@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 
+#include "common/QtBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -98,9 +100,5 @@ BENCHMARK_CAPTURE(RunGit, GitRawOfWorkingTree, Raw, false)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmor::test::RunBenchmarksWithQt(argc, argv);
 }

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "common/QtBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -107,9 +109,5 @@ BENCHMARK(GitCatFileBatch10000Blobs)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmor::test::RunBenchmarksWithQt(argc, argv);
 }
