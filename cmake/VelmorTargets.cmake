@@ -48,15 +48,19 @@ function(velmor_library name)
   velmor_apply_warnings(${name})
 endfunction()
 
-# velmor_test(NAME FOLDERS a b ... LINKS x y ...)
-#   One GoogleTest executable per layer, made of every .cpp under the given folders of tests/.
+# velmor_test(NAME FOLDERS a b ... LINKS x y ... [EXCLUDE folder ...])
+#   One GoogleTest executable per layer, made of every .cpp under the given folders of tests/,
+#   leaving out the EXCLUDE folders (which belong to another layer's tests).
 function(velmor_test name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS;EXCLUDE" ${ARGN})
   set(sources)
   foreach(folder IN LISTS ARG_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
       "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/tests/${folder}/*.h")
     list(APPEND sources ${found})
+  endforeach()
+  foreach(folder IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/${folder}/")
   endforeach()
   if(NOT sources)
     return()
