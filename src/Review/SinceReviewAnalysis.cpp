@@ -1,6 +1,6 @@
 #include "Review/SinceReviewAnalysis.h"
 
-#include "App/Services/ThreadPoolRun.h"
+#include "Foundation/ThreadPoolRun.h"
 #include "Core/ChangeSource.h"
 #include "Core/TextDecoder.h"
 #include "Diffing/TextDiffer.h"

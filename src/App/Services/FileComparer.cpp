@@ -1,6 +1,6 @@
 #include "App/Services/FileComparer.h"
 
-#include "App/Services/ThreadPoolRun.h"
+#include "Foundation/ThreadPoolRun.h"
 #include "Core/TextDecoder.h"
 #include "Diffing/MoveDetector.h"
 #include "Diffing/TextDiffer.h"

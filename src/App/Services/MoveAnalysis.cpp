@@ -1,7 +1,7 @@
 #include "App/Services/MoveAnalysis.h"
 
 #include "App/Services/FileComparer.h"
-#include "App/Services/ThreadPoolRun.h"
+#include "Foundation/ThreadPoolRun.h"
 #include "Diffing/MoveDetector.h"
 
 namespace velmor {
