@@ -16,19 +16,6 @@
 namespace velmor {
 namespace {
 
-// A hunk as git's -U0 header writes it: 1-based starts, the line before an empty side,
-// ",1" left out.
-QString GitHeader(const DiffHunk& hunk)
-{
-    const auto side = [](QChar sign, const LineRange& range) {
-        QString text = sign + QString::number(range.IsEmpty() ? range.Start : range.Start + 1);
-        if (range.Count != 1)
-            text += QLatin1Char(',') + QString::number(range.Count);
-        return text;
-    };
-    return side(QLatin1Char('-'), hunk.Left) + QLatin1Char(' ') + side(QLatin1Char('+'), hunk.Right);
-}
-
 TEST(Compaction, SlidesSingleBlocksWhereGitDoes)
 {
     const QDir root(test::FixturesFolder() + QStringLiteral("/Diffing/compaction"));
@@ -49,7 +36,7 @@ TEST(Compaction, SlidesSingleBlocksWhereGitDoes)
             for (const bool heuristic : {true, false}) {
                 const FileDiffPtr diff = TextDiffer::Diff(left, right, DiffOptions::Make(algorithm, whitespace, heuristic));
                 for (const DiffHunk& hunk : diff->Hunks())
-                    actual.append((heuristic ? QStringLiteral("indent-heuristic ") : QStringLiteral("no-indent-heuristic ")) + GitHeader(hunk));
+                    actual.append((heuristic ? QStringLiteral("indent-heuristic ") : QStringLiteral("no-indent-heuristic ")) + test::GitHeader(hunk));
             }
             EXPECT_EQ(actual.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString())
                 << name.toStdString() << ": " << title.toStdString() << " (" << EnumName(algorithm).toStdString() << ")";
@@ -75,7 +62,7 @@ TEST(Compaction, SlidesRandomSingleBlocksWhereGitDoes)
         for (const bool heuristic : {true, false}) {
             const FileDiffPtr diff = TextDiffer::Diff(left, right, DiffOptions::Make(DiffAlgorithmKind::Histogram, whitespace, heuristic));
             ASSERT_EQ(diff->Hunks().size(), 1u) << "case " << index;
-            EXPECT_EQ(GitHeader(diff->Hunks().front()).toStdString(), c[heuristic ? "indentHeuristic" : "noIndentHeuristic"].get<std::string>())
+            EXPECT_EQ(test::GitHeader(diff->Hunks().front()).toStdString(), c[heuristic ? "indentHeuristic" : "noIndentHeuristic"].get<std::string>())
                 << "case " << index << (heuristic ? " with" : " without") << " the indent heuristic";
         }
         ++index;

@@ -39,4 +39,17 @@ inline std::string Describe(const std::vector<DiffHunk>& hunks)
     return parts.join(QLatin1Char(' ')).toStdString();
 }
 
+// A hunk as git's -U0 header writes it: 1-based starts, the line before an empty side,
+// ",1" left out.
+inline QString GitHeader(const DiffHunk& hunk)
+{
+    const auto side = [](QChar sign, const LineRange& range) {
+        QString text = sign + QString::number(range.IsEmpty() ? range.Start : range.Start + 1);
+        if (range.Count != 1)
+            text += QLatin1Char(',') + QString::number(range.Count);
+        return text;
+    };
+    return side(QLatin1Char('-'), hunk.Left) + QLatin1Char(' ') + side(QLatin1Char('+'), hunk.Right);
+}
+
 } // namespace velmor::test
