@@ -18,13 +18,6 @@ GitVersionCheck& SharedVersionCheck()
     return check;
 }
 
-// Variables that select a repository, index or object store. Inherited from a git hook
-// or alias, they would aim every run at another repository than the one opened.
-const char* const RepositorySelectingVariables[] = {
-    "GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_OBJECT_DIRECTORY",
-    "GIT_ALTERNATE_OBJECT_DIRECTORIES", "GIT_COMMON_DIR", "GIT_NAMESPACE",
-};
-
 std::optional<int> ParseVersionPiece(const QString& piece)
 {
     bool ok = false;
@@ -33,6 +26,16 @@ std::optional<int> ParseVersionPiece(const QString& piece)
 }
 
 } // namespace
+
+const QStringList& GitProcess::RepositorySelectingVariables()
+{
+    static const QStringList names{
+        QStringLiteral("GIT_DIR"), QStringLiteral("GIT_WORK_TREE"), QStringLiteral("GIT_INDEX_FILE"),
+        QStringLiteral("GIT_OBJECT_DIRECTORY"), QStringLiteral("GIT_ALTERNATE_OBJECT_DIRECTORIES"),
+        QStringLiteral("GIT_COMMON_DIR"), QStringLiteral("GIT_NAMESPACE"),
+    };
+    return names;
+}
 
 const QStringList& GitProcess::LeadingOptions()
 {
@@ -53,8 +56,8 @@ ProcessStartInfo GitProcess::CreateStartInfo(const QString& workingDirectory, co
     info.Arguments = LeadingOptions() + arguments;
     info.WorkingDirectory = workingDirectory;
     info.Environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : RepositorySelectingVariables)
-        info.Environment.remove(QLatin1String(name));
+    for (const QString& name : RepositorySelectingVariables())
+        info.Environment.remove(name);
     info.Environment.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
     info.Environment.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
     info.Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));

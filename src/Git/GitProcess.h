@@ -52,6 +52,11 @@ public:
     static std::optional<GitVersion> ParseVersion(const QString& text);
 
     static const QStringList& LeadingOptions();
+
+    // Variables that select a repository, index or object store. Inherited from a git hook
+    // or alias, they would aim a run at another repository than the one meant; every run
+    // drops them.
+    static const QStringList& RepositorySelectingVariables();
 };
 
 } // namespace velmor
