@@ -45,8 +45,6 @@ public:
     // Fresh while the expiry lies more than 5 minutes ahead; a token without expiry always is.
     bool IsFresh(const AccessToken& token) const;
 
-    const std::vector<std::shared_ptr<ICredentialProvider>>& Providers() const { return m_providers; }
-
 private:
     struct Entry
     {
