@@ -1,6 +1,6 @@
 #include "Foundation/LockFile.h"
 
-#include <QFile>
+#include "Foundation/FileNameCodec.h"
 
 #include <cerrno>
 #include <thread>
@@ -16,25 +16,64 @@ namespace {
 
 enum class Attempt { Locked, Busy, Denied };
 
+std::function<void()>& AfterOpenHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 bool IsAccessDenied(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes what is at the path when it is still `found` (a link, or a file that is not a
+// lock file of ours), so that the next attempt creates a proper one.
+void RemoveForeign(const QByteArray& path, const struct stat& found)
+{
+    struct stat now {};
+    if (::lstat(path.constData(), &now) == 0 && SameFile(now, found))
+        ::unlink(path.constData());
 }
 
 // One attempt: open (creating), lock without blocking, then check that the locked file
 // is still the one at the path. A previous holder unlinks the file before it closes it,
 // so a process that opened the old file just before may lock a file no longer reachable
 // by name; it must let go and try again, or two processes would each "hold" the lock.
+//
+// Nothing is written to the file before it is known to be a regular file with a single
+// name: a link, or a second hard link, at the lock path would otherwise let the lock
+// truncate or scribble on some other file of the user's.
 Attempt TryLock(const QByteArray& path, int& descriptor)
 {
-    descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (descriptor < 0)
-        return IsAccessDenied(errno) ? Attempt::Denied : Attempt::Busy;
+    descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        const int error = errno;
+        struct stat found {};
+        if (error == ELOOP && ::lstat(path.constData(), &found) == 0 && S_ISLNK(found.st_mode)) {
+            RemoveForeign(path, found);
+            return Attempt::Busy;
+        }
+        return IsAccessDenied(error) ? Attempt::Denied : Attempt::Busy;
+    }
+    struct stat held {};
+    if (::fstat(descriptor, &held) != 0 || !S_ISREG(held.st_mode) || held.st_nlink != 1) {
+        if (held.st_nlink > 0)
+            RemoveForeign(path, held);
+        ::close(descriptor);
+        descriptor = -1;
+        return Attempt::Busy;
+    }
+    if (AfterOpenHook())
+        AfterOpenHook()();
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-        struct stat held {};
         struct stat named {};
-        if (::fstat(descriptor, &held) == 0 && ::stat(path.constData(), &named) == 0
-            && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        if (::lstat(path.constData(), &named) == 0 && SameFile(held, named)) {
             // Waiters mark the file from now on (see OthersWaited).
             if (::ftruncate(descriptor, 0) != 0) {
                 // Only the contention hint is lost.
@@ -53,7 +92,7 @@ Attempt TryLock(const QByteArray& path, int& descriptor)
 
 std::optional<LockFile> LockFile::Acquire(const QString& path, std::chrono::milliseconds timeout)
 {
-    const QByteArray nativePath = QFile::encodeName(path);
+    const QByteArray nativePath = FileNameCodec::ToBytes(path);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         int descriptor = -1;
@@ -69,6 +108,11 @@ std::optional<LockFile> LockFile::Acquire(const QString& path, std::chrono::mill
             return std::nullopt;
         std::this_thread::sleep_for(RetryPause);
     }
+}
+
+void LockFile::SetAfterOpenHookForTesting(std::function<void()> hook)
+{
+    AfterOpenHook() = std::move(hook);
 }
 
 LockFile::LockFile(QByteArray path, int descriptor)

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace velmor {
@@ -12,6 +13,8 @@ namespace velmor {
 // Whoever holds the open, locked file owns the lock; the holder unlinks the file before
 // closing it, so that no lock file stays behind. A process that dies while holding it
 // loses the lock with its descriptor, and the next holder takes over the leftover file.
+// The file is opened without following a link and must be a regular file with one name;
+// anything else at the path is removed and the attempt repeated.
 class LockFile
 {
 public:
@@ -22,6 +25,10 @@ public:
     // when the lock was not obtained in time, or at once when access to the file or its
     // folder is denied.
     static std::optional<LockFile> Acquire(const QString& path, std::chrono::milliseconds timeout);
+
+    // Runs `hook` in every attempt between opening the file and locking it, so a test can
+    // replace the file at that moment; an empty hook removes it.
+    static void SetAfterOpenHookForTesting(std::function<void()> hook);
 
     // Whether another process tried to take the lock while this one held it: every failed
     // attempt appends a byte to the held file, which its holder empties on taking it.

@@ -11,9 +11,11 @@ namespace velmor {
 // A JSON file that threads of this process and other processes of the same user read and
 // rewrite at once (the review state, the settings). `Read` gives the current value;
 // `Update` is a read-modify-write under an in-process lock and a lock file, writing a
-// temporary file that is renamed over the target, so that readers see either the old or
-// the new content, never a partial one. A file written by a newer version is never
-// replaced, and a file that does not parse is kept as "<name>.unreadable" before it is.
+// temporary file that is renamed over the target (AtomicFileWriter), so that readers see
+// either the old or the new content, never a partial one. A link at the path is followed
+// and its target written, the file's mode is kept, and a read-only file is not replaced.
+// A file written by a newer version is never replaced, and a file that does not parse is
+// kept as "<name>.unreadable" before it is.
 //
 // Read and Update block the calling thread for the file I/O and, in Update, for up to
 // LockTimeout while another process holds the lock file. Nothing is cached.
@@ -61,7 +63,7 @@ public:
             *written = false;
         if (!CreateFolder()) {
             T result = change(TryRead().Value);
-            WarnNotWritten("its folder cannot be created");
+            WarnNotWritten(QStringLiteral("Its folder cannot be created."));
             return result;
         }
         const std::optional<LockFile> lockFile = AcquireFileLock();
@@ -70,18 +72,18 @@ public:
         ReadResult current = ReadAndParse(bytes);
         T result = change(std::move(current.Value));
         if (current.State == FileState::Newer) {
-            WarnNotWritten("the file was written by a newer version");
+            WarnNotWritten(QStringLiteral("The file was written by a newer version."));
             return result;
         }
         if (current.State == FileState::Unavailable) {
-            WarnNotWritten("the file cannot be read");
+            WarnNotWritten(QStringLiteral("The file cannot be read."));
             return result;
         }
         std::optional<QByteArray> unreadable;
         if (current.State == FileState::Unreadable)
             unreadable = bytes.Content;
-        if (!Replace(m_serialize(result), unreadable)) {
-            WarnNotWritten("writing or replacing it failed");
+        if (const std::optional<QString> failure = Replace(m_serialize(result), unreadable)) {
+            WarnNotWritten(*failure);
             return result;
         }
         if (written)

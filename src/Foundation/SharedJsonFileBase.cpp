@@ -1,5 +1,8 @@
 #include "Foundation/SharedJsonFileBase.h"
 
+#include "Foundation/AtomicFileWriter.h"
+#include "Foundation/FileNameCodec.h"
+#include "Foundation/IOException.h"
 #include "Foundation/Json.h"
 
 #include <QCoreApplication>
@@ -12,6 +15,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmor {
@@ -71,30 +75,6 @@ private:
     int m_version = 0;
 };
 
-// Writes all bytes to a new or truncated file; false on any error. The file is closed in
-// every case.
-bool WriteWholeFile(const QByteArray& nativePath, const QByteArray& content)
-{
-    const int descriptor = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        return false;
-    const char* data = content.constData();
-    qsizetype left = content.size();
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t written = ::write(descriptor, data, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            ok = false;
-            break;
-        }
-        data += written;
-        left -= written;
-    }
-    return (::close(descriptor) == 0) && ok;
-}
-
 } // namespace
 
 SharedJsonFileBase::SharedJsonFileBase(QString path, int supportedVersion)
@@ -103,9 +83,14 @@ SharedJsonFileBase::SharedJsonFileBase(QString path, int supportedVersion)
 {
 }
 
+QString SharedJsonFileBase::TemporarySuffix()
+{
+    return QLatin1Char('.') + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".tmp");
+}
+
 QString SharedJsonFileBase::TemporaryPath() const
 {
-    return m_path + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".tmp");
+    return m_path + TemporarySuffix();
 }
 
 int SharedJsonFileBase::VersionOf(const QByteArray& bytes)
@@ -118,7 +103,8 @@ int SharedJsonFileBase::VersionOf(const QByteArray& bytes)
 
 SharedJsonFileBase::Bytes SharedJsonFileBase::ReadBytes() const
 {
-    const QByteArray nativePath = QFile::encodeName(m_path);
+    // A link at the path is followed: where the file really lives is the user's choice.
+    const QByteArray nativePath = FileNameCodec::ToBytes(m_path);
     const int descriptor = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         // ENOTDIR: a folder on the way is a file, so the folder does not exist either.
@@ -164,20 +150,33 @@ void SharedJsonFileBase::NoteRelease(const std::optional<LockFile>& lock) const
         m_letWaitersGoFirstUntil = std::chrono::steady_clock::now() + 2 * LockFile::RetryPause;
 }
 
-bool SharedJsonFileBase::Replace(const QByteArray& content, const std::optional<QByteArray>& unreadableContent) const
+std::optional<QString> SharedJsonFileBase::Replace(const QByteArray& content, const std::optional<QByteArray>& unreadableContent) const
 {
-    if (unreadableContent && !WriteWholeFile(QFile::encodeName(UnreadableCopyPath()), *unreadableContent))
-        return false;
-    const QByteArray temporary = QFile::encodeName(TemporaryPath());
-    if (WriteWholeFile(temporary, content) && ::rename(temporary.constData(), QFile::encodeName(m_path).constData()) == 0)
-        return true;
-    ::unlink(temporary.constData());
-    return false;
+    try {
+        if (unreadableContent) {
+            // The copy replaces whatever is at its path, a link included, and is no more
+            // readable to others than the file it keeps.
+            FileWriteOptions copy;
+            copy.ReplaceFinalLink = true;
+            struct stat info {};
+            if (::stat(FileNameCodec::ToBytes(m_path).constData(), &info) == 0)
+                copy.Mode = info.st_mode & 0777;
+            AtomicFileWriter::Write(UnreadableCopyPath(), *unreadableContent, copy);
+            qCWarning(sharedJsonLog, "%s could not be read; its content was kept as %s before it was replaced.",
+                      qUtf8Printable(m_path), qUtf8Printable(UnreadableCopyPath()));
+        }
+        FileWriteOptions options;
+        options.TemporarySuffix = TemporarySuffix();
+        AtomicFileWriter::Write(m_path, content, options);
+        return std::nullopt;
+    } catch (const IOException& failure) {
+        return failure.Message();
+    }
 }
 
-void SharedJsonFileBase::WarnNotWritten(const char* reason) const
+void SharedJsonFileBase::WarnNotWritten(const QString& reason) const
 {
-    qCWarning(sharedJsonLog, "A change to %s was not stored: %s.", qUtf8Printable(m_path), reason);
+    qCWarning(sharedJsonLog, "A change to %s was not stored: %s", qUtf8Printable(m_path), qUtf8Printable(reason));
 }
 
 } // namespace velmor

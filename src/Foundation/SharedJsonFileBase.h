@@ -31,6 +31,8 @@ public:
     static int VersionOf(const QByteArray& bytes);
 
     // Side files beside the target: "<name>.lock", "<name>.<pid>.tmp", "<name>.unreadable".
+    // When the path is a symbolic link, the temporary file lies beside the link's final
+    // target instead, which is the file written.
     QString LockPath() const { return m_path + QStringLiteral(".lock"); }
     QString TemporaryPath() const;
     QString UnreadableCopyPath() const { return m_path + QStringLiteral(".unreadable"); }
@@ -55,18 +57,22 @@ protected:
     std::optional<LockFile> AcquireFileLock() const;
     // Called while still holding `lock`, just before it is released.
     void NoteRelease(const std::optional<LockFile>& lock) const;
-    // Keeps `unreadableContent` as the unreadable copy when given, writes `content` to the
-    // temporary file and renames it over the target. False (and the target unchanged) on
-    // any I/O error.
-    bool Replace(const QByteArray& content, const std::optional<QByteArray>& unreadableContent) const;
-    // Logs that an update's change was not stored, and why.
-    void WarnNotWritten(const char* reason) const;
+    // Keeps `unreadableContent` as the unreadable copy when given, then writes `content`
+    // through AtomicFileWriter (a link at the path is followed, the file's mode is kept, a
+    // read-only file is not replaced). The failure's sentence, with the target unchanged,
+    // on any I/O error.
+    std::optional<QString> Replace(const QByteArray& content, const std::optional<QByteArray>& unreadableContent) const;
+    // Logs that an update's change was not stored, and why (a sentence).
+    void WarnNotWritten(const QString& reason) const;
 
     // Serialises Read and Update within the process; the same thread may take it again
     // (a change function may read the file).
     std::recursive_mutex& Mutex() const { return m_mutex; }
 
 private:
+    // ".<pid>.tmp", appended to the name of the file written.
+    static QString TemporarySuffix();
+
     QString m_path;
     int m_supportedVersion;
     mutable std::recursive_mutex m_mutex;

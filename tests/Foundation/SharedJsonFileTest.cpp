@@ -1,5 +1,7 @@
 #include "Foundation/SharedJsonFile.h"
 
+#include "Foundation/LockFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -12,6 +14,11 @@
 
 #include <future>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmor {
 namespace {
@@ -29,6 +36,46 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
 }
+
+unsigned ModeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+bool IsLink(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// Collects the warnings of the shared JSON file's category while it lives.
+class WarningRecorder
+{
+public:
+    WarningRecorder()
+    {
+        Messages().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("velmor.sharedjson.warning=true"));
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
+            if (QByteArrayView(context.category) == "velmor.sharedjson")
+                Messages().append(message);
+        });
+    }
+    ~WarningRecorder()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QStringLiteral("velmor.sharedjson.warning=false"));
+    }
+    static QStringList& Messages()
+    {
+        static QStringList messages;
+        return messages;
+    }
+
+private:
+    QtMessageHandler m_previous = nullptr;
+};
 
 // The stored type of these tests is a JSON value; content holding a "fail" member stands
 // for content that parses as JSON but not as the stored type.
@@ -77,7 +124,6 @@ protected:
         return value;
     }
 
-private:
     QTemporaryDir m_folder;
 };
 
@@ -334,8 +380,11 @@ TEST_F(SharedJsonFileTest, ALockFileHeldByAnotherProcessDelaysTheUpdateButDoesNo
     ASSERT_TRUE(holder.Locked());
 
     bool written = false;
+    const auto started = std::chrono::steady_clock::now();
     file.Update([](std::optional<Json> current) { return Append(std::move(current), 2); }, &written);
+    const auto waited = std::chrono::steady_clock::now() - started;
 
+    EXPECT_GE(waited, SharedJsonFileBase::LockTimeout);
     EXPECT_TRUE(written);
     EXPECT_EQ(file.Read().value()["items"], Json::array({1, 2}));
     // The holder's lock file is the holder's to remove.
@@ -356,6 +405,146 @@ TEST_F(SharedJsonFileTest, ALockFileLeftByAKilledProcessIsTakenOverAndRemoved)
 
     EXPECT_TRUE(written);
     EXPECT_TRUE(SideFiles().isEmpty()) << SideFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(SharedJsonFileTest, ALinkAtThePathIsFollowedAndStaysALink)
+{
+    const QString real = m_folder.path() + QStringLiteral("/dotfiles/state.json");
+    WriteAll(real, R"({"version": 1, "items": [1]})");
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    ASSERT_TRUE(QFile::link(real, Path()));
+    SharedJsonFile<Json> file = MakeFile(Path());
+
+    bool written = false;
+    const Json result = file.Update([](std::optional<Json> current) { return Append(std::move(current), 2); }, &written);
+
+    EXPECT_TRUE(written);
+    EXPECT_EQ(result["items"], Json::array({1, 2}));
+    EXPECT_TRUE(IsLink(Path()));
+    EXPECT_EQ(ReadAll(real), WriteJson(result));
+    EXPECT_EQ(ModeOf(real), 0600u);
+    EXPECT_EQ(QDir(m_folder.path() + QStringLiteral("/dotfiles")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("state.json")});
+    EXPECT_TRUE(SideFiles().isEmpty()) << SideFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(SharedJsonFileTest, TheReplacementKeepsTheFilesMode)
+{
+    for (const unsigned mode : {0600u, 0640u, 0664u}) {
+        WriteAll(Path(), R"({"version": 1, "items": []})");
+        ASSERT_EQ(::chmod(QFile::encodeName(Path()).constData(), mode), 0);
+        SharedJsonFile<Json> file = MakeFile(Path());
+
+        bool written = false;
+        file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written);
+
+        EXPECT_TRUE(written);
+        EXPECT_EQ(ModeOf(Path()), mode) << std::oct << mode;
+    }
+}
+
+TEST_F(SharedJsonFileTest, AFileTheUserCannotWriteIsNotReplaced)
+{
+    const QByteArray before = R"({"version": 1, "items": [1]})";
+    WriteAll(Path(), before);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path()).constData(), 0444), 0);
+    SharedJsonFile<Json> file = MakeFile(Path());
+
+    bool written = true;
+    const Json result = file.Update([](std::optional<Json> current) { return Append(std::move(current), 2); }, &written);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(result["items"], Json::array({1, 2}));
+    EXPECT_EQ(ReadAll(Path()), before);
+    EXPECT_EQ(ModeOf(Path()), 0444u);
+    EXPECT_TRUE(SideFiles().isEmpty()) << SideFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(SharedJsonFileTest, TheUnreadableCopyReplacesALinkAtItsPathAndIsNamedInAWarning)
+{
+    const QString victim = m_folder.path() + QStringLiteral("/victim.txt");
+    WriteAll(victim, "not to be touched");
+    WriteAll(Path(), "{ broken");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path()).constData(), 0600), 0);
+    SharedJsonFile<Json> file = MakeFile(Path());
+    ASSERT_TRUE(QFile::link(victim, file.UnreadableCopyPath()));
+    const WarningRecorder warnings;
+
+    bool written = false;
+    file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written);
+
+    EXPECT_TRUE(written);
+    EXPECT_EQ(ReadAll(victim), "not to be touched");
+    EXPECT_FALSE(IsLink(file.UnreadableCopyPath()));
+    EXPECT_EQ(ReadAll(file.UnreadableCopyPath()), "{ broken");
+    EXPECT_EQ(ModeOf(file.UnreadableCopyPath()), 0600u);
+    ASSERT_EQ(WarningRecorder::Messages().size(), 1);
+    EXPECT_TRUE(WarningRecorder::Messages().first().contains(file.UnreadableCopyPath())) << WarningRecorder::Messages().first().toStdString();
+    EXPECT_EQ(SideFiles(), QStringList{QStringLiteral("state.json.unreadable")});
+}
+
+struct ForeignLockCase
+{
+    const char* Name;
+    // Puts something at the lock path that leads to `victim`.
+    void (*Plant)(const QString& lockPath, const QString& victim);
+};
+
+class SharedJsonFileForeignLockTest : public SharedJsonFileTest, public testing::WithParamInterface<ForeignLockCase>
+{
+};
+
+TEST_P(SharedJsonFileForeignLockTest, IsRemovedAndReplacedWithoutTouchingWhatItLeadsTo)
+{
+    const QString victim = m_folder.path() + QStringLiteral("/victim.txt");
+    WriteAll(victim, "not to be touched");
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    SharedJsonFile<Json> file = MakeFile(Path());
+    GetParam().Plant(file.LockPath(), victim);
+
+    bool written = false;
+    file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written);
+
+    EXPECT_TRUE(written);
+    EXPECT_EQ(ReadAll(victim), "not to be touched");
+    EXPECT_TRUE(SideFiles().isEmpty()) << SideFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plants, SharedJsonFileForeignLockTest,
+    testing::Values(ForeignLockCase{"ASymbolicLink", [](const QString& lockPath, const QString& victim) { ASSERT_TRUE(QFile::link(victim, lockPath)); }},
+                    ForeignLockCase{"ASecondHardLink",
+                                    [](const QString& lockPath, const QString& victim) {
+                                        ASSERT_EQ(::link(QFile::encodeName(victim).constData(), QFile::encodeName(lockPath).constData()), 0);
+                                    }}),
+    [](const testing::TestParamInfo<ForeignLockCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(SharedJsonFileTest, ALockFileReplacedBetweenOpeningAndLockingIsLetGoAndTheNewOneLocked)
+{
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    const QString lockPath = Path() + QStringLiteral(".lock");
+    const QByteArray nativeLockPath = QFile::encodeName(lockPath);
+    // The first attempt opens the file; before it locks it, another holder's release
+    // unlinks it and a new process creates a fresh lock file at the path.
+    int replacements = 0;
+    LockFile::SetAfterOpenHookForTesting([&] {
+        if (replacements++ > 0)
+            return;
+        ::unlink(nativeLockPath.constData());
+        const int fresh = ::open(nativeLockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ::close(fresh);
+    });
+
+    std::optional<LockFile> lock = LockFile::Acquire(lockPath, std::chrono::seconds(30));
+    LockFile::SetAfterOpenHookForTesting(nullptr);
+
+    ASSERT_TRUE(lock.has_value());
+    EXPECT_EQ(replacements, 2);
+    // The lock held is the one on the file now at the path: nobody else can take it.
+    const int other = ::open(nativeLockPath.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
 }
 
 } // namespace
