@@ -16,12 +16,6 @@
 namespace velmor::probe {
 namespace {
 
-void RejectRest(ProbeArgs& args)
-{
-    if (const QStringList rest = args.Rest(); !rest.isEmpty())
-        throw VelmorException(QStringLiteral("The argument %1 is not known.").arg(rest.first()));
-}
-
 QCoro::Task<std::shared_ptr<GitRepository>> OpenRepository(ProbeArgs& args)
 {
     const QString folder = args.Option(QStringLiteral("-C")).value_or(QStringLiteral("."));
@@ -132,7 +126,7 @@ QCoro::Task<int> RunLineAction(QStringList arguments, LineAction action)
     const std::shared_ptr<GitRepository> repository = co_await OpenRepository(args);
     const LineSelection lines{Indices(args.Option(QStringLiteral("--left"))), Indices(args.Option(QStringLiteral("--right")))};
     const QString path = args.Required(QStringLiteral("PATH"));
-    RejectRest(args);
+    args.RejectRest();
 
     const ChangeSource source = action == LineAction::Unstage ? ChangeSource::Staged() : ChangeSource::Unstaged();
     const FileChange change = co_await FindChange(repository, source, path);
@@ -206,7 +200,7 @@ const ProbeRegistration sinceReview("since-review", "since-review -C DIR FROM TO
     const QString toText = args.Required(QStringLiteral("TO"));
     const QString from = co_await repository->RequireCommitAsync(fromText, {});
     const QString to = co_await repository->RequireCommitAsync(toText, {});
-    RejectRest(args);
+    args.RejectRest();
     const SinceReviewAnalysisPtr analysis = co_await SinceReviewAnalysis::AnalyzeAsync(repository, from, to, DiffOptions::Default(), {});
     for (const auto& [path, lines] : analysis->Files())
         PrintLine(path + QStringLiteral(" ") + RecordText::Format(*lines));

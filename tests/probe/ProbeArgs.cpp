@@ -63,6 +63,12 @@ QStringList ProbeArgs::Rest()
     return rest + m_afterSeparator;
 }
 
+void ProbeArgs::RejectRest()
+{
+    if (const QStringList rest = Rest(); !rest.isEmpty())
+        throw VelmorException(QStringLiteral("The argument %1 is not known.").arg(rest.first()));
+}
+
 void PrintLine(const QString& line)
 {
     const QByteArray bytes = line.toUtf8() + '\n';

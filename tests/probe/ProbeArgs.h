@@ -27,6 +27,8 @@ public:
     QStringList Rest();
     // Arguments after "--".
     const QStringList& AfterSeparator() const { return m_afterSeparator; }
+    // Fails with a sentence naming the first positional argument not yet taken, if any.
+    void RejectRest();
 
 private:
     QStringList m_arguments;

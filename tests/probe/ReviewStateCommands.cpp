@@ -5,11 +5,11 @@
 
 #include "App/Reviews/ContentFingerprint.h"
 #include "App/Reviews/JsonReviewStateStore.h"
+#include "App/Settings/JsonSettingsStore.h"
 #include "Core/TextDecoder.h"
 #include "Foundation/LockFile.h"
 #include "Foundation/VelmorException.h"
 
-#include <QDir>
 #include <QThread>
 
 #include <cstdio>
@@ -20,18 +20,7 @@ namespace {
 // The per-user data folder, unless "--dir DIR" names another.
 QString StateFolder(ProbeArgs& args)
 {
-    if (const std::optional<QString> folder = args.Option(QStringLiteral("--dir")))
-        return *folder;
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/Orbesk/Velmor");
-}
-
-void RejectRest(ProbeArgs& args)
-{
-    if (const QStringList rest = args.Rest(); !rest.isEmpty())
-        throw VelmorException(QStringLiteral("The argument %1 is not known.").arg(rest.first()));
+    return args.Option(QStringLiteral("--dir")).value_or(JsonSettingsStore::DefaultDirectory());
 }
 
 // Each mutation is one update of its own, so that one run can make many small updates.
@@ -89,7 +78,7 @@ const ProbeRegistration stateGet("state-get", "state-get [--dir DIR] KEY", [](QS
     ProbeArgs args(std::move(arguments));
     JsonReviewStateStore store(StateFolder(args));
     const QString key = args.Required(QStringLiteral("KEY"));
-    RejectRest(args);
+    args.RejectRest();
     const OrderedMap<ReviewState> states = store.LoadAll();
     const ReviewState* state = states.Find(key);
     PrintLine((state ? *state : ReviewState::Empty()).ToString());
@@ -105,7 +94,7 @@ const ProbeRegistration stateUpdate(
         JsonReviewStateStore store(StateFolder(args));
         const std::vector<ReviewStateChange> changes = Mutations(args);
         const QString key = args.Required(QStringLiteral("KEY"));
-        RejectRest(args);
+        args.RejectRest();
         if (changes.empty())
             throw VelmorException(QStringLiteral("Name at least one change to make."));
         ReviewState state;
@@ -124,7 +113,7 @@ const ProbeRegistration stateUpdate(
 const ProbeRegistration stateDump("state-dump", "state-dump [--dir DIR]", [](QStringList arguments) -> QCoro::Task<int> {
     ProbeArgs args(std::move(arguments));
     JsonReviewStateStore store(StateFolder(args));
-    RejectRest(args);
+    args.RejectRest();
     for (const auto& [key, state] : store.LoadAll())
         PrintLine(key + QStringLiteral(" = ") + state.ToString());
     co_return 0;
@@ -134,7 +123,7 @@ const ProbeRegistration jsonLock("json-lock", "json-lock --hold SECONDS FILE", [
     ProbeArgs args(std::move(arguments));
     const int seconds = args.Option(QStringLiteral("--hold")).value_or(QStringLiteral("0")).toInt();
     const QString lockPath = args.Required(QStringLiteral("FILE")) + QStringLiteral(".lock");
-    RejectRest(args);
+    args.RejectRest();
     std::optional<LockFile> lock = LockFile::Acquire(lockPath, SharedJsonFileBase::LockTimeout);
     if (!lock)
         throw VelmorException(QStringLiteral("The lock file %1 could not be taken.").arg(lockPath));

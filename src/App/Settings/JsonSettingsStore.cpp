@@ -1,0 +1,37 @@
+#include "App/Settings/JsonSettingsStore.h"
+
+#include "App/Settings/SettingsJsonContext.h"
+
+#include <QDir>
+
+namespace velmor {
+
+QString JsonSettingsStore::DefaultDirectory()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(config + QStringLiteral("/Orbesk/Velmor"));
+}
+
+JsonSettingsStore::JsonSettingsStore(const QString& directory)
+    : m_file(QDir(directory).filePath(QStringLiteral("settings.json")), SettingsJsonContext::Deserialize, Serialize,
+             SupportedVersion)
+{
+}
+
+AppSettings JsonSettingsStore::Update(const SettingsChange& change, bool* written)
+{
+    return m_file.Update(
+        [&change](std::optional<AppSettings> current) { return change(current ? *current : AppSettings::Default()); },
+        written);
+}
+
+QByteArray JsonSettingsStore::Serialize(const AppSettings& settings)
+{
+    AppSettings stamped = settings;
+    stamped.Version = SupportedVersion;
+    return SettingsJsonContext::Serialize(stamped);
+}
+
+} // namespace velmor
