@@ -18,9 +18,8 @@ namespace velmor::test {
 // and answers each with the first matching scripted exchange (FakeExchange), or with 599
 // and an empty reason phrase when none matches.
 //
-// Note that the network stack sends an idempotent request (GET, PUT, DELETE, …) up to
-// three times when the connection closes before any answer, so a `Close` fault on such
-// a request is seen up to three times.
+// Note that the network stack sends a request once more when the connection closes
+// before any answer, so a `Close` fault is usually seen twice.
 class FakeHttpServer
 {
 public:
