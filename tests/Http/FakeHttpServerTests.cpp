@@ -18,19 +18,12 @@ Fetched Get(const HttpClient& client, const QString& path, HttpHeaders headers =
     return Fetch(client, Request(QStringLiteral("GET"), QStringLiteral("https://api.example.test") + path, std::move(headers)));
 }
 
-HttpClientOptions Plain()
-{
-    HttpClientOptions options;
-    options.Timeout = 30s;
-    return options;
-}
-
 } // namespace
 
 TEST(FakeHttpServerTest, UsesExchangesInOrderAndCountsTheirUses)
 {
     HttpTestBench bench;
-    const HttpClient client = bench.Client(Plain());
+    const HttpClient client = bench.Client(PlainClient());
     FakeExchange first = Exchange("GET", "/x", 200, "first");
     first.Times = 2;
     bench.Server().Add(first);
@@ -59,7 +52,7 @@ TEST(FakeHttpServerTest, UsesExchangesInOrderAndCountsTheirUses)
 TEST(FakeHttpServerTest, MatchesMethodTargetBodyAndConditionElseAnswers599)
 {
     HttpTestBench bench;
-    const HttpClient client = bench.Client(Plain());
+    const HttpClient client = bench.Client(PlainClient());
     FakeExchange withBody = Exchange("POST", "/graphql", 200, "matched");
     withBody.BodyContains = {"\"query\"", "PullRequest"};
     withBody.Condition = [](const FakeRequest& request) { return request.Header("X-Kind") == QByteArray("yes"); };
@@ -92,7 +85,7 @@ TEST(FakeHttpServerTest, MatchesMethodTargetBodyAndConditionElseAnswers599)
 TEST(FakeHttpServerTest, RecordsHeadersInOrderWithDuplicates)
 {
     HttpTestBench bench;
-    const HttpClient client = bench.Client(Plain());
+    const HttpClient client = bench.Client(PlainClient());
     bench.Server().Add(Exchange("GET", "/h", 204));
     const Fetched fetched = Get(client, QStringLiteral("/h"), {{QStringLiteral("X-First"), QStringLiteral("1")},
                                                                {QStringLiteral("X-Second"), QStringLiteral("2")}});
@@ -109,7 +102,7 @@ TEST(FakeHttpServerTest, RecordsHeadersInOrderWithDuplicates)
 TEST(FakeHttpServerTest, FaultsReachTheClientAsTheyWouldFromAService)
 {
     HttpTestBench bench;
-    const HttpClient client = bench.Client(Plain());
+    const HttpClient client = bench.Client(PlainClient());
     // The network stack sends a request once more when the connection closes before any
     // answer, so the fault answers every time.
     FakeExchange closed = Exchange("POST", "/close", 200);

@@ -12,17 +12,6 @@ using namespace velmor;
 using namespace velmor::test;
 using namespace std::chrono_literals;
 
-namespace {
-
-HttpClientOptions Plain()
-{
-    HttpClientOptions options;
-    options.Timeout = 30s;
-    return options;
-}
-
-} // namespace
-
 TEST(HttpClientTest, SendsTheTargetByteForByte)
 {
     // Escapes that a decoding or re-encoding step would change: a space, a colon, a slash
@@ -37,7 +26,7 @@ TEST(HttpClientTest, SendsTheTargetByteForByte)
         "/_apis/git/repositories/r/pullRequests/1/threads?$iteration=2&$baseIteration=0&api-version=7.1",
     };
     HttpTestBench bench;
-    const HttpClient client = bench.Client(Plain());
+    const HttpClient client = bench.Client(PlainClient());
     for (const QByteArray& target : targets)
         bench.Server().Add(Exchange("GET", target, 200, "ok"));
 
@@ -55,7 +44,7 @@ TEST(HttpClientTest, SendsTheTargetByteForByte)
 TEST(HttpClientTest, ResolvesRelativeAddressesBelowTheBaseAddress)
 {
     HttpTestBench bench;
-    HttpClientOptions options = Plain();
+    HttpClientOptions options = PlainClient();
     options.BaseAddress = QUrl(QStringLiteral("https://api.example.test/api/v3/"));
     const HttpClient client = bench.Client(options);
     bench.Server().Add(Exchange("GET", "/api/v3/repos/o/a%2Fb?per_page=100", 200));
@@ -67,7 +56,7 @@ TEST(HttpClientTest, ResolvesRelativeAddressesBelowTheBaseAddress)
 TEST(HttpClientTest, SendsHeadersAndBodyAndTheOriginalHost)
 {
     HttpTestBench bench;
-    HttpClientOptions options = Plain();
+    HttpClientOptions options = PlainClient();
     options.DefaultHeaders = {{QStringLiteral("User-Agent"), QStringLiteral("Default/1")},
                               {QStringLiteral("Accept"), QStringLiteral("text/plain")}};
     const HttpClient client = bench.Client(options);
@@ -116,7 +105,7 @@ TEST(HttpClientTest, ReadsStatusReasonAndRepeatedHeaders)
         {599, QByteArray(""), QString()},
     };
     HttpTestBench bench;
-    const HttpClient client = bench.Client(Plain());
+    const HttpClient client = bench.Client(PlainClient());
     for (const Case& c : cases) {
         FakeExchange exchange = Exchange("GET", "/status", c.Status, "body of " + QByteArray::number(c.Status));
         exchange.Reason = c.Sent;
@@ -150,7 +139,7 @@ TEST(HttpClientTest, RefusesHeadersThatWouldSplitTheRequestBeforeSendingAnything
         {{QStringLiteral("Bad Name"), QStringLiteral("1")}},
     };
     HttpTestBench bench;
-    const HttpClient client = bench.Client(Plain());
+    const HttpClient client = bench.Client(PlainClient());
     bench.Server().Add(Exchange("GET", "/after", 200));
     for (const HttpHeaders& headers : bad) {
         const auto failure = FailureOf<ArgumentException>([&] {
@@ -167,7 +156,7 @@ TEST(HttpClientTest, RefusesHeadersThatWouldSplitTheRequestBeforeSendingAnything
 TEST(HttpClientTest, RefusesAddressesThatAreNotHttp)
 {
     HttpTestBench bench;
-    const HttpClient client = bench.Client(Plain());
+    const HttpClient client = bench.Client(PlainClient());
     for (const QString& url : {QStringLiteral("repos/x"), QStringLiteral("ftp://api.example.test/x"),
                                QStringLiteral("https://api.example.test/a b"), QString()}) {
         SCOPED_TRACE(url.toStdString());
@@ -179,7 +168,7 @@ TEST(HttpClientTest, RefusesAddressesThatAreNotHttp)
 TEST(HttpClientTest, ATruncatedBodyIsAnInputOutputFailure)
 {
     HttpTestBench bench;
-    const HttpClient client = bench.Client(Plain());
+    const HttpClient client = bench.Client(PlainClient());
     FakeExchange exchange = Exchange("GET", "/big", 200, QByteArray(4000, 'x'));
     exchange.Fault = FakeFault::Truncate;
     bench.Server().Add(exchange);
@@ -196,7 +185,7 @@ TEST(HttpClientTest, TheClientTimeOutCoversTheWholeExchange)
     // The headers come at once, the body never: without a bound on the body a view
     // reading it would wait for ever.
     HttpTestBench bench;
-    HttpClientOptions options = Plain();
+    HttpClientOptions options = PlainClient();
     options.Timeout = 300ms;
     const HttpClient client = bench.Client(options);
     FakeExchange stalled = Exchange("GET", "/stalled", 200, "late");
@@ -230,7 +219,7 @@ TEST(HttpClientTest, TheClientTimeOutCoversTheWholeExchange)
 TEST(HttpClientTest, AnUnreachableHostIsATransportFailure)
 {
     HttpTestBench bench;
-    const HttpClient client = bench.Client(Plain());
+    const HttpClient client = bench.Client(PlainClient());
     const quint16 closedPort = [] {
         FakeHttpServer gone;
         return gone.Port();

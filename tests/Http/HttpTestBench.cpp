@@ -38,6 +38,13 @@ HttpClientOptions WithPipeline(const HttpResilienceOptions& pipeline)
     return options;
 }
 
+HttpClientOptions PlainClient()
+{
+    HttpClientOptions options;
+    options.Timeout = std::chrono::seconds(30);
+    return options;
+}
+
 Fetched Fetch(const HttpClient& client, HttpRequest request, std::stop_token token)
 {
     HttpResponse response = Await(client.SendAsync(std::move(request), token));

@@ -38,6 +38,8 @@ private:
 // unsafe methods off as for the hosting services.
 HttpResilienceOptions QuickPipeline();
 HttpClientOptions WithPipeline(const HttpResilienceOptions& pipeline);
+// No pipeline, 30 s for a whole exchange.
+HttpClientOptions PlainClient();
 
 // An answer read whole.
 struct Fetched
