@@ -1,9 +1,9 @@
 # Helpers that keep every target's set-up in one place.
 #
-# velmor_library(NAME FOLDERS a b ... LINKS x y ...)
+# velmor_library(NAME FOLDERS a b ... LINKS x y ... [EXCLUDE folder ...])
 #   A static library made of every .h/.cpp under the given folders of src/ (not recursive
 #   unless the folder is given with a trailing "/**"), so that adding a source file needs
-#   no edit here.
+#   no edit here. EXCLUDE leaves out folders (recursively) that belong to another layer.
 
 set(VELMOR_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 
@@ -29,9 +29,18 @@ function(velmor_collect_sources out_var)
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()
 
+function(velmor_exclude_folders out_var)
+  set(result ${${out_var}})
+  foreach(folder IN LISTS ARGN)
+    list(FILTER result EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${folder}/")
+  endforeach()
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
 function(velmor_library name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS;EXCLUDE" ${ARGN})
   velmor_collect_sources(sources ${ARG_FOLDERS})
+  velmor_exclude_folders(sources ${ARG_EXCLUDE})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(NOT sources)
     # A layer whose folders hold no code yet is an interface target, so that the build
@@ -42,17 +51,19 @@ function(velmor_library name)
     return()
   endif()
   velmor_collect_sources(sources ${ARG_FOLDERS})
+  velmor_exclude_folders(sources ${ARG_EXCLUDE})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   velmor_apply_warnings(${name})
 endfunction()
 
-# velmor_test(NAME FOLDERS a b ... LINKS x y ... [EXCLUDE folder ...])
+# velmor_test(NAME [GUI] FOLDERS a b ... LINKS x y ... [EXCLUDE folder ...] [ENVIRONMENT VAR=value ...])
 #   One GoogleTest executable per layer, made of every .cpp under the given folders of tests/,
-#   leaving out the EXCLUDE folders (which belong to another layer's tests).
+#   leaving out the EXCLUDE folders (which belong to another layer's tests). GUI tests run
+#   on a QApplication (tests/common/main/GuiTestMain.cpp) and carry the label "gui".
 function(velmor_test name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "FOLDERS;LINKS;EXCLUDE;ENVIRONMENT" ${ARGN})
   set(sources)
   foreach(folder IN LISTS ARG_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -65,11 +76,20 @@ function(velmor_test name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/common/main/TestMain.cpp)
+  set(label_properties)
+  if(ARG_GUI)
+    add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/common/main/GuiTestMain.cpp)
+    target_link_libraries(${name} PRIVATE velmor_guitestsupport)
+    set(label_properties LABELS gui)
+  else()
+    add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/common/main/TestMain.cpp)
+  endif()
   target_link_libraries(${name} PRIVATE velmor_testsupport ${ARG_LINKS})
   velmor_apply_warnings(${name})
+  set(environment "QT_QPA_PLATFORM=offscreen;VELMOR_TEST_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures" ${ARG_ENVIRONMENT})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMOR_TEST_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures"
+    PROPERTIES ENVIRONMENT "${environment}"
+               ${label_properties}
                TIMEOUT 300)
 endfunction()

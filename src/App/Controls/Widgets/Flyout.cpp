@@ -1,0 +1,40 @@
+#include "App/Controls/Widgets/Flyout.h"
+
+#include <QScreen>
+
+#include <algorithm>
+
+namespace velmor {
+
+Flyout::Flyout(QWidget* parent)
+    : QFrame(parent, Qt::Popup)
+{
+    setFrameShape(QFrame::StyledPanel);
+}
+
+void Flyout::ShowAt(QWidget* anchor)
+{
+    m_anchor = anchor;
+    adjustSize();
+    const QSize size = this->size();
+    const QPoint below = anchor->mapToGlobal(QPoint(0, anchor->height()));
+    const QPoint above = anchor->mapToGlobal(QPoint(0, -size.height()));
+    QPoint position = below;
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect available = screen->availableGeometry();
+        if (below.y() + size.height() > available.bottom() + 1 && above.y() >= available.top())
+            position = above;
+        position.setX(std::max(available.left(), std::min(position.x(), available.right() + 1 - size.width())));
+    }
+    move(position);
+    show();
+    activateWindow();
+}
+
+void Flyout::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    emit Closed();
+}
+
+} // namespace velmor

@@ -1,0 +1,116 @@
+#include "App/Controls/Widgets/NullableSpinBox.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace velmor {
+
+NullableSpinBox::NullableSpinBox(QWidget* parent)
+    : QAbstractSpinBox(parent)
+{
+    connect(lineEdit(), &QLineEdit::textEdited, this, &NullableSpinBox::OnTextEdited);
+    // What was typed and not taken (out of range, a lone "-") is replaced by the value.
+    connect(this, &QAbstractSpinBox::editingFinished, this, &NullableSpinBox::ShowValue);
+}
+
+void NullableSpinBox::SetValue(std::optional<int> value)
+{
+    if (value)
+        value = std::clamp(*value, m_minimum, m_maximum);
+    Store(value);
+    ShowValue();
+}
+
+QVariant NullableSpinBox::ValueVariant() const
+{
+    return m_value ? QVariant(*m_value) : QVariant();
+}
+
+void NullableSpinBox::SetValueVariant(const QVariant& value)
+{
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    SetValue(value.isValid() && !value.isNull() && ok ? std::optional<int>(number) : std::nullopt);
+}
+
+void NullableSpinBox::SetRange(int minimum, int maximum)
+{
+    m_minimum = minimum;
+    m_maximum = std::max(minimum, maximum);
+    if (m_value)
+        SetValue(m_value);
+}
+
+void NullableSpinBox::stepBy(int steps)
+{
+    const qint64 start = m_value ? *m_value : std::clamp(0, m_minimum, m_maximum);
+    const qint64 next = m_value ? start + steps : start;
+    SetValue(static_cast<int>(std::clamp<qint64>(next, m_minimum, m_maximum)));
+    selectAll();
+}
+
+QValidator::State NullableSpinBox::validate(QString& input, int&) const
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty())
+        return QValidator::Acceptable;
+    if (text == QLatin1String("-") || text == QLatin1String("+"))
+        return m_minimum < 0 || text == QLatin1String("+") ? QValidator::Intermediate : QValidator::Invalid;
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok);
+    if (!ok)
+        return QValidator::Invalid;
+    if (number >= m_minimum && number <= m_maximum)
+        return QValidator::Acceptable;
+    // A start of a number in range (typing "1" towards "12" when the minimum is 10).
+    return (number > 0 && number < m_minimum) || (number < 0 && number > m_maximum) ? QValidator::Intermediate
+                                                                                     : QValidator::Invalid;
+}
+
+void NullableSpinBox::fixup(QString& input) const
+{
+    input = m_value ? QString::number(*m_value) : QString();
+}
+
+QAbstractSpinBox::StepEnabled NullableSpinBox::stepEnabled() const
+{
+    if (isReadOnly())
+        return StepNone;
+    if (!m_value)
+        return StepUpEnabled | StepDownEnabled;
+    StepEnabled enabled = StepNone;
+    if (*m_value < m_maximum)
+        enabled |= StepUpEnabled;
+    if (*m_value > m_minimum)
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+void NullableSpinBox::OnTextEdited(const QString& text)
+{
+    QString input = text;
+    int position = 0;
+    if (validate(input, position) != QValidator::Acceptable)
+        return;
+    const QString trimmed = text.trimmed();
+    Store(trimmed.isEmpty() ? std::nullopt : std::optional<int>(trimmed.toInt()));
+}
+
+void NullableSpinBox::ShowValue()
+{
+    const QString text = m_value ? QString::number(*m_value) : QString();
+    if (lineEdit()->text() != text)
+        lineEdit()->setText(text);
+}
+
+void NullableSpinBox::Store(std::optional<int> value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    update(); // the arrows' enabled state
+    emit ValueChanged(ValueVariant());
+}
+
+} // namespace velmor

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractSpinBox>
+#include <QVariant>
+
+#include <optional>
+
+namespace velmor {
+
+// A spin box for a whole number that may be absent: an empty box means "no value" (a
+// limit that is not set), and clearing the text clears the value. Stepping from no value
+// starts at 0, kept within the range.
+class NullableSpinBox final : public QAbstractSpinBox
+{
+    Q_OBJECT
+    // The value, or a null variant when the box is empty; for bindings.
+    Q_PROPERTY(QVariant Value READ ValueVariant WRITE SetValueVariant NOTIFY ValueChanged)
+
+public:
+    explicit NullableSpinBox(QWidget* parent = nullptr);
+
+    std::optional<int> Value() const { return m_value; }
+    // Clamped into the range.
+    void SetValue(std::optional<int> value);
+    QVariant ValueVariant() const;
+    void SetValueVariant(const QVariant& value);
+
+    int Minimum() const { return m_minimum; }
+    int Maximum() const { return m_maximum; }
+    void SetRange(int minimum, int maximum);
+
+    void stepBy(int steps) override;
+    QValidator::State validate(QString& input, int& position) const override;
+    void fixup(QString& input) const override;
+
+signals:
+    void ValueChanged(const QVariant& value);
+
+protected:
+    StepEnabled stepEnabled() const override;
+
+private:
+    void OnTextEdited(const QString& text);
+    void ShowValue();
+    void Store(std::optional<int> value);
+
+    std::optional<int> m_value;
+    int m_minimum = 0;
+    int m_maximum = 99;
+};
+
+} // namespace velmor
