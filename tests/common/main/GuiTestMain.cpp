@@ -1,9 +1,26 @@
 #include "gui/GuiEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform says so each time a window is raised or grabs the keyboard;
+// nothing a test needs to read.
+void DropPlatformNotices(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    previousHandler(type, context, message);
+}
+
+} // namespace
 
 // Widget tests run on a QApplication with the offscreen platform, on fixed ground (see
 // GuiEnvironment) and with a home folder of their own, so nothing of the user's desktop
@@ -17,6 +34,11 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toUtf8());
+    const QString runtime = home.path() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    previousHandler = qInstallMessageHandler(&DropPlatformNotices);
     velmor::test::PrepareGuiEnvironment();
     QApplication app(argc, argv);
     velmor::test::ApplyGuiSettings();

@@ -26,7 +26,8 @@ void Flyout::ShowAt(QWidget* anchor)
             position = above;
         position.setX(std::max(available.left(), std::min(position.x(), available.right() + 1 - size.width())));
     }
-    move(position);
+    // The geometry, not move(): a window's position would include a frame.
+    setGeometry(QRect(position, size));
     show();
     activateWindow();
 }

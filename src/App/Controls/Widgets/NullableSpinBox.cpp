@@ -63,9 +63,27 @@ QValidator::State NullableSpinBox::validate(QString& input, int&) const
         return QValidator::Invalid;
     if (number >= m_minimum && number <= m_maximum)
         return QValidator::Acceptable;
-    // A start of a number in range (typing "1" towards "12" when the minimum is 10).
-    return (number > 0 && number < m_minimum) || (number < 0 && number > m_maximum) ? QValidator::Intermediate
-                                                                                     : QValidator::Invalid;
+    return CouldGrowIntoRange(number) ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+bool NullableSpinBox::CouldGrowIntoRange(qlonglong number) const
+{
+    // Typing more digits turns n into n·10^k + [0, 10^k − 1] (mirrored for negative n):
+    // "1" is on its way to 10..19 when the minimum is 10, "9" is not when the maximum is 50.
+    if (number == 0)
+        return false;
+    const qlonglong magnitude = number < 0 ? -number : number;
+    const qlonglong low = number < 0 ? -qlonglong(m_maximum) : m_minimum;
+    const qlonglong high = number < 0 ? -qlonglong(m_minimum) : m_maximum;
+    qlonglong from = magnitude;
+    qlonglong to = magnitude;
+    while (from <= high) {
+        from *= 10;
+        to = to * 10 + 9;
+        if (from <= high && to >= low)
+            return true;
+    }
+    return false;
 }
 
 void NullableSpinBox::fixup(QString& input) const

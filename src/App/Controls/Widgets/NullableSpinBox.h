@@ -40,6 +40,7 @@ protected:
     StepEnabled stepEnabled() const override;
 
 private:
+    bool CouldGrowIntoRange(qlonglong number) const;
     void OnTextEdited(const QString& text);
     void ShowValue();
     void Store(std::optional<int> value);

@@ -46,7 +46,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QPalette::ColorGroup group = isEnabled() ? palette().currentColorGroup() : QPalette::Disabled;
     const QRectF track = TrackRect();
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette().color(group, isChecked() ? QPalette::Highlight : QPalette::Mid));
