@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace velmor {
+
+// Writes the agent JSON dialect: pure ASCII, two-space indentation with LF line breaks,
+// `"key": value`, a non-empty object or array opening on its key's line with one element
+// per line, empty ones as `{}` and `[]`, and no line break after the last bracket.
+//
+// Strings escape the eight marks " & ' + < > \ ` , every control character and every
+// character above U+007E as \u and four upper-case hexadecimal digits, so the text
+// survives any stream encoding and any embedding in HTML or a shell. A character above
+// U+FFFF is written as its two surrogate halves; a lone surrogate, which no UTF-8 reader
+// could take back, as \uFFFD.
+class AgentJsonWriter
+{
+public:
+    void BeginObject();
+    void EndObject();
+    void BeginArray();
+    void EndArray();
+    // The key of the next member; keys are plain ASCII names and written unescaped.
+    void Key(const char* key);
+
+    void String(const QString& text);
+    void Int(int number);
+    void Bool(bool value);
+
+    // The bytes written so far.
+    const QByteArray& Bytes() const { return m_out; }
+    QByteArray TakeBytes() { return std::move(m_out); }
+
+private:
+    // Puts the separator and line break that come before a value at the current level.
+    void BeforeValue();
+    void Close(char bracket);
+    void NewLine(int depth);
+
+    QByteArray m_out;
+    // Per open object or array: whether it holds an element yet.
+    std::vector<bool> m_hasElements;
+    // Set between Key() and the member's value, which then follows on the key's line.
+    bool m_afterKey = false;
+};
+
+} // namespace velmor
