@@ -1,29 +1,36 @@
 #include "App/Agents/AgentJsonWriter.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 
 namespace velmor {
 namespace {
 
 const char HexDigits[] = "0123456789ABCDEF";
 
-// Printable ASCII that the dialect still escapes: the quotation mark and backslash, which
-// JSON requires, and marks that mean something to HTML, URLs or shells.
-bool IsEscapedMark(char16_t c)
-{
-    switch (c) {
-    case u'"': case u'&': case u'\'': case u'+': case u'<': case u'>': case u'\\': case u'`':
-        return true;
-    default:
-        return false;
-    }
-}
+// Printable ASCII that is written as it is: everything from the space to the tilde except
+// the quotation mark and backslash, which JSON requires escaped, and six marks that mean
+// something to HTML, URLs or shells.
+constexpr std::array<bool, 128> PlainAscii = [] {
+    std::array<bool, 128> plain{};
+    for (int c = 0x20; c <= 0x7E; ++c)
+        plain[c] = true;
+    for (const char mark : {'"', '&', '\'', '+', '<', '>', '\\', '`'})
+        plain[static_cast<unsigned char>(mark)] = false;
+    return plain;
+}();
 
-void AppendEscape(QByteArray& out, char16_t unit)
+char* WriteEscape(char* out, char16_t unit)
 {
-    const char escape[6] = {'\\', 'u', HexDigits[(unit >> 12) & 0xF], HexDigits[(unit >> 8) & 0xF],
-                            HexDigits[(unit >> 4) & 0xF], HexDigits[unit & 0xF]};
-    out.append(escape, 6);
+    *out++ = '\\';
+    *out++ = 'u';
+    *out++ = HexDigits[(unit >> 12) & 0xF];
+    *out++ = HexDigits[(unit >> 8) & 0xF];
+    *out++ = HexDigits[(unit >> 4) & 0xF];
+    *out++ = HexDigits[unit & 0xF];
+    return out;
 }
 
 } // namespace
@@ -31,7 +38,7 @@ void AppendEscape(QByteArray& out, char16_t unit)
 void AgentJsonWriter::BeginObject()
 {
     BeforeValue();
-    m_out.append('{');
+    Append("{", 1);
     m_hasElements.push_back(false);
 }
 
@@ -43,7 +50,7 @@ void AgentJsonWriter::EndObject()
 void AgentJsonWriter::BeginArray()
 {
     BeforeValue();
-    m_out.append('[');
+    Append("[", 1);
     m_hasElements.push_back(false);
 }
 
@@ -55,7 +62,14 @@ void AgentJsonWriter::EndArray()
 void AgentJsonWriter::Key(const char* key)
 {
     BeforeValue();
-    m_out.append('"').append(key).append("\": ", 3);
+    const qsizetype length = static_cast<qsizetype>(std::strlen(key));
+    char* out = Room(length + 4);
+    *out++ = '"';
+    out = std::copy_n(key, length, out);
+    *out++ = '"';
+    *out++ = ':';
+    *out++ = ' ';
+    m_length += length + 4;
     m_afterKey = true;
 }
 
@@ -64,22 +78,25 @@ void AgentJsonWriter::String(const QString& text)
     BeforeValue();
     const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype size = text.size();
-    m_out.reserve(m_out.size() + size + 2);
-    m_out.append('"');
+    // Room for the worst case, every unit escaped.
+    char* const first = Room(2 + 6 * size);
+    char* out = first;
+    *out++ = '"';
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = units[i];
-        if (c >= 0x20 && c <= 0x7E && !IsEscapedMark(c)) {
-            m_out.append(static_cast<char>(c));
+        if (c < 128 && PlainAscii[c]) {
+            *out++ = static_cast<char>(c);
         } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
-            AppendEscape(m_out, c);
-            AppendEscape(m_out, units[++i]);
+            out = WriteEscape(out, c);
+            out = WriteEscape(out, units[++i]);
         } else if (QChar::isSurrogate(c)) {
-            AppendEscape(m_out, u'\uFFFD');
+            out = WriteEscape(out, u'\uFFFD');
         } else {
-            AppendEscape(m_out, c);
+            out = WriteEscape(out, c);
         }
     }
-    m_out.append('"');
+    *out++ = '"';
+    m_length += out - first;
 }
 
 void AgentJsonWriter::Int(int number)
@@ -87,13 +104,25 @@ void AgentJsonWriter::Int(int number)
     BeforeValue();
     char digits[12];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    m_out.append(digits, end - digits);
+    Append(digits, end - digits);
 }
 
 void AgentJsonWriter::Bool(bool value)
 {
     BeforeValue();
-    m_out.append(value ? "true" : "false");
+    value ? Append("true", 4) : Append("false", 5);
+}
+
+QByteArray AgentJsonWriter::Bytes() const
+{
+    return m_out.left(m_length);
+}
+
+QByteArray AgentJsonWriter::TakeBytes()
+{
+    m_out.truncate(m_length);
+    m_length = 0;
+    return std::move(m_out);
 }
 
 void AgentJsonWriter::BeforeValue()
@@ -105,7 +134,7 @@ void AgentJsonWriter::BeforeValue()
     if (m_hasElements.empty())
         return;
     if (m_hasElements.back())
-        m_out.append(',');
+        Append(",", 1);
     m_hasElements.back() = true;
     NewLine(static_cast<int>(m_hasElements.size()));
 }
@@ -116,13 +145,31 @@ void AgentJsonWriter::Close(char bracket)
     m_hasElements.pop_back();
     if (hadElements)
         NewLine(static_cast<int>(m_hasElements.size()));
-    m_out.append(bracket);
+    Append(&bracket, 1);
 }
 
 void AgentJsonWriter::NewLine(int depth)
 {
-    m_out.append('\n');
-    m_out.append(2 * depth, ' ');
+    char* out = Room(1 + 2 * depth);
+    *out++ = '\n';
+    std::fill_n(out, 2 * depth, ' ');
+    m_length += 1 + 2 * depth;
+}
+
+void AgentJsonWriter::Append(const char* text, qsizetype length)
+{
+    std::copy_n(text, length, Room(length));
+    m_length += length;
+}
+
+char* AgentJsonWriter::Room(qsizetype extra)
+{
+    // The buffer grows by doubling and is cut to the written length only when taken, so
+    // that each value costs no reallocation of its own.
+    const qsizetype needed = m_length + extra;
+    if (needed > m_out.size())
+        m_out.resize(std::max(needed, 2 * m_out.size()));
+    return m_out.data() + m_length;
 }
 
 } // namespace velmor

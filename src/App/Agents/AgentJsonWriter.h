@@ -31,16 +31,21 @@ public:
     void Bool(bool value);
 
     // The bytes written so far.
-    const QByteArray& Bytes() const { return m_out; }
-    QByteArray TakeBytes() { return std::move(m_out); }
+    QByteArray Bytes() const;
+    // The bytes written, leaving the writer empty.
+    QByteArray TakeBytes();
 
 private:
     // Puts the separator and line break that come before a value at the current level.
     void BeforeValue();
     void Close(char bracket);
     void NewLine(int depth);
+    void Append(const char* text, qsizetype length);
+    // Makes room for `extra` more bytes and answers where they go.
+    char* Room(qsizetype extra);
 
-    QByteArray m_out;
+    QByteArray m_out;    // written up to m_length; the rest is room to grow into
+    qsizetype m_length = 0;
     // Per open object or array: whether it holds an element yet.
     std::vector<bool> m_hasElements;
     // Set between Key() and the member's value, which then follows on the key's line.
