@@ -149,6 +149,15 @@ QString TestRepository::CreateRepository(const QString& name, const QStringList&
     return path;
 }
 
+QString TestRepository::CreateHostedClone(const QString& name, const QString& hostedUrl, const QString& commit) const
+{
+    const QString clone = CreateRepository(name);
+    GitIn(clone, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), hostedUrl});
+    GitIn(clone, {QStringLiteral("config"), QStringLiteral("url.file://%1.insteadOf").arg(m_path), hostedUrl});
+    GitIn(clone, {QStringLiteral("fetch"), QStringLiteral("-q"), QStringLiteral("origin"), commit});
+    return clone;
+}
+
 void TestRepository::WriteScript(const QString& path, const QByteArray& script)
 {
     WriteBytes(path, script);

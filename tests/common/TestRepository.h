@@ -64,6 +64,10 @@ public:
     QString CreateFolder(const QString& name) const;
     // A new empty repository in a folder under Root(); returns its path.
     QString CreateRepository(const QString& name, const QStringList& initOptions = {}) const;
+    // A new repository under Root() whose remote "origin" has the hosted address `hostedUrl`
+    // but reaches this repository through git's url.<base>.insteadOf, with `commit`
+    // fetched from it; returns its path.
+    QString CreateHostedClone(const QString& name, const QString& hostedUrl, const QString& commit) const;
 
     // Writes an executable shell script, creating its folders.
     static void WriteScript(const QString& path, const QByteArray& script);

@@ -198,7 +198,7 @@ void AgentJsonReader::FailValue(AgentJsonPlace place, const char* expected, qsiz
     case Kind::Array: found = QStringLiteral("an array"); break;
     case Kind::String: found = QStringLiteral("a string"); break;
     case Kind::Number: found = QStringLiteral("a number"); break;
-    case Kind::Literal: found = *m_at == 'n' ? QStringLiteral("null") : QStringLiteral("true or false"); break;
+    case Kind::Literal: found = *m_at == 'n' ? QStringLiteral("null") : *m_at == 't' ? QStringLiteral("true") : QStringLiteral("false"); break;
     }
     // A number of the right kind but out of range or with a fraction names the number.
     if (found == QLatin1String("a number")) {

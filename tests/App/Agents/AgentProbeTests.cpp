@@ -71,11 +71,7 @@ TEST(AgentProbeTest, ScopeResolvesAgainstASessionOverAFileRemote)
     const QString first = server.CommitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("iteration 1"));
     const QString second = server.CommitFile(QStringLiteral("b.txt"), "c\n", QStringLiteral("iteration 2"));
 
-    const QString clone = server.CreateRepository(QStringLiteral("clone"));
-    const QString hosted = QStringLiteral("https://fake.test/org/repo.git");
-    server.GitIn(clone, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), hosted});
-    server.GitIn(clone, {QStringLiteral("config"), QStringLiteral("url.file://%1.insteadOf").arg(server.Path()), hosted});
-    server.GitIn(clone, {QStringLiteral("fetch"), QStringLiteral("-q"), QStringLiteral("origin"), base});
+    const QString clone = server.CreateHostedClone(QStringLiteral("clone"), QStringLiteral("https://fake.test/org/repo.git"), base);
 
     const QTemporaryDir folder;
     const QString data = test::WriteTemporaryFile(

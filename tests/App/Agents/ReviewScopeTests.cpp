@@ -72,11 +72,7 @@ protected:
             const QString source = s_server->CommitFile(QStringLiteral("a.txt"), QByteArray::number(number) + '\n', QStringLiteral("iteration"));
             all.push_back({number, source, base, base, {}, std::nullopt, IterationReason::Push});
         }
-        const QString clone = s_server->CreateRepository(QStringLiteral("clone"));
-        const QString hosted = QStringLiteral("https://fake.test/org/repo.git");
-        s_server->GitIn(clone, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), hosted});
-        s_server->GitIn(clone, {QStringLiteral("config"), QStringLiteral("url.file://%1.insteadOf").arg(s_server->Path()), hosted});
-        s_server->GitIn(clone, {QStringLiteral("fetch"), QStringLiteral("-q"), QStringLiteral("origin"), base});
+        const QString clone = s_server->CreateHostedClone(QStringLiteral("clone"), QStringLiteral("https://fake.test/org/repo.git"), base);
 
         const auto provider = std::make_shared<test::FakePullRequestProvider>();
         provider->Add(QStringLiteral("org"), QStringLiteral("repo"), 7, QStringLiteral("feature"), all);

@@ -28,11 +28,7 @@ TEST(PullRequestProbeTest, LocateAndSessionRunAgainstTheFakeServiceAndAFileRemot
     server.Git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature")});
     const QString source = server.CommitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("add b"));
 
-    const QString clone = server.CreateRepository(QStringLiteral("clone"));
-    const QString hosted = QStringLiteral("https://fake.test/org/repo.git");
-    server.GitIn(clone, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), hosted});
-    server.GitIn(clone, {QStringLiteral("config"), QStringLiteral("url.file://%1.insteadOf").arg(server.Path()), hosted});
-    server.GitIn(clone, {QStringLiteral("fetch"), QStringLiteral("-q"), QStringLiteral("origin"), base});
+    const QString clone = server.CreateHostedClone(QStringLiteral("clone"), QStringLiteral("https://fake.test/org/repo.git"), base);
     server.GitIn(clone, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature"), base});
 
     const QString data = server.Root() + QStringLiteral("/fake.json");

@@ -37,11 +37,7 @@ protected:
         m_server.WriteFile(QStringLiteral("a.txt"), "a 2\n");
         m_source2 = m_server.CommitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("iteration 2"));
 
-        m_clonePath = m_server.CreateRepository(QStringLiteral("clone"));
-        const QString hosted = QStringLiteral("https://fake.test/org/repo.git");
-        m_server.GitIn(m_clonePath, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), hosted});
-        m_server.GitIn(m_clonePath, {QStringLiteral("config"), QStringLiteral("url.file://%1.insteadOf").arg(m_server.Path()), hosted});
-        m_server.GitIn(m_clonePath, {QStringLiteral("fetch"), QStringLiteral("-q"), QStringLiteral("origin"), m_base1});
+        m_clonePath = m_server.CreateHostedClone(QStringLiteral("clone"), QStringLiteral("https://fake.test/org/repo.git"), m_base1);
         m_repository = Await(GitRepository::OpenAsync(m_clonePath, {}));
     }
 
