@@ -67,11 +67,14 @@ QCoro::Task<HttpResponse> HttpClient::SendCoreAsync(std::shared_ptr<const Shared
             ResiliencePipeline::Attempt attempt = [transport, request](std::stop_token attemptToken) {
                 return transport->SendAsync(request, std::move(attemptToken));
             };
-            ResiliencePipeline::Result result = co_await named->Pipeline->SendAsync(request.Method, std::move(attempt), exchange->Token());
+            const std::stop_token exchangeToken = exchange->Token();
+            const QString method = request.Method;
+            ResiliencePipeline::Result result = co_await named->Pipeline->SendAsync(method, std::move(attempt), exchangeToken);
             limits.push_back(std::move(result.Total));
             response.emplace(std::move(result.Answer), std::move(limits));
         } else {
-            TransportAnswer answer = co_await shared->Transport->SendAsync(request, exchange->Token());
+            const std::stop_token exchangeToken = exchange->Token();
+            TransportAnswer answer = co_await shared->Transport->SendAsync(std::move(request), exchangeToken);
             response.emplace(std::move(answer), std::move(limits));
         }
     } catch (const OperationCanceledException&) {

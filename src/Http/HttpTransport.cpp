@@ -116,7 +116,8 @@ QCoro::Task<TransportAnswer> HttpTransport::SendAsync(PreparedRequest request, s
     QUrl url = request.Url;
     for (int hops = 0;; ++hops) {
         NetworkReplyPtr reply = Start(request, url, content ? &*content : nullptr);
-        co_await WaitForHeadersAsync(reply.get(), token);
+        QNetworkReply* const pending = reply.get();
+        co_await WaitForHeadersAsync(pending, token);
         if (token.stop_requested())
             throw OperationCanceledException();
         if (!HasStatus(*reply))

@@ -64,7 +64,8 @@ QCoro::Task<ResiliencePipeline::Result> ResiliencePipeline::SendAsync(QString me
                                        .arg(m_limiter.PermitLimit()));
     auto total = std::make_shared<HttpDeadline>(m_time, m_options.TotalTimeout, token);
     try {
-        TransportAnswer answer = co_await RetryAsync(std::move(method), std::move(attempt), total->Token());
+        const std::stop_token totalToken = total->Token();
+        TransportAnswer answer = co_await RetryAsync(std::move(method), std::move(attempt), totalToken);
         co_return Result{std::move(answer), std::move(total)};
     } catch (const OperationCanceledException&) {
         if (token.stop_requested() || !total->Expired())
@@ -98,7 +99,8 @@ QCoro::Task<ResiliencePipeline::Outcome> ResiliencePipeline::AttemptAsync(Attemp
     HttpDeadline deadline(m_time, m_options.AttemptTimeout, token);
     Outcome outcome;
     try {
-        outcome.Answer = co_await attempt(deadline.Token());
+        const std::stop_token attemptToken = deadline.Token();
+        outcome.Answer = co_await attempt(attemptToken);
         outcome.Transient = IsTransientStatus(outcome.Answer->StatusCode());
     } catch (const OperationCanceledException&) {
         if (token.stop_requested() || !deadline.Expired()) {

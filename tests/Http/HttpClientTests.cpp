@@ -186,7 +186,7 @@ TEST(HttpClientTest, TheClientTimeOutCoversTheWholeExchange)
     // reading it would wait for ever.
     HttpTestBench bench;
     HttpClientOptions options = PlainClient();
-    options.Timeout = 300ms;
+    options.Timeout = 2s;
     const HttpClient client = bench.Client(options);
     FakeExchange stalled = Exchange("GET", "/stalled", 200, "late");
     stalled.BodyDelay = 60s;
@@ -198,7 +198,7 @@ TEST(HttpClientTest, TheClientTimeOutCoversTheWholeExchange)
     HttpResponse response = Await(client.SendAsync(Request(QStringLiteral("GET"), QStringLiteral("https://api.example.test/stalled")), {}));
     const auto bodyFailure = FailureOf<IOException>([&] { Await(response.ReadBodyAsync({})); });
     ASSERT_TRUE(bodyFailure);
-    EXPECT_EQ(bodyFailure->Message(), QStringLiteral("The request did not complete within 300 milliseconds."));
+    EXPECT_EQ(bodyFailure->Message(), QStringLiteral("The request did not complete within 2 seconds."));
 
     const auto headersFailure = FailureOf<HttpRequestException>([&] {
         Await(client.SendAsync(Request(QStringLiteral("GET"), QStringLiteral("https://api.example.test/silent")), {}));

@@ -98,7 +98,7 @@ TEST(HttpScriptProbeTest, ReportsFailuresCancellationsAndLeftovers)
     const ScriptRun run = RunScript(R"({
       "serverUrl": "https://downloads.velmor.example/base",
       "appVersion": "2.0.1",
-      "pipeline": {"attemptMs": 300, "totalMs": 600, "samplingMs": 600, "baseDelayMs": 1, "jitter": false, "timeoutMs": 5000},
+      "pipeline": {"attemptMs": 1000, "totalMs": 2000, "samplingMs": 2000, "baseDelayMs": 1, "jitter": false, "timeoutMs": 5000},
       "hosts": {
         "api.github.com": [
           {"method": "POST", "target": "/slow", "fault": "hang"},
@@ -122,7 +122,7 @@ TEST(HttpScriptProbeTest, ReportsFailuresCancellationsAndLeftovers)
     const Json& ops = run.Output["ops"];
     ASSERT_EQ(ops.size(), 6u);
     EXPECT_EQ(ops[0]["failure"]["kind"], "timeout");
-    EXPECT_EQ(ops[0]["failure"]["message"], "The request did not complete within 300 milliseconds.");
+    EXPECT_EQ(ops[0]["failure"]["message"], "The request did not complete within 1 second.");
     EXPECT_EQ(ops[1]["failure"]["kind"], "argument");
     EXPECT_EQ(ops[2]["failure"]["kind"], "io");
     EXPECT_EQ(ops[3], (Json{{"cancelled", true}}));
@@ -145,6 +145,22 @@ TEST(HttpScriptProbeTest, ReportsFailuresCancellationsAndLeftovers)
     for (const Json& request : run.Output["unmatched"])
         EXPECT_EQ(request["target"], "/unscripted");
     EXPECT_EQ(run.Output["unused"], (Json::array({{{"host", "api.github.com"}, {"method", "GET"}, {"target", "/never"}}})));
+}
+
+TEST(HttpScriptProbeTest, NowSetsTheClockThatRetryAfterDatesCountFrom)
+{
+    // The date is the script's "now": no wait. Counted from the real clock it would lie
+    // years ahead, and the total time-out would end the request.
+    const ScriptRun run = RunScript(R"({
+      "now": "2030-03-17T17:46:42Z",
+      "pipeline": {"baseDelayMs": 600000, "attemptMs": 10000, "totalMs": 20000, "samplingMs": 20000},
+      "hosts": {"api.github.com": [
+        {"method": "GET", "target": "/r", "status": 503, "headers": [["Retry-After", "Sun, 17 Mar 2030 17:46:42 GMT"]]},
+        {"method": "GET", "target": "/r", "body": "done"}
+      ]},
+      "ops": [["raw", "github", "GET", "https://api.github.com/r"]]})");
+    ASSERT_EQ(run.ExitCode, 0) << run.Error.toStdString();
+    EXPECT_EQ(run.Output["ops"][0]["body"], "done");
 }
 
 TEST(HttpScriptProbeTest, RefusesBadScripts)

@@ -81,7 +81,8 @@ QCoro::Task<Json> SleepOpAsync(HttpScript& script, Json op, std::stop_token toke
     if (op.size() != 2)
         throw VelmorException(QStringLiteral("A \"sleep\" op is [\"sleep\", MS]."));
     const std::chrono::milliseconds delay(HttpScript::Integer(op[1], QStringLiteral("the time of a \"sleep\" op")));
-    co_await DelayAsync(script.Clock(), delay, token);
+    TimeProvider& clock = script.Clock();
+    co_await DelayAsync(clock, delay, token);
     co_return Json::object();
 }
 
@@ -427,7 +428,8 @@ QCoro::Task<void> HttpScript::RunOpAsync(std::size_t index, Json op)
     }
     Json result;
     try {
-        result = co_await handler(*this, op, stop.get_token());
+        const std::stop_token token = stop.get_token();
+        result = co_await handler(*this, op, token);
     } catch (const OperationCanceledException&) {
         result = Json{{"cancelled", true}};
     } catch (const HttpRequestException& failure) {
