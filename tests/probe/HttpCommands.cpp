@@ -1,6 +1,7 @@
 // Probe commands of the HTTP layer: scripted exchanges against loopback fakes, and the
 // registered clients' settings.
 #include "HttpScript.h"
+#include "HttpScriptCredentials.h"
 #include "ProbeArgs.h"
 #include "ProbeRegistry.h"
 
@@ -36,6 +37,7 @@ const ProbeRegistration httpScript("http-script", "http-script FILE", [](QString
     ProbeArgs args(std::move(arguments));
     const QString file = args.Required(QStringLiteral("FILE"));
     HttpScript script;
+    const HttpScriptCredentials credentials(script);
     co_return co_await script.RunFileAsync(file);
 });
 
