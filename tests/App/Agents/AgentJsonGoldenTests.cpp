@@ -64,6 +64,8 @@ TEST(AgentJsonGoldenTest, LocalReviewContextHasOnlyItsOwnMembersAndEmptyLists)
         {}, {}, {}, ReviewContextTexts::LocalInstructions(),
     };
     ExpectGolden(document, QStringLiteral("review-context-local.json"));
+    EXPECT_EQ(ReviewContextTexts::PullRequestInstructions().size(), 544);
+    EXPECT_EQ(ReviewContextTexts::LocalInstructions().size(), 687);
 }
 
 TEST(AgentJsonGoldenTest, SuggestionsDocumentLeavesOutWhatIsAbsent)
