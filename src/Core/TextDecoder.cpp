@@ -11,8 +11,9 @@ TextDocumentPtr TextDecoder::Decode(QByteArrayView bytes)
         return TextDocument::Empty();
 
     if (const auto [encoding, markLength] = DetectByteOrderMark(bytes); encoding) {
-        const QString text = encoding->Decode(bytes.sliced(markLength));
-        return TextDocument::Text(SplitLines(text), encoding, true, false, length);
+        const QByteArrayView content = bytes.sliced(markLength);
+        const QString text = encoding->Decode(content);
+        return TextDocument::Text(SplitLines(text), encoding, true, false, length, encoding->IsWellFormed(content));
     }
 
     // UTF-16 and UTF-32 files carry a mark and never reach this test.

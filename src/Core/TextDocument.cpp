@@ -3,7 +3,7 @@
 namespace velmor {
 
 TextDocumentPtr TextDocument::Text(std::vector<TextLine> lines, std::optional<TextEncoding> encoding,
-                                   bool hasByteOrderMark, bool isLatin1Fallback, std::int64_t length)
+                                   bool hasByteOrderMark, bool isLatin1Fallback, std::int64_t length, bool roundTrips)
 {
     auto document = std::shared_ptr<TextDocument>(new TextDocument());
     document->m_lines = std::move(lines);
@@ -11,6 +11,7 @@ TextDocumentPtr TextDocument::Text(std::vector<TextLine> lines, std::optional<Te
     document->m_hasByteOrderMark = hasByteOrderMark;
     document->m_isLatin1Fallback = isLatin1Fallback;
     document->m_length = length;
+    document->m_roundTrips = roundTrips;
     return document;
 }
 

@@ -18,9 +18,10 @@ using TextDocumentPtr = std::shared_ptr<const TextDocument>;
 class TextDocument
 {
 public:
-    // A non-binary document; stores the values unchanged.
+    // A non-binary document; stores the values unchanged. `roundTrips` is false when the
+    // bytes held sequences the encoding replaced while decoding.
     static TextDocumentPtr Text(std::vector<TextLine> lines, std::optional<TextEncoding> encoding,
-                                bool hasByteOrderMark, bool isLatin1Fallback, std::int64_t length);
+                                bool hasByteOrderMark, bool isLatin1Fallback, std::int64_t length, bool roundTrips = true);
 
     // A binary document (or the placeholder of a side that was not decoded): no lines, no
     // encoding, only its byte count.
@@ -35,6 +36,10 @@ public:
     bool HasByteOrderMark() const { return m_hasByteOrderMark; }
     bool IsLatin1Fallback() const { return m_isLatin1Fallback; }
     bool IsBinary() const { return m_isBinary; }
+    // Whether encoding the lines with this document as the template gives back exactly
+    // the bytes it was decoded from. False when invalid input after a byte-order mark was
+    // replaced with U+FFFD: writing such a text would change bytes nobody edited.
+    bool RoundTrips() const { return m_roundTrips; }
 
 private:
     TextDocument() = default;
@@ -45,6 +50,7 @@ private:
     bool m_hasByteOrderMark = false;
     bool m_isLatin1Fallback = false;
     bool m_isBinary = false;
+    bool m_roundTrips = true;
 };
 
 } // namespace velmor

@@ -1,5 +1,6 @@
 #include "Core/TextEncoding.h"
 
+#include "Core/TextDecoder.h"
 #include "Foundation/ArgumentException.h"
 
 #include <QStringDecoder>
@@ -22,6 +23,12 @@ QStringConverter::Encoding QtEncoding(TextEncodingKind kind)
     return QStringConverter::Utf8;
 }
 
+char32_t Utf32Unit(const unsigned char* unit, bool bigEndian)
+{
+    return bigEndian ? (char32_t(unit[0]) << 24) | (char32_t(unit[1]) << 16) | (char32_t(unit[2]) << 8) | unit[3]
+                     : (char32_t(unit[3]) << 24) | (char32_t(unit[2]) << 16) | (char32_t(unit[1]) << 8) | unit[0];
+}
+
 // Qt 6.4's UTF-32 decoder mangles code points above U+10FFFF instead of replacing
 // them, so UTF-32 is decoded here: four bytes per character, anything that is not a
 // Unicode scalar value (and an incomplete last unit) becomes U+FFFD.
@@ -32,9 +39,7 @@ QString DecodeUtf32(QByteArrayView bytes, bool bigEndian)
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype whole = bytes.size() / 4 * 4;
     for (qsizetype i = 0; i < whole; i += 4) {
-        const char32_t value = bigEndian
-            ? (char32_t(data[i]) << 24) | (char32_t(data[i + 1]) << 16) | (char32_t(data[i + 2]) << 8) | data[i + 3]
-            : (char32_t(data[i + 3]) << 24) | (char32_t(data[i + 2]) << 16) | (char32_t(data[i + 1]) << 8) | data[i];
+        const char32_t value = Utf32Unit(data + i, bigEndian);
         const bool isScalar = value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
         if (!isScalar)
             text += QChar(QChar::ReplacementCharacter);
@@ -111,6 +116,35 @@ QString TextEncoding::Decode(QByteArrayView bytes) const
     if (whole != bytes.size())
         text += QChar(QChar::ReplacementCharacter);
     return text;
+}
+
+bool TextEncoding::IsWellFormed(QByteArrayView bytes) const
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    switch (m_kind) {
+    case TextEncodingKind::Latin1:
+        return true;
+    case TextEncodingKind::Utf8:
+        return TextDecoder::IsValidUtf8(bytes);
+    case TextEncodingKind::Utf16LittleEndian:
+    case TextEncodingKind::Utf16BigEndian:
+        // Unpaired surrogates pass through decoding and encoding unchanged; only a lone
+        // last byte is replaced.
+        return bytes.size() % 2 == 0;
+    case TextEncodingKind::Utf32LittleEndian:
+    case TextEncodingKind::Utf32BigEndian: {
+        if (bytes.size() % 4 != 0)
+            return false;
+        const bool bigEndian = m_kind == TextEncodingKind::Utf32BigEndian;
+        for (qsizetype i = 0; i < bytes.size(); i += 4) {
+            const char32_t value = Utf32Unit(data + i, bigEndian);
+            if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+                return false;
+        }
+        return true;
+    }
+    }
+    return false;
 }
 
 QByteArray TextEncoding::Encode(const QString& text) const

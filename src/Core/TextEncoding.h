@@ -41,6 +41,12 @@ public:
 
     QString Decode(QByteArrayView bytes) const;
 
+    // Whether Decode keeps everything of the bytes, so that Encode of the text gives
+    // exactly these bytes back. Not so for invalid UTF-8, an odd byte at the end of
+    // UTF-16, or a UTF-32 value that is not a Unicode scalar value (a surrogate, or above
+    // U+10FFFF). Unpaired UTF-16 surrogates do come back; Latin-1 always does.
+    bool IsWellFormed(QByteArrayView bytes) const;
+
     // Characters the encoding cannot represent become "?" in Latin-1. Fails with
     // ArgumentException on a lone surrogate in UTF-8.
     QByteArray Encode(const QString& text) const;

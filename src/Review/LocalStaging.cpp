@@ -69,6 +69,10 @@ std::optional<QString> LocalStaging::WhyNot(const FileChange& change, const File
     if (left.Encoding() && right.Encoding()
         && (left.Encoding()->WebName() != right.Encoding()->WebName() || left.HasByteOrderMark() != right.HasByteOrderMark()))
         return QStringLiteral("The file's encoding changed; stage it whole.");
+    // The new text is written whole from the decoded lines, so bytes that the decoder
+    // replaced would change in lines nobody selected.
+    if (!left.RoundTrips() || !right.RoundTrips())
+        return QStringLiteral("The file holds bytes that its encoding cannot represent, so it can only be staged or discarded whole.");
     return std::nullopt;
 }
 

@@ -133,8 +133,8 @@ TEST(TextDecoder, UtfSixteenWithAnOddByteCountEndsInAReplacementCharacter)
     EXPECT_EQ(document->Lines()[0].Text, QString("a") + QChar(0xFFFD));
 }
 
-// Any bytes that decode without replacement characters encode back to themselves: a
-// property over generated inputs drawn from an alphabet that favours line breaks,
+// Any bytes that decode without replacement characters encode back to themselves, and
+// RoundTrips tells whether a document's bytes come back: a property over generated inputs drawn from an alphabet that favours line breaks,
 // multi-byte UTF-8, invalid bytes and byte-order marks.
 TEST(TextDecoder, GeneratedInputsRoundTrip)
 {
@@ -156,10 +156,15 @@ TEST(TextDecoder, GeneratedInputsRoundTrip)
         bool replaced = false;
         for (const TextLine& line : document->Lines())
             replaced |= line.Text.contains(QChar(0xFFFD));
-        if (document->IsBinary() || replaced)
+        if (document->IsBinary())
+            continue;
+        // The document knows exactly when its text does not give its bytes back.
+        const bool encodesBack = TextEncoder::Encode(document->Lines(), document) == bytes;
+        ASSERT_EQ(document->RoundTrips(), encodesBack) << bytes.toHex().constData();
+        if (replaced)
             continue;
         ++checked;
-        ASSERT_EQ(TextEncoder::Encode(document->Lines(), document), bytes) << bytes.toHex().constData();
+        ASSERT_TRUE(encodesBack) << bytes.toHex().constData();
     }
     EXPECT_GT(checked, 1000);
 }

@@ -83,6 +83,11 @@ struct ModeCase
     unsigned Expected;
 };
 
+void PrintTo(const ModeCase& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
 class AtomicFileWriterModeTest : public AtomicFileWriterTest, public testing::WithParamInterface<ModeCase>
 {
 };
@@ -197,6 +202,11 @@ struct FailureCase
     const char* Reason;
     rlim_t FileSizeLimit = RLIM_INFINITY;
 };
+
+void PrintTo(const FailureCase& row, std::ostream* os)
+{
+    *os << row.Name;
+}
 
 class AtomicFileWriterFailureTest : public AtomicFileWriterTest, public testing::WithParamInterface<FailureCase>
 {

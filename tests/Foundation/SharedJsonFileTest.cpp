@@ -490,6 +490,11 @@ struct ForeignLockCase
     void (*Plant)(const QString& lockPath, const QString& victim);
 };
 
+void PrintTo(const ForeignLockCase& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
 class SharedJsonFileForeignLockTest : public SharedJsonFileTest, public testing::WithParamInterface<ForeignLockCase>
 {
 };

@@ -24,6 +24,17 @@ QByteArray Utf16Le(const QString& text)
     return bytes;
 }
 
+// UTF-32 little-endian code units, with the mark when asked.
+QByteArray Utf32Le(std::initializer_list<char32_t> values, bool mark = false)
+{
+    QByteArray bytes = mark ? QByteArray("\xFF\xFE\x00\x00", 4) : QByteArray();
+    for (const char32_t value : values) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.append(static_cast<char>((value >> shift) & 0xFF));
+    }
+    return bytes;
+}
+
 // One file committed as Base; the working tree adds one line after the first (index 1 on
 // the right) and changes the last one. Staging the added line alone must give Staged.
 struct EncodingCase
@@ -90,6 +101,65 @@ QString RefusalOf(Operation&& operation)
     }
     return QStringLiteral("(no refusal)");
 }
+
+// Files whose bytes their encoding cannot represent: decoding replaces those bytes, so
+// a text written back from the lines would change them. Base and Worktree both hold them;
+// the working tree adds a line after the first and changes the third.
+struct UnrepresentableCase
+{
+    const char* Name;
+    QByteArray Base;
+    QByteArray Worktree;
+};
+
+void PrintTo(const UnrepresentableCase& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
+const UnrepresentableCase UnrepresentableCases[] = {
+    {"AUtf8MarkFollowedByInvalidUtf8", "\xEF\xBB\xBFone \xFF\ntwo\nthree\n", "\xEF\xBB\xBFone \xFF\nadded\ntwo\nTHREE\n"},
+    {"Utf16WithAnOddLastByte", Utf16Le("one\ntwo\nthree\n") + "x", Utf16Le("one\nadded\ntwo\nTHREE\n") + "x"},
+    {"Utf32WithAValueAboveU10FFFF", Utf32Le({'o', 'n', 'e', 0x110000, '\n', 't', 'w', 'o', '\n', 'x', '\n'}, true),
+     Utf32Le({'o', 'n', 'e', 0x110000, '\n', 'a', '\n', 't', 'w', 'o', '\n', 'X', '\n'}, true)},
+};
+
+class LocalStagingUnrepresentableTest : public ::testing::TestWithParam<UnrepresentableCase>
+{
+};
+
+TEST_P(LocalStagingUnrepresentableTest, LineOperationsAreRefusedAndChangeNothingButWholeFilesStillWork)
+{
+    const UnrepresentableCase& row = GetParam();
+    const QString path = QStringLiteral("file.txt");
+    const QString refusal = QStringLiteral("The file holds bytes that its encoding cannot represent, so it can only be staged or discarded whole.");
+    StagingBench bench;
+    bench.Repository().CommitFile(path, row.Base, QStringLiteral("base"));
+    bench.Repository().WriteFile(path, row.Worktree);
+    const LineSelection addedLine{{}, {1}};
+
+    const FileChange unstaged = bench.Change(ChangeSource::Unstaged(), path);
+    const FileDiffPtr unstagedDiff = bench.Diff(unstaged);
+    EXPECT_EQ(LocalStaging::WhyNot(unstaged, unstagedDiff), refusal);
+    EXPECT_EQ(RefusalOf([&] { return LocalStaging::StageAsync(bench.Git(), unstaged, unstagedDiff, addedLine, {}); }), refusal);
+    EXPECT_EQ(RefusalOf([&] { return LocalStaging::DiscardAsync(bench.Git(), unstaged, unstagedDiff, addedLine, {}); }), refusal);
+    EXPECT_EQ(StagingBench::Sha256(bench.IndexBytes(path)), StagingBench::Sha256(row.Base));
+    EXPECT_EQ(StagingBench::Sha256(bench.DiskBytes(path)), StagingBench::Sha256(row.Worktree));
+
+    Await(bench.Git()->StageAsync(QStringList{path}, {}));
+    const FileChange staged = bench.Change(ChangeSource::Staged(), path);
+    EXPECT_EQ(RefusalOf([&] { return LocalStaging::UnstageAsync(bench.Git(), staged, bench.Diff(staged), addedLine, {}); }), refusal);
+    EXPECT_EQ(StagingBench::Sha256(bench.IndexBytes(path)), StagingBench::Sha256(row.Worktree));
+
+    Await(bench.Git()->UnstageAsync(QStringList{path}, {}));
+    const DiscardUndo undo = Await(LocalStaging::DiscardFilesAsync(bench.Git(), QStringList{path}, {}));
+    EXPECT_EQ(StagingBench::Sha256(bench.DiskBytes(path)), StagingBench::Sha256(row.Base));
+    Await(LocalStaging::UndoAsync(bench.Git(), undo, {}));
+    EXPECT_EQ(StagingBench::Sha256(bench.DiskBytes(path)), StagingBench::Sha256(row.Worktree));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, LocalStagingUnrepresentableTest, ::testing::ValuesIn(UnrepresentableCases),
+                         [](const ::testing::TestParamInfo<UnrepresentableCase>& info) { return std::string(info.param.Name); });
 
 TEST(LocalStagingTest, AnEncodingChangeIsStagedWhole)
 {
