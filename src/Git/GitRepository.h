@@ -70,7 +70,8 @@ public:
     QCoro::Task<void> MarkResolvedAsync(QString path, std::stop_token token) override;
     QCoro::Task<void> MarkDeletedAsync(QString path, std::stop_token token) override;
     QCoro::Task<void> WriteIndexAsync(QString path, QByteArray content, bool applyFilters, std::stop_token token) override;
-    QCoro::Task<void> WriteWorktreeAsync(QString path, std::optional<QByteArray> content, std::stop_token token) override;
+    QCoro::Task<void> WriteWorktreeAsync(QString path, std::optional<QByteArray> content, std::optional<unsigned> mode,
+                                         std::stop_token token) override;
 
     // --- Commit and push (GitRepositoryCommit.cpp) ---
     QCoro::Task<QString> CommitAsync(QString message, CommitOptions options, std::stop_token token) override;

@@ -67,7 +67,8 @@ QCoro::Task<void> GitRepository::DiscardAsync(QStringList paths, std::stop_token
     for (const QString& path : paths) {
         if (untracked.contains(path)) {
             const std::optional<QByteArray> noContent;
-            co_await WriteWorktreeAsync(path, noContent, token);
+            const std::optional<unsigned> noMode;
+            co_await WriteWorktreeAsync(path, noContent, noMode, token);
         }
     }
 }
@@ -111,12 +112,13 @@ QCoro::Task<void> GitRepository::WriteIndexAsync(QString path, QByteArray conten
     co_await GitProcess::RunAsync(WorkingTree(), updateIndex, token);
 }
 
-QCoro::Task<void> GitRepository::WriteWorktreeAsync(QString path, std::optional<QByteArray> content, std::stop_token token)
+QCoro::Task<void> GitRepository::WriteWorktreeAsync(QString path, std::optional<QByteArray> content, std::optional<unsigned> mode,
+                                                  std::stop_token token)
 {
     const QString fullPath = ResolveWorktreePath(path);
     if (content) {
         QByteArray bytes = *std::move(content);
-        co_await WorktreeFiles::WriteAsync(fullPath, std::move(bytes), token);
+        co_await WorktreeFiles::WriteAsync(fullPath, std::move(bytes), mode, token);
     } else {
         co_await WorktreeFiles::DeleteAsync(fullPath, token);
     }

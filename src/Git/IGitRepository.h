@@ -117,8 +117,11 @@ public:
     // Stores the bytes as the path's index entry, keeping its mode. `applyFilters`: the
     // bytes are working-tree content that the path's clean filters convert first.
     virtual QCoro::Task<void> WriteIndexAsync(QString path, QByteArray content, bool applyFilters, std::stop_token token) = 0;
-    // Writes the working-tree file (never through a symbolic link), or deletes it for none.
-    virtual QCoro::Task<void> WriteWorktreeAsync(QString path, std::optional<QByteArray> content, std::stop_token token) = 0;
+    // Writes the working-tree file atomically (a link at the path is replaced, never
+    // written through), or deletes it for none. `mode`: the permission bits the file gets;
+    // absent, it keeps its own (a new file gets the default).
+    virtual QCoro::Task<void> WriteWorktreeAsync(QString path, std::optional<QByteArray> content, std::optional<unsigned> mode,
+                                                 std::stop_token token) = 0;
 
     // --- Commit and push (GitRepositoryCommit.cpp) ---
 

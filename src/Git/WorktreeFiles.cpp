@@ -1,12 +1,11 @@
 #include "Git/WorktreeFiles.h"
 
+#include "Foundation/AtomicFileWriter.h"
+#include "Foundation/FileNameCodec.h"
 #include "Foundation/IOException.h"
 #include "Foundation/OperationCanceledException.h"
 
 #include <QCoroFuture>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QtConcurrent>
 
 #include <cerrno>
@@ -52,7 +51,7 @@ QCoro::Task<T> RunOnPoolAsync(Work work, std::stop_token token)
 [[noreturn]] void ThrowFileError(const char* verb, const QString& path, int error)
 {
     throw IOException(QStringLiteral("Could not %1 '%2': %3.")
-                          .arg(QLatin1String(verb), QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))));
+                          .arg(QLatin1String(verb), FileNameCodec::ForDisplay(path), QString::fromLocal8Bit(std::strerror(error))));
 }
 
 bool IsGone(int error)
@@ -80,7 +79,7 @@ private:
 
 QByteArray ReadWholeFile(const QString& fullPath)
 {
-    const QByteArray name = QFile::encodeName(fullPath);
+    const QByteArray name = FileNameCodec::ToBytes(fullPath);
     const FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) {
         if (IsGone(errno))
@@ -110,7 +109,7 @@ QByteArray ReadWholeFile(const QString& fullPath)
 
 QByteArray ReadLinkTarget(const QString& fullPath)
 {
-    const QByteArray name = QFile::encodeName(fullPath);
+    const QByteArray name = FileNameCodec::ToBytes(fullPath);
     struct stat info {};
     if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
         return {};
@@ -122,34 +121,9 @@ QByteArray ReadLinkTarget(const QString& fullPath)
     return target;
 }
 
-bool WriteWholeFile(const QString& fullPath, const QByteArray& bytes)
-{
-    const QString folder = QFileInfo(fullPath).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw IOException(QStringLiteral("Could not create the folder '%1'.").arg(QDir::toNativeSeparators(folder)));
-    const QByteArray name = QFile::encodeName(fullPath);
-    // A link at the final component is replaced, so the write never lands on its target.
-    struct stat info {};
-    if (::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode) && ::unlink(name.constData()) != 0)
-        ThrowFileError("replace", fullPath, errno);
-    const FileDescriptor file(::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (file.Get() < 0)
-        ThrowFileError("write", fullPath, errno);
-    for (qsizetype written = 0; written < bytes.size();) {
-        const ssize_t count = ::write(file.Get(), bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowFileError("write", fullPath, errno);
-        }
-        written += count;
-    }
-    return true;
-}
-
 bool DeleteFile(const QString& fullPath)
 {
-    if (::unlink(QFile::encodeName(fullPath).constData()) != 0 && !IsGone(errno))
+    if (::unlink(FileNameCodec::ToBytes(fullPath).constData()) != 0 && !IsGone(errno))
         ThrowFileError("delete", fullPath, errno);
     return true;
 }
@@ -170,9 +144,17 @@ QCoro::Task<QByteArray> WorktreeFiles::ReadLinkTargetAsync(QString fullPath, std
     co_return co_await RunOnPoolAsync<QByteArray>(std::move(work), token);
 }
 
-QCoro::Task<void> WorktreeFiles::WriteAsync(QString fullPath, QByteArray bytes, std::stop_token token)
+QCoro::Task<void> WorktreeFiles::WriteAsync(QString fullPath, QByteArray bytes, std::optional<unsigned> mode, std::stop_token token)
 {
-    auto work = [fullPath, bytes] { return WriteWholeFile(fullPath, bytes); };
+    auto work = [fullPath, bytes, mode] {
+        FileWriteOptions options;
+        options.Mode = mode;
+        // A link in a working tree is content git tracks, not where the user keeps the file.
+        options.ReplaceFinalLink = true;
+        options.CreateFolders = true;
+        AtomicFileWriter::Write(fullPath, bytes, options);
+        return true;
+    };
     co_await RunOnPoolAsync<bool>(std::move(work), token);
 }
 

@@ -23,10 +23,11 @@ public:
     // (or no longer) a link.
     static QCoro::Task<QByteArray> ReadLinkTargetAsync(QString fullPath, std::stop_token token);
 
-    // Writes the bytes as the whole file, creating missing folders. A symbolic link at the
-    // path is replaced by the file, never written through; an existing file keeps its
-    // permissions.
-    static QCoro::Task<void> WriteAsync(QString fullPath, QByteArray bytes, std::stop_token token);
+    // Writes the bytes as the whole file through AtomicFileWriter, creating missing
+    // folders: the file is replaced whole or not at all. A symbolic link at the path is
+    // replaced by the file, never written through. `mode`: the permission bits the file
+    // gets; absent, an existing file keeps its own.
+    static QCoro::Task<void> WriteAsync(QString fullPath, QByteArray bytes, std::optional<unsigned> mode, std::stop_token token);
 
     // Deletes the file (a link itself, not its target); a file already gone is no error.
     static QCoro::Task<void> DeleteAsync(QString fullPath, std::stop_token token);

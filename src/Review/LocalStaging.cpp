@@ -139,7 +139,9 @@ QCoro::Task<DiscardUndo> LocalStaging::DiscardAsync(std::shared_ptr<GitRepositor
 
     DiscardUndo undo{{std::move(snapshot)}, LineCount(lines.Count()) + QStringLiteral(" in ") + FileName(path)};
     OperationCanceledException::ThrowIfCancellationRequested(stopToken);
-    co_await repository->WriteWorktreeAsync(path, bytes, stopToken);
+    // The file keeps its own mode.
+    const std::optional<unsigned> keepMode;
+    co_await repository->WriteWorktreeAsync(path, bytes, keepMode, stopToken);
     co_return undo;
 }
 
@@ -172,8 +174,9 @@ QCoro::Task<WorktreeSnapshot> LocalStaging::SnapshotAsync(std::shared_ptr<GitRep
     // A folder (an untracked nested repository, a submodule) is not a file to restore.
     if (!WorktreeLinks::Exists(fullPath) || WorktreeLinks::IsFolder(fullPath))
         co_return WorktreeSnapshot{path, std::nullopt, false};
+    const std::optional<unsigned> mode = WorktreeLinks::ModeOf(fullPath);
     QByteArray content = co_await WorktreeFiles::ReadAsync(fullPath, stopToken);
-    co_return WorktreeSnapshot{path, std::move(content), false};
+    co_return WorktreeSnapshot{path, std::move(content), false, mode};
 }
 
 QCoro::Task<void> LocalStaging::UndoAsync(std::shared_ptr<GitRepository> repository, DiscardUndo undo, std::stop_token stopToken)
@@ -187,7 +190,7 @@ QCoro::Task<void> LocalStaging::UndoAsync(std::shared_ptr<GitRepository> reposit
         if (snapshot.IsLink)
             WorktreeLinks::CreateLink(fullPath, snapshot.Content.value_or(QByteArray()));
         else if (snapshot.Content || !WorktreeLinks::IsFolder(fullPath))
-            co_await repository->WriteWorktreeAsync(snapshot.Path, snapshot.Content, stopToken);
+            co_await repository->WriteWorktreeAsync(snapshot.Path, snapshot.Content, snapshot.Mode, stopToken);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "Foundation/IOException.h"
 
-#include <QFile>
+#include "Foundation/FileNameCodec.h"
 
 #include <filesystem>
 #include <system_error>
@@ -13,7 +13,7 @@ namespace {
 
 std::filesystem::path NativePath(const QString& fullPath)
 {
-    return std::filesystem::path(QFile::encodeName(fullPath).toStdString());
+    return std::filesystem::path(FileNameCodec::ToBytes(fullPath).toStdString());
 }
 
 std::filesystem::file_status StatusOf(const QString& fullPath)
@@ -24,7 +24,7 @@ std::filesystem::file_status StatusOf(const QString& fullPath)
 
 [[noreturn]] void Fail(const QString& fullPath, const QString& reason)
 {
-    throw IOException(QStringLiteral("Could not restore the link %1: %2.").arg(fullPath, reason));
+    throw IOException(QStringLiteral("Could not restore the link %1: %2.").arg(FileNameCodec::ForDisplay(fullPath), reason));
 }
 
 } // namespace
@@ -42,6 +42,14 @@ bool WorktreeLinks::IsFolder(const QString& fullPath)
 bool WorktreeLinks::Exists(const QString& fullPath)
 {
     return std::filesystem::exists(StatusOf(fullPath));
+}
+
+std::optional<unsigned> WorktreeLinks::ModeOf(const QString& fullPath)
+{
+    const std::filesystem::file_status status = StatusOf(fullPath);
+    if (!std::filesystem::exists(status))
+        return std::nullopt;
+    return static_cast<unsigned>(status.permissions() & std::filesystem::perms::mask) & 0777;
 }
 
 void WorktreeLinks::CreateLink(const QString& fullPath, const QByteArray& target)

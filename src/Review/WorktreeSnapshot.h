@@ -15,6 +15,7 @@ struct WorktreeSnapshot
     QString Path;                      // repository-relative, "/" separators
     std::optional<QByteArray> Content; // the file's bytes, the link's target, or absent: nothing there
     bool IsLink = false;               // the path was a symbolic link; Content is its target
+    std::optional<unsigned> Mode;      // the file's permission bits (0644, 0755); absent for a link or nothing
 
     bool operator==(const WorktreeSnapshot&) const = default;
 
@@ -24,6 +25,7 @@ struct WorktreeSnapshot
             .Add("Path", Path)
             .Add("Content", Content ? QStringLiteral("QByteArray") : QString())
             .Add("IsLink", IsLink)
+            .Add("Mode", Mode ? QLatin1Char('0') + QString::number(*Mode, 8) : QString())
             .Text();
     }
 };

@@ -125,27 +125,27 @@ TEST_F(Staging, WriteIndexAppliesTheCleanFiltersOnlyWhenAsked)
 
 TEST_F(Staging, WriteWorktreeCreatesFoldersDeletesAndStaysInsideTheTree)
 {
-    Await(m_repository->WriteWorktreeAsync("new/folder/file.txt", QByteArray("made\n"), {}));
+    Await(m_repository->WriteWorktreeAsync("new/folder/file.txt", QByteArray("made\n"), std::nullopt, {}));
     EXPECT_EQ(m_fixture.ReadDisk("new/folder/file.txt"), "made\n");
-    Await(m_repository->WriteWorktreeAsync("new/folder/file.txt", std::nullopt, {}));
+    Await(m_repository->WriteWorktreeAsync("new/folder/file.txt", std::nullopt, std::nullopt, {}));
     EXPECT_FALSE(QFileInfo::exists(m_fixture.Repository.FilePath("new/folder/file.txt")));
-    Await(m_repository->WriteWorktreeAsync("new/folder/file.txt", std::nullopt, {})); // already gone
+    Await(m_repository->WriteWorktreeAsync("new/folder/file.txt", std::nullopt, std::nullopt, {})); // already gone
 
-    EXPECT_THROW(Await(m_repository->WriteWorktreeAsync("new/../../escaped.txt", QByteArray("x"), {})), ArgumentException);
+    EXPECT_THROW(Await(m_repository->WriteWorktreeAsync("new/../../escaped.txt", QByteArray("x"), std::nullopt, {})), ArgumentException);
     EXPECT_FALSE(QFileInfo::exists(m_fixture.Repository.Root() + "/escaped.txt"));
 }
 
 TEST_F(Staging, WriteWorktreeReplacesASymbolicLinkInsteadOfWritingThroughIt)
 {
     const QByteArray target = m_fixture.ReadDisk("target.txt");
-    Await(m_repository->WriteWorktreeAsync("was-file.txt", QByteArray("now a file\n"), {}));
+    Await(m_repository->WriteWorktreeAsync("was-file.txt", QByteArray("now a file\n"), std::nullopt, {}));
     EXPECT_FALSE(QFileInfo(m_fixture.Repository.FilePath("was-file.txt")).isSymLink());
     EXPECT_EQ(m_fixture.ReadDisk("was-file.txt"), "now a file\n");
     EXPECT_EQ(m_fixture.ReadDisk("target.txt"), target);
 
     Await(m_repository->DiscardAsync({"was-file.txt"}, {}));
     EXPECT_TRUE(QFileInfo(m_fixture.Repository.FilePath("was-file.txt")).isSymLink());
-    Await(m_repository->WriteWorktreeAsync("was-file.txt", std::nullopt, {}));
+    Await(m_repository->WriteWorktreeAsync("was-file.txt", std::nullopt, std::nullopt, {}));
     EXPECT_FALSE(QFileInfo(m_fixture.Repository.FilePath("was-file.txt")).isSymLink());
     EXPECT_EQ(m_fixture.ReadDisk("target.txt"), target);
 }

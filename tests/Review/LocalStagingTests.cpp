@@ -7,7 +7,14 @@
 #include "Foundation/ArgumentException.h"
 #include "Foundation/InvalidOperationException.h"
 
+#include "Foundation/IOException.h"
+
+#include "common/ScopedFileSizeLimit.h"
+
+#include <QDir>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +329,89 @@ TEST(LocalStagingTest, WhyNotTellsWhichChangesAreStagedWhole)
     EXPECT_THROW(LocalStaging::WhyNot(rows[0].Change, nullptr), ArgumentNullException);
     EXPECT_EQ(LocalStaging::FileName(QStringLiteral("src/app.cs")), QStringLiteral("app.cs"));
     EXPECT_EQ(LocalStaging::FileName(QStringLiteral("app.cs")), QStringLiteral("app.cs"));
+}
+
+unsigned ModeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+void SetMode(const QString& path, unsigned mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+TEST(LocalStagingTest, AnExecutableComesBackExecutableAfterUndoTrackedOrNot)
+{
+    StagingBench bench;
+    test::TestRepository& repository = bench.Repository();
+    repository.CommitFile(QStringLiteral("tracked.sh"), "echo one\n", QStringLiteral("base"));
+    repository.WriteFile(QStringLiteral("tracked.sh"), "echo two\n");
+    SetMode(repository.FilePath(QStringLiteral("tracked.sh")), 0755); // made executable since
+    repository.WriteFile(QStringLiteral("untracked.sh"), "echo three\n");
+    SetMode(repository.FilePath(QStringLiteral("untracked.sh")), 0755);
+
+    const DiscardUndo undo = Await(LocalStaging::DiscardFilesAsync(bench.Git(), QStringList{"tracked.sh", "untracked.sh"}, {}));
+    EXPECT_EQ(ModeOf(repository.FilePath(QStringLiteral("tracked.sh"))), 0644u);
+    EXPECT_FALSE(QFileInfo::exists(repository.FilePath(QStringLiteral("untracked.sh"))));
+
+    Await(LocalStaging::UndoAsync(bench.Git(), undo, {}));
+    EXPECT_EQ(ModeOf(repository.FilePath(QStringLiteral("tracked.sh"))), 0755u);
+    EXPECT_EQ(bench.DiskBytes(QStringLiteral("tracked.sh")), QByteArray("echo two\n"));
+    EXPECT_EQ(ModeOf(repository.FilePath(QStringLiteral("untracked.sh"))), 0755u);
+    EXPECT_EQ(bench.DiskBytes(QStringLiteral("untracked.sh")), QByteArray("echo three\n"));
+}
+
+TEST(LocalStagingTest, ALineDiscardKeepsTheFilesModeAndItsUndoToo)
+{
+    StagingBench bench;
+    const QString path = QStringLiteral("run.sh");
+    bench.Repository().CommitFile(path, "a\nb\n", QStringLiteral("base"));
+    bench.Repository().WriteFile(path, "a\nadded\nb\n");
+    SetMode(bench.Repository().FilePath(path), 0750);
+    const FileChange change = bench.Change(ChangeSource::Unstaged(), path);
+
+    const DiscardUndo undo = Await(LocalStaging::DiscardAsync(bench.Git(), change, bench.Diff(change), LineSelection{{}, {1}}, {}));
+    EXPECT_EQ(bench.DiskBytes(path), QByteArray("a\nb\n"));
+    EXPECT_EQ(ModeOf(bench.Repository().FilePath(path)), 0750u);
+
+    SetMode(bench.Repository().FilePath(path), 0600);
+    Await(LocalStaging::UndoAsync(bench.Git(), undo, {}));
+    EXPECT_EQ(bench.DiskBytes(path), QByteArray("a\nadded\nb\n"));
+    EXPECT_EQ(ModeOf(bench.Repository().FilePath(path)), 0750u);
+}
+
+TEST(LocalStagingTest, ALineDiscardThatCannotBeWrittenFailsWithASentenceAndChangesNothing)
+{
+    StagingBench bench;
+    const QString path = QStringLiteral("src/big.txt");
+    QByteArray base;
+    for (int i = 0; i < 200; ++i)
+        base += "line " + QByteArray::number(i) + "\n";
+    QByteArray edited = base;
+    edited.insert(0, "added\n");
+    bench.Repository().CommitFile(path, base, QStringLiteral("base"));
+    bench.Repository().WriteFile(path, edited);
+    const FileChange change = bench.Change(ChangeSource::Unstaged(), path);
+    const FileDiffPtr diff = bench.Diff(change);
+    const QString folder = bench.Repository().FilePath(QStringLiteral("src"));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+
+    QString failure;
+    {
+        // Smaller than the text the discard writes.
+        const test::ScopedFileSizeLimit limit(100);
+        try {
+            Await(LocalStaging::DiscardAsync(bench.Git(), change, diff, LineSelection{{}, {0}}, {}));
+        } catch (const IOException& error) {
+            failure = error.Message();
+        }
+    }
+
+    EXPECT_EQ(failure, QStringLiteral("Could not write '%1': File too large.").arg(bench.Repository().FilePath(path)));
+    EXPECT_EQ(StagingBench::Sha256(bench.DiskBytes(path)), StagingBench::Sha256(edited));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), before);
 }
 
 } // namespace
