@@ -29,12 +29,14 @@ struct HttpResponse::Impl
 
 namespace {
 
-// Status codes that QNetworkReply reports as errors although the answer is complete.
-bool IsStatusError(QNetworkReply::NetworkError error)
+// Errors that QNetworkReply reports for an answer's status although the answer is
+// complete. No proxy is used, so a 407 is the server's own answer too.
+bool IsStatusError(QNetworkReply::NetworkError error, int statusCode)
 {
     const int code = static_cast<int>(error);
     return (code >= 201 && code <= 299) || code == QNetworkReply::ProtocolInvalidOperationError
-        || (code >= 401 && code <= 499);
+        || (code >= 401 && code <= 499)
+        || (code == QNetworkReply::ProxyAuthenticationRequiredError && statusCode == 407);
 }
 
 } // namespace
@@ -128,7 +130,7 @@ QCoro::Task<HttpResponse::BodyRead> HttpResponse::ReadBodyCoreAsync(std::stop_to
         Discard();
         co_return BodyRead{{}, timedOut ? BodyFailure::Expired : BodyFailure::Cancelled, message};
     }
-    if (reply->error() != QNetworkReply::NoError && !IsStatusError(reply->error())) {
+    if (reply->error() != QNetworkReply::NoError && !IsStatusError(reply->error(), m_impl->StatusCode)) {
         QString message = reply->errorString();
         if (!message.endsWith(QLatin1Char('.')))
             message += QLatin1Char('.');

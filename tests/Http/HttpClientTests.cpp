@@ -101,6 +101,7 @@ TEST(HttpClientTest, ReadsStatusReasonAndRepeatedHeaders)
         {409, QByteArray(""), QStringLiteral("Conflict")},
         {503, QByteArray("Down For Maintenance"), QStringLiteral("Down For Maintenance")},
         {401, std::nullopt, QStringLiteral("Unauthorized")},
+        {407, std::nullopt, QStringLiteral("Proxy Authentication Required")},
         {404, std::nullopt, QStringLiteral("Not Found")},
         {599, QByteArray(""), QString()},
     };
