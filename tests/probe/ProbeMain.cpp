@@ -1,12 +1,14 @@
 #include "ProbeRegistry.h"
 
 #include "common/Await.h"
+#include "gui/GuiEnvironment.h"
 
 #include "Foundation/VelmorException.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <cstdio>
+#include <memory>
 
 using namespace velmor;
 using namespace velmor::probe;
@@ -32,12 +34,25 @@ void PrintError(const QString& message)
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
 }
 
+// The subcommand decides which application object to make, so commands without widgets
+// never load a platform plugin.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv)
+{
+    const auto found = argc > 1 ? ProbeRegistry::Commands().find(QString::fromLocal8Bit(argv[1])) : ProbeRegistry::Commands().end();
+    if (found == ProbeRegistry::Commands().end() || found->second.Application == ProbeApplication::Core)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    test::PrepareGuiEnvironment();
+    auto application = std::make_unique<QApplication>(argc, argv);
+    test::ApplyGuiSettings();
+    return application;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList arguments = app.arguments().mid(1);
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty() || arguments.first() == QLatin1String("--help")) {
         PrintUsage();
         return arguments.isEmpty() ? 1 : 0;

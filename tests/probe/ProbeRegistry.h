@@ -14,10 +14,21 @@ namespace velmor::probe {
 // and printed by main as one sentence on standard error with exit code 1.
 using ProbeHandler = std::function<QCoro::Task<int>(QStringList arguments)>;
 
+// What kind of application object a subcommand runs on.
+enum class ProbeApplication
+{
+    // A QCoreApplication: no platform plugin.
+    Core,
+    // A QApplication on the offscreen platform (unless QT_QPA_PLATFORM names another), on
+    // the fixed ground of the widget tests.
+    Widgets,
+};
+
 struct ProbeCommand
 {
     QString Usage;
     ProbeHandler Run;
+    ProbeApplication Application = ProbeApplication::Core;
 };
 
 // Subcommands register themselves from their own source file:
@@ -31,9 +42,9 @@ public:
 
 struct ProbeRegistration
 {
-    ProbeRegistration(const char* name, const char* usage, ProbeHandler handler)
+    ProbeRegistration(const char* name, const char* usage, ProbeHandler handler, ProbeApplication application = ProbeApplication::Core)
     {
-        ProbeRegistry::Commands()[QString::fromLatin1(name)] = {QString::fromLatin1(usage), std::move(handler)};
+        ProbeRegistry::Commands()[QString::fromLatin1(name)] = {QString::fromLatin1(usage), std::move(handler), application};
     }
 };
 

@@ -8,7 +8,7 @@
 #include "App/Ui/AsyncRelayCommand.h"
 #include "Foundation/ManualTimeProvider.h"
 #include "common/ExpectBoundNames.h"
-#include "common/Settle.h"
+#include "common/settle/Settle.h"
 
 #include <QComboBox>
 #include <QLabel>

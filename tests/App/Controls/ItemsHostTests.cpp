@@ -3,7 +3,7 @@
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/Binding/ItemsHost.h"
 #include "App/Ui/ObjectListModel.h"
-#include "common/Settle.h"
+#include "common/settle/Settle.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -5,7 +5,7 @@
 #include "App/Controls/Widgets/NullableSpinBox.h"
 #include "App/Controls/Widgets/OneWayToggle.h"
 #include "App/Controls/Widgets/ToggleSwitch.h"
-#include "common/Settle.h"
+#include "common/settle/Settle.h"
 
 #include <QApplication>
 #include <QLineEdit>

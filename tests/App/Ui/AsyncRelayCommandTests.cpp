@@ -7,7 +7,7 @@
 #include "Foundation/ManualTimeProvider.h"
 #include "Foundation/VelmorException.h"
 #include "common/Await.h"
-#include "common/Settle.h"
+#include "common/settle/Settle.h"
 
 #include <QSignalSpy>
 

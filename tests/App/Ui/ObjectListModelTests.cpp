@@ -1,5 +1,5 @@
 #include "App/Ui/ObjectListModel.h"
-#include "common/Settle.h"
+#include "common/settle/Settle.h"
 
 #include <QAbstractItemModelTester>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "App/Ui/ManualUiContext.h"
 #include "App/Ui/QtUiContext.h"
-#include "common/Settle.h"
+#include "common/settle/Settle.h"
 
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>

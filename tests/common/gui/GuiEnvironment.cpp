@@ -8,8 +8,27 @@
 
 namespace velmor::test {
 
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform says so each time a window is raised, grabs the keyboard or
+// sizes itself, and Qt notes a missing runtime folder: nothing a test or a script's
+// caller needs to read.
+void DropPlatformNotices(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg &&
+        (message.startsWith(QLatin1String("This plugin does not support")) || message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))))
+        return;
+    previousHandler(type, context, message);
+}
+
+} // namespace
+
 void PrepareGuiEnvironment()
 {
+    if (!previousHandler)
+        previousHandler = qInstallMessageHandler(&DropPlatformNotices);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", "1");

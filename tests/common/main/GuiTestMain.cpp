@@ -7,21 +7,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QtMessageHandler previousHandler = nullptr;
-
-// The offscreen platform says so each time a window is raised or grabs the keyboard;
-// nothing a test needs to read.
-void DropPlatformNotices(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    previousHandler(type, context, message);
-}
-
-} // namespace
-
 // Widget tests run on a QApplication with the offscreen platform, on fixed ground (see
 // GuiEnvironment) and with a home folder of their own, so nothing of the user's desktop
 // or settings reaches them.
@@ -38,7 +23,6 @@ int main(int argc, char** argv)
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    previousHandler = qInstallMessageHandler(&DropPlatformNotices);
     velmor::test::PrepareGuiEnvironment();
     QApplication app(argc, argv);
     velmor::test::ApplyGuiSettings();

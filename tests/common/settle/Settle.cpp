@@ -1,4 +1,4 @@
-#include "common/Settle.h"
+#include "common/settle/Settle.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

@@ -1,0 +1,80 @@
+// The `vm` and `ui` scripts: drive a view model, or its view in an offscreen window, line
+// by line from standard input.
+#include "ProbeArgs.h"
+#include "ProbeRegistry.h"
+#include "ScriptRoots.h"
+#include "ScriptSession.h"
+#include "ScriptUi.h"
+
+#include "Foundation/ManualTimeProvider.h"
+#include "Foundation/VelmorException.h"
+
+namespace velmor::probe {
+namespace {
+
+TimePoint ParseNow(ProbeArgs& args)
+{
+    const QString text = args.Option(QStringLiteral("--now")).value_or(QStringLiteral("2026-01-01T00:00:00Z"));
+    const std::optional<TimePoint> now = TimePoint::TryParse(text);
+    if (!now)
+        throw VelmorException(QStringLiteral("'%1' is not an ISO 8601 time.").arg(text));
+    return *now;
+}
+
+const ScriptRootMaker& ChooseRoot(ProbeArgs& args, const std::map<QString, ScriptRootMaker>& roots, const char* command)
+{
+    const ScriptRootMaker* chosen = nullptr;
+    QStringList options;
+    for (const auto& [option, make] : roots) {
+        options.append(option);
+        if (args.Flag(option)) {
+            if (chosen)
+                throw VelmorException(QStringLiteral("%1 takes one root.").arg(QString::fromLatin1(command)));
+            chosen = &make;
+        }
+    }
+    if (!chosen)
+        throw VelmorException(QStringLiteral("%1 needs a root: %2.").arg(QString::fromLatin1(command), options.join(QStringLiteral(", "))));
+    return *chosen;
+}
+
+void RefuseLeftovers(ProbeArgs& args)
+{
+    const QStringList rest = args.Rest();
+    if (!rest.isEmpty())
+        throw VelmorException(QStringLiteral("The argument %1 is not understood.").arg(rest.first()));
+}
+
+const ProbeRegistration vm("vm", "vm --demo [--now ISO] < SCRIPT", [](QStringList arguments) -> QCoro::Task<int> {
+    ProbeArgs args(std::move(arguments));
+    ManualTimeProvider time(ParseNow(args));
+    const ScriptRootMaker& make = ChooseRoot(args, ScriptRoots::ViewModels(), "vm");
+    QObject owner;
+    ScriptSession session(nullptr, &time);
+    const ScriptRoot root = make(args, &time, &owner, session);
+    RefuseLeftovers(args);
+    session.SetRoot(root.PathRoot);
+    co_return session.Run();
+});
+
+const ProbeRegistration ui(
+    "ui", "ui --demo [--now ISO] [--size WxH] < SCRIPT",
+    [](QStringList arguments) -> QCoro::Task<int> {
+        ProbeArgs args(std::move(arguments));
+        ManualTimeProvider time(ParseNow(args));
+        const QSize size = ParseScriptSize(args.Option(QStringLiteral("--size")).value_or(QStringLiteral("800x600")));
+        const ScriptRootMaker& make = ChooseRoot(args, ScriptRoots::Views(), "ui");
+        QObject owner;
+        ScriptSession session(nullptr, &time);
+        const ScriptRoot root = make(args, &time, &owner, session);
+        RefuseLeftovers(args);
+        session.SetRoot(root.PathRoot);
+        ScriptUi frame(root.View, size);
+        frame.AddWords(session);
+        session.Settle();
+        co_return session.Run();
+    },
+    ProbeApplication::Widgets);
+
+} // namespace
+} // namespace velmor::probe

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ProbeArgs.h"
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+namespace velmor {
+class TimeProvider;
+}
+
+namespace velmor::probe {
+
+class ScriptSession;
+
+// What a script drives: the object its paths start from, and for `ui` the view that fills
+// the window (the same object, or the view of a view model).
+struct ScriptRoot
+{
+    QObject* PathRoot = nullptr;
+    QWidget* View = nullptr;
+};
+
+// Makes a root from the command's remaining arguments. Objects that are not widgets are
+// parented to `owner`; a view is parented to the window later. A root may add words to
+// the session.
+using ScriptRootMaker = std::function<ScriptRoot(ProbeArgs& args, TimeProvider* time, QObject* owner, ScriptSession& session)>;
+
+// The roots of `vm` and `ui`, by option ("--demo"). Areas register their own:
+//
+//     static const ScriptRootRegistration gallery(ScriptRootKind::View, "--gallery", [](...) { ... });
+class ScriptRoots
+{
+public:
+    static std::map<QString, ScriptRootMaker>& ViewModels();
+    static std::map<QString, ScriptRootMaker>& Views();
+};
+
+enum class ScriptRootKind
+{
+    ViewModel,
+    View,
+};
+
+struct ScriptRootRegistration
+{
+    ScriptRootRegistration(ScriptRootKind kind, const char* option, ScriptRootMaker make)
+    {
+        auto& roots = kind == ScriptRootKind::ViewModel ? ScriptRoots::ViewModels() : ScriptRoots::Views();
+        roots[QString::fromLatin1(option)] = std::move(make);
+    }
+};
+
+} // namespace velmor::probe

@@ -1,0 +1,245 @@
+#include "ScriptUi.h"
+
+#include "ProbeArgs.h"
+#include "ScriptSession.h"
+#include "ScriptValues.h"
+
+#include "App/Controls/Widgets/ElidedLabel.h"
+#include "Foundation/Json.h"
+#include "Foundation/VelmorException.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QAbstractSpinBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace velmor::probe {
+
+namespace {
+
+[[noreturn]] void Fail(const QString& sentence)
+{
+    throw VelmorException(sentence);
+}
+
+constexpr const char* IdProperty = "velmorProbeId";
+
+std::vector<QWidget*> NamedUnder(QWidget* from, const QString& name, bool includeSelf)
+{
+    std::vector<QWidget*> found;
+    if (includeSelf && from->objectName() == name)
+        found.push_back(from);
+    for (QWidget* widget : from->findChildren<QWidget*>(name))
+        found.push_back(widget);
+    return found;
+}
+
+Json OptionalText(const std::optional<QString>& text)
+{
+    return text ? Json(text->toStdString()) : Json(nullptr);
+}
+
+// The text a widget shows, for the kinds that show one.
+std::optional<QString> ShownText(QWidget* widget)
+{
+    if (auto* elided = qobject_cast<ElidedLabel*>(widget))
+        return elided->DisplayedText();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return edit->displayText();
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->currentText();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
+        return spin->text();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        return plain->toPlainText();
+    if (auto* rich = qobject_cast<QTextEdit*>(widget))
+        return rich->toPlainText();
+    if (auto* group = qobject_cast<QGroupBox*>(widget))
+        return group->title();
+    return std::nullopt;
+}
+
+} // namespace
+
+QSize ParseScriptSize(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch() || match.captured(1).toInt() == 0 || match.captured(2).toInt() == 0)
+        Fail(QStringLiteral("'%1' is not a size such as 800x600.").arg(text));
+    return QSize(match.captured(1).toInt(), match.captured(2).toInt());
+}
+
+ScriptUi::ScriptUi(QWidget* view, QSize size)
+    : m_window(std::make_unique<QWidget>())
+    , m_view(view)
+{
+    m_view->setObjectName(ShortClassName(m_view->metaObject()));
+    auto* layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    m_window->resize(size);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        Fail(QStringLiteral("The window could not be shown."));
+}
+
+ScriptUi::~ScriptUi() = default;
+
+QWidget* ScriptUi::Find(const QString& name) const
+{
+    QWidget* current = m_window.get();
+    bool first = true;
+    for (const QString& part : name.split(QLatin1Char('/'))) {
+        const std::vector<QWidget*> found = NamedUnder(current, part, first);
+        if (found.empty())
+            Fail(QStringLiteral("There is no widget named %1.").arg(name));
+        if (found.size() > 1)
+            Fail(QStringLiteral("%1 names %2 widgets.").arg(part).arg(found.size()));
+        current = found.front();
+        first = false;
+    }
+    return current;
+}
+
+QRect ScriptUi::GeometryInWindow(const QWidget* widget) const
+{
+    if (widget == m_window.get())
+        return QRect(QPoint(0, 0), widget->size());
+    return QRect(widget->mapTo(m_window.get(), QPoint(0, 0)), widget->size());
+}
+
+int ScriptUi::IdOf(QWidget* widget)
+{
+    const QVariant id = widget->property(IdProperty);
+    if (id.isValid())
+        return id.toInt();
+    widget->setProperty(IdProperty, ++m_lastId);
+    return m_lastId;
+}
+
+void ScriptUi::Dump(QWidget* from)
+{
+    if (!from->objectName().isEmpty()) {
+        Json line = Json::object();
+        line["name"] = from->objectName().toStdString();
+        line["class"] = ShortClassName(from->metaObject()).toStdString();
+        line["id"] = IdOf(from);
+        line["visible"] = from->isVisible();
+        line["enabled"] = from->isEnabled();
+        auto* button = qobject_cast<QAbstractButton*>(from);
+        line["checked"] = button && button->isCheckable() ? Json(button->isChecked()) : Json(nullptr);
+        line["text"] = OptionalText(ShownText(from));
+        line["toolTip"] = from->toolTip().toStdString();
+        line["accessibleName"] = from->accessibleName().toStdString();
+        const QRect geometry = GeometryInWindow(from);
+        line["geometry"] = Json::array({geometry.x(), geometry.y(), geometry.width(), geometry.height()});
+        PrintLine(QString::fromStdString(line.dump(-1, ' ', false, Json::error_handler_t::replace)));
+    }
+    for (QObject* child : from->children()) {
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
+            Dump(widget);
+    }
+}
+
+void ScriptUi::AddWords(ScriptSession& session)
+{
+    session.SetAfterEachLine([&session] { session.Settle(); });
+    session.AddWord(QStringLiteral("click"), [this](ScriptSession&, const QString& rest) {
+        QWidget* widget = Find(rest);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    });
+    session.AddWord(QStringLiteral("dblclick"), [this](ScriptSession&, const QString& rest) {
+        // What the platform delivers for a double click: press, release, double-click
+        // press, release (QTest's double click alone is only the third).
+        QWidget* widget = Find(rest);
+        const QPoint centre = widget->rect().center();
+        QTest::mouseClick(widget, Qt::LeftButton, {}, centre);
+        const QPointer<QWidget> guard(widget);
+        QTest::mouseDClick(widget, Qt::LeftButton, {}, centre);
+        if (guard)
+            QTest::mouseRelease(widget, Qt::LeftButton, {}, centre);
+    });
+    session.AddWord(QStringLiteral("key"), [this](ScriptSession&, const QString& rest) {
+        const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.isEmpty() || parts.size() > 2)
+            Fail(QStringLiteral("key needs a key sequence and may name a widget."));
+        const QKeySequence sequence = QKeySequence::fromString(parts[0], QKeySequence::PortableText);
+        if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
+            Fail(QStringLiteral("'%1' is not a key sequence.").arg(parts[0]));
+        // A named widget takes the focus first, as a click would give it; later keys
+        // without a name go to it.
+        QWidget* target = parts.size() == 2 ? Find(parts[1]) : QApplication::focusWidget();
+        if (parts.size() == 2)
+            target->setFocus(Qt::OtherFocusReason);
+        if (!target)
+            target = m_window.get();
+        for (int i = 0; i < sequence.count(); ++i)
+            QTest::keyClick(target, sequence[i].key(), sequence[i].keyboardModifiers());
+    });
+    session.AddWord(QStringLiteral("type"), [this](ScriptSession&, const QString& rest) {
+        const qsizetype space = rest.indexOf(QLatin1Char(' '));
+        if (space <= 0)
+            Fail(QStringLiteral("type needs a widget name and a JSON string."));
+        QWidget* widget = Find(rest.left(space));
+        const Json text = ParseScriptJson(rest.mid(space + 1).trimmed());
+        if (!text.is_string())
+            Fail(QStringLiteral("type takes a JSON string, not %1.").arg(QString::fromLatin1(text.type_name())));
+        widget->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(widget, QString::fromStdString(text.get<std::string>()));
+    });
+    session.AddWord(QStringLiteral("dump"), [this](ScriptSession&, const QString& rest) { Dump(rest.isEmpty() ? m_window.get() : Find(rest)); });
+    session.AddWord(QStringLiteral("shot"), [this](ScriptSession&, const QString& rest) {
+        const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.isEmpty() || parts.size() > 2)
+            Fail(QStringLiteral("shot needs a PNG path and may name a widget."));
+        QImage image = m_window->grab().toImage();
+        if (parts.size() == 2)
+            image = image.copy(GeometryInWindow(Find(parts[1])));
+        if (!image.save(parts[0], "PNG"))
+            Fail(QStringLiteral("The picture could not be written to %1.").arg(parts[0]));
+    });
+    session.AddWord(QStringLiteral("pixel"), [this](ScriptSession&, const QString& rest) {
+        const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool xOk = false;
+        bool yOk = false;
+        const int x = parts.size() == 3 ? parts[1].toInt(&xOk) : 0;
+        const int y = parts.size() == 3 ? parts[2].toInt(&yOk) : 0;
+        if (!xOk || !yOk)
+            Fail(QStringLiteral("pixel needs a widget name and two whole numbers."));
+        const QRect geometry = GeometryInWindow(Find(parts[0]));
+        if (x < 0 || y < 0 || x >= geometry.width() || y >= geometry.height())
+            Fail(QStringLiteral("%1, %2 lies outside %3, which is %4 by %5.").arg(x).arg(y).arg(parts[0]).arg(geometry.width()).arg(geometry.height()));
+        const QImage image = m_window->grab().toImage();
+        PrintLine(QColor::fromRgba(image.pixel(geometry.topLeft() + QPoint(x, y))).name(QColor::HexArgb).toUpper());
+    });
+    session.AddWord(QStringLiteral("close"), [this](ScriptSession& s, const QString&) {
+        // As the title bar's close button: a spontaneous close event to the window, which
+        // may refuse it.
+        QCloseEvent event;
+        QCoreApplication::sendEvent(m_window->windowHandle(), &event);
+        if (m_window->isVisible()) {
+            PrintLine(QStringLiteral("close refused"));
+            return;
+        }
+        PrintLine(QStringLiteral("exit 0"));
+        s.Finish(0);
+    });
+}
+
+} // namespace velmor::probe

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include <memory>
+
+namespace velmor::probe {
+
+class ScriptSession;
+
+// The window of a `ui` script: the root view fills it, named after its class, shown
+// offscreen at the given size. Adds the words that find widgets by name, send input,
+// dump, grab and close, and settles after every line.
+class ScriptUi
+{
+public:
+    // Takes the view (it becomes the window's child).
+    ScriptUi(QWidget* view, QSize size);
+    ~ScriptUi();
+
+    QWidget* Window() const { return m_window.get(); }
+    QWidget* View() const { return m_view; }
+
+    void AddWords(ScriptSession& session);
+
+    // A widget by object name, or a "/" path of names each found under the one before;
+    // fails when none or several match.
+    QWidget* Find(const QString& name) const;
+    // The widget's rectangle in window coordinates.
+    QRect GeometryInWindow(const QWidget* widget) const;
+
+private:
+    void Dump(QWidget* from);
+    int IdOf(QWidget* widget);
+
+    std::unique_ptr<QWidget> m_window;
+    QWidget* m_view;
+    int m_lastId = 0;
+};
+
+// "800x600" → the size; fails with a sentence otherwise.
+QSize ParseScriptSize(const QString& text);
+
+} // namespace velmor::probe
