@@ -45,15 +45,22 @@ void RefuseLeftovers(ProbeArgs& args)
         throw VelmorException(QStringLiteral("The argument %1 is not understood.").arg(rest.first()));
 }
 
+// The root the options name, its leftovers refused, as the session's root.
+ScriptRoot StartRoot(ProbeArgs& args, const std::map<QString, ScriptRootMaker>& roots, const char* command, TimeProvider* time,
+                     QObject* owner, ScriptSession& session)
+{
+    const ScriptRoot root = ChooseRoot(args, roots, command)(args, time, owner, session);
+    RefuseLeftovers(args);
+    session.SetRoot(root.PathRoot);
+    return root;
+}
+
 const ProbeRegistration vm("vm", "vm --demo [--now ISO] < SCRIPT", [](QStringList arguments) -> QCoro::Task<int> {
     ProbeArgs args(std::move(arguments));
     ManualTimeProvider time(ParseNow(args));
-    const ScriptRootMaker& make = ChooseRoot(args, ScriptRoots::ViewModels(), "vm");
     QObject owner;
     ScriptSession session(nullptr, &time);
-    const ScriptRoot root = make(args, &time, &owner, session);
-    RefuseLeftovers(args);
-    session.SetRoot(root.PathRoot);
+    StartRoot(args, ScriptRoots::ViewModels(), "vm", &time, &owner, session);
     co_return session.Run();
 });
 
@@ -63,12 +70,9 @@ const ProbeRegistration ui(
         ProbeArgs args(std::move(arguments));
         ManualTimeProvider time(ParseNow(args));
         const QSize size = ParseScriptSize(args.Option(QStringLiteral("--size")).value_or(QStringLiteral("800x600")));
-        const ScriptRootMaker& make = ChooseRoot(args, ScriptRoots::Views(), "ui");
         QObject owner;
         ScriptSession session(nullptr, &time);
-        const ScriptRoot root = make(args, &time, &owner, session);
-        RefuseLeftovers(args);
-        session.SetRoot(root.PathRoot);
+        const ScriptRoot root = StartRoot(args, ScriptRoots::Views(), "ui", &time, &owner, session);
         ScriptUi frame(root.View, size);
         frame.AddWords(session);
         session.Settle();

@@ -1,5 +1,6 @@
 #include "Foundation/Json.h"
 #include "common/ProbeRun.h"
+#include "common/ProbeScript.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -24,47 +25,36 @@ std::vector<Json> DumpLines(const QByteArray& output)
     return lines;
 }
 
-struct UiCase
-{
-    const char* Name;
-    const char* Script;
-    const char* Output;
-    int ExitCode;
-    const char* Error;
-};
+using test::ProbeScriptCase;
 
-class ProbeUiScript : public testing::TestWithParam<UiCase>
+class ProbeUiScript : public testing::TestWithParam<ProbeScriptCase>
 {
 };
 
 TEST_P(ProbeUiScript, DrivesTheDemoView)
 {
-    const UiCase& row = GetParam();
-    const test::ProbeResult result = RunUi(row.Script);
-    EXPECT_EQ(result.Output.toStdString(), row.Output);
-    EXPECT_EQ(result.ExitCode, row.ExitCode);
-    EXPECT_EQ(result.Error.toStdString(), row.Error);
+    test::ExpectProbeScript({QStringLiteral("ui"), QStringLiteral("--demo")}, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Words, ProbeUiScript,
     testing::Values(
-        UiCase{"type_and_keys", "type DemoEdit \"hello world\"\nget Text\nkey Ctrl+A DemoEdit\nkey Backspace\nget Text\n",
+        ProbeScriptCase{"type_and_keys", "type DemoEdit \"hello world\"\nget Text\nkey Ctrl+A DemoEdit\nkey Backspace\nget Text\n",
                "Text = \"hello world\"\nText = \"\"\n", 0, ""},
-        UiCase{"click_a_command_button_and_a_one_way_toggle",
+        ProbeScriptCase{"click_a_command_button_and_a_one_way_toggle",
                "click DemoButton\nget SlowCommand.IsRunning\nadvance 1s\nget RunCount\nclick DemoToggle\nget ToggleCount\nget IsSelected\n",
                "SlowCommand.IsRunning = true\nRunCount = 1\nToggleCount = 1\nIsSelected = false\n", 0, ""},
-        UiCase{"dblclick_is_two_clicks_and_selects_a_word",
+        ProbeScriptCase{"dblclick_is_two_clicks_and_selects_a_word",
                "dblclick DemoToggle\nget ToggleCount\ntype DemoEdit \"hello world\"\ndblclick DemoEdit\ntype DemoEdit \"X\"\nget Text\n",
                "ToggleCount = 2\nText = \"hello X\"\n", 0, ""},
-        UiCase{"pixels_of_the_window", "pixel DemoEdit 100 18\npixel KitDemoView 0 0\n", "#FFFFFFFF\n#FFEFEFEF\n", 0, ""},
-        UiCase{"close_ends_the_script", "close\nget Text\n", "exit 0\n", 0, ""},
-        UiCase{"an_unknown_widget", "click Nothing\nget Text\n", "", 1, "There is no widget named Nothing.\n"},
-        UiCase{"an_ambiguous_name", "call AddItem \"a\"\ncall AddItem \"b\"\nclick DemoItems/DemoItem\n", "", 1, "DemoItem names 2 widgets.\n"},
-        UiCase{"a_pixel_outside_the_widget", "pixel DemoButton 80 0\n", "", 1, "80, 0 lies outside DemoButton, which is 80 by 22.\n"},
-        UiCase{"not_a_key_sequence", "key Hyper+Q\n", "", 1, "'Hyper+Q' is not a key sequence.\n"},
-        UiCase{"type_takes_a_json_string", "type DemoEdit 5\n", "", 1, "type takes a JSON string, not number.\n"}),
-    [](const testing::TestParamInfo<UiCase>& info) { return info.param.Name; });
+        ProbeScriptCase{"pixels_of_the_window", "pixel DemoEdit 100 18\npixel KitDemoView 0 0\n", "#FFFFFFFF\n#FFEFEFEF\n", 0, ""},
+        ProbeScriptCase{"close_ends_the_script", "close\nget Text\n", "exit 0\n", 0, ""},
+        ProbeScriptCase{"an_unknown_widget", "click Nothing\nget Text\n", "", 1, "There is no widget named Nothing.\n"},
+        ProbeScriptCase{"an_ambiguous_name", "call AddItem \"a\"\ncall AddItem \"b\"\nclick DemoItems/DemoItem\n", "", 1, "DemoItem names 2 widgets.\n"},
+        ProbeScriptCase{"a_pixel_outside_the_widget", "pixel DemoButton 80 0\n", "", 1, "80, 0 lies outside DemoButton, which is 80 by 22.\n"},
+        ProbeScriptCase{"not_a_key_sequence", "key Hyper+Q\n", "", 1, "'Hyper+Q' is not a key sequence.\n"},
+        ProbeScriptCase{"type_takes_a_json_string", "type DemoEdit 5\n", "", 1, "type takes a JSON string, not number.\n"}),
+    [](const testing::TestParamInfo<ProbeScriptCase>& info) { return info.param.Name; });
 
 TEST(ProbeUiScriptDump, ListsTheNamedWidgetsInTreeOrderWithStableIds)
 {
