@@ -59,16 +59,23 @@ QCoro::Task<std::optional<QByteArray>> CatFileBatch::ReadAsync(QString objectNam
     for (int attempt = 1;; ++attempt) {
         std::exception_ptr failure;
         bool retry = false;
+        bool cancelled = false;
         try {
             co_return co_await ReadCoreAsync(objectName, token);
         } catch (const OperationCanceledException&) {
             failure = std::current_exception();
+            cancelled = true;
         } catch (const IOException&) {
             failure = std::current_exception();
             retry = attempt == 1 && !token.stop_requested();
         }
-        // A cancelled or broken request may have left part of its answer in the pipe.
-        co_await StopAsync();
+        // A cancelled or broken request may have left part of its answer in the pipe. A
+        // cancelled one is killed at once: closing its input would let git write out the
+        // rest of a large object first.
+        if (cancelled)
+            co_await KillAsync();
+        else
+            co_await StopAsync();
         if (!retry)
             std::rethrow_exception(failure);
     }
@@ -129,6 +136,15 @@ QCoro::Task<void> CatFileBatch::StopAsync()
         process->KillTree();
         co_await process->WaitForExitAsync();
     }
+}
+
+QCoro::Task<void> CatFileBatch::KillAsync()
+{
+    const std::unique_ptr<ChildProcess> process = std::move(m_process);
+    if (!process || process->HasExited())
+        co_return;
+    process->KillTree();
+    co_await process->WaitForExitAsync();
 }
 
 QCoro::Task<void> CatFileBatch::DisposeAsync()

@@ -44,7 +44,10 @@ public:
 private:
     QCoro::Task<ChildProcess*> EnsureStartedAsync(std::stop_token token);
     QCoro::Task<std::optional<QByteArray>> ReadCoreAsync(QString objectName, std::stop_token token);
+    // Ends the process by closing its input (killing it when it does not end in time).
     QCoro::Task<void> StopAsync();
+    // Ends the process at once, without letting it finish an answer.
+    QCoro::Task<void> KillAsync();
 
     QString m_workingDirectory;
     AsyncMutex m_lock;

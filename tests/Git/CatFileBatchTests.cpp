@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,46 @@ TEST(CatFileBatchTests, CancellingARequestWhileItWaitsForContentStopsTheProcess)
     EXPECT_THROW(Await(std::move(read)), OperationCanceledException);
 
     EXPECT_EQ(Await(reader.ReadAsync(id, {})), std::optional<QByteArray>("wanted\n"));
+    EXPECT_EQ(git.CountRuns(QStringLiteral("cat-file")), 2);
+}
+
+TEST(CatFileBatchTests, CancellingTheReadOfALargeBlobKillsTheReaderInsteadOfDrainingIt)
+{
+    TestRepository repository;
+    const QString root = repository.Root();
+    // 300 MB of zeros: quick to store, and far more than any pipe holds.
+    QProcess store;
+    store.setWorkingDirectory(repository.Path());
+    store.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("head -c 314572800 /dev/zero | git hash-object -w --stdin")});
+    ASSERT_TRUE(store.waitForFinished(120'000));
+    const QString large = QString::fromLatin1(store.readAllStandardOutput()).trimmed();
+    ASSERT_EQ(large.size(), 40);
+    const QString small = HashObject(repository, "small\n");
+
+    // The first reader's input passes through a cat that leaves a mark when the input
+    // ends, and its output through a dd that leaves a mark once content flows. A reader
+    // that is killed never sees the end of its input; one that is stopped by closing its
+    // input does, and only then writes out the rest of the object.
+    const QByteArray folder = root.toUtf8();
+    const QByteArray body = "case \"$*\" in *cat-file*)\n"
+                            "  if [ ! -f '" + folder + "/first' ]; then\n"
+                            "    touch '" + folder + "/first'\n"
+                            "    { cat; touch '" + folder + "/input-ended'; } | '" + FakeGit::RealGit().toUtf8() + "' \"$@\" |"
+                            " { dd bs=65536 count=1 iflag=fullblock 2>/dev/null; touch '" + folder + "/flowing'; exec cat; }\n"
+                            "    exit 0\n"
+                            "  fi;;\n"
+                            "esac\n" + Delegating();
+    FakeGit git(root + QStringLiteral("/bin"), "git version 2.45.0\n", body);
+
+    CatFileBatch reader(repository.Path());
+    std::stop_source cancel;
+    QCoro::Task<std::optional<QByteArray>> read = reader.ReadAsync(large, cancel.get_token());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(root + QStringLiteral("/flowing")); }, 30'000));
+    cancel.request_stop();
+    EXPECT_THROW(Await(std::move(read)), OperationCanceledException);
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("/input-ended"))) << "the reader was left to finish the object";
+
+    EXPECT_EQ(Await(reader.ReadAsync(small, {})), std::optional<QByteArray>("small\n"));
     EXPECT_EQ(git.CountRuns(QStringLiteral("cat-file")), 2);
 }
 
