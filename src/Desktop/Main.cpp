@@ -1,3 +1,5 @@
+#include "Foundation/TerminationSignals.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -5,6 +7,7 @@
 // only identifies itself.
 int main(int argc, char** argv)
 {
+    velmor::TerminationSignals::Install();
     std::printf("Velmor %s\n", VELMOR_VERSION);
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
         return 0;

@@ -3,6 +3,7 @@
 #include "Foundation/IOException.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Foundation/ProcessStartException.h"
+#include "Foundation/RunningProcessGroups.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -88,16 +90,18 @@ ChildProcess::ChildProcess(QString program)
 {
     QProcess* process = m_process.get();
     const auto notify = [this] { Notify(); };
-    QObject::connect(process, &QProcess::started, m_context, [this, process] {
-        m_processId = process->processId();
+    QObject::connect(process, &QProcess::started, m_context, [this] {
+        Remember();
         Notify();
     });
     QObject::connect(process, &QProcess::readyReadStandardOutput, m_context, notify);
     QObject::connect(process, &QProcess::readyReadStandardError, m_context, notify);
     QObject::connect(process, &QProcess::bytesWritten, m_context, notify);
     QObject::connect(process, &QProcess::stateChanged, m_context, [this](QProcess::ProcessState state) {
-        if (state == QProcess::NotRunning)
+        if (state == QProcess::NotRunning) {
             m_exited = true;
+            Forget();
+        }
         Notify();
     });
     QObject::connect(process, &QProcess::errorOccurred, m_context, [this](QProcess::ProcessError error) {
@@ -115,6 +119,7 @@ ChildProcess::~ChildProcess()
         // SIGKILL cannot be ignored, so this wait is only for the kernel to reap.
         m_process->waitForFinished(5000);
     }
+    Forget();
     m_process.reset();
     m_waker->waiter = {};
     m_context->deleteLater();
@@ -134,9 +139,21 @@ QCoro::Task<std::unique_ptr<ChildProcess>> ChildProcess::StartAsync(ProcessStart
     process.setProcessEnvironment(info.Environment);
     if (info.ErrorMode == ProcessErrorMode::Discard)
         process.setStandardErrorFile(QProcess::nullDevice());
-    // A group of its own, so that KillTree reaches every process the child starts.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // A group of its own, so that KillTree reaches every process the child starts. The
+    // child also dies with Velmor: the kernel sends the parent-death signal when the
+    // starting thread ends, and a parent that ended before the signal was set is seen by
+    // the child's new parent id. Only async-signal-safe calls are allowed here.
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
     process.start(QIODevice::ReadWrite);
+    // Remembered as soon as the fork has returned, so that a termination signal that
+    // arrives while the child starts still reaches its group.
+    child->Remember();
 
     while (process.state() == QProcess::Starting)
         co_await EventAwaiter{*child->m_waker};
@@ -256,6 +273,21 @@ void ChildProcess::KillTree() noexcept
         return;
     if (::kill(-static_cast<pid_t>(processId), SIGKILL) != 0)
         ::kill(static_cast<pid_t>(processId), SIGKILL);
+}
+
+void ChildProcess::Remember()
+{
+    const qint64 processId = m_process->processId();
+    if (processId <= 0 || m_rememberedGroup != 0 || m_exited.load())
+        return;
+    m_processId = processId;
+    m_rememberedGroup = static_cast<pid_t>(processId);
+    RunningProcessGroups::Add(m_rememberedGroup);
+}
+
+void ChildProcess::Forget()
+{
+    RunningProcessGroups::Remove(std::exchange(m_rememberedGroup, 0));
 }
 
 void ChildProcess::Notify()

@@ -12,6 +12,8 @@
 #include <optional>
 #include <stop_token>
 
+#include <sys/types.h>
+
 class QObject;
 class QProcess;
 
@@ -25,6 +27,12 @@ namespace velmor {
 //
 // Every awaiting member wakes up on output, on input progress, on exit and on
 // cancellation of its token; at most one member may be awaited at a time.
+//
+// No child outlives Velmor: each gets SIGKILL as its parent-death signal, and its group is
+// listed in RunningProcessGroups for the termination-signal handler. On Linux the
+// parent-death signal follows the thread that started the child, not the process, so a
+// child must be started (and owned) by a thread that lives at least as long as it runs:
+// the thread whose event loop drives it, never a pool thread that may retire first.
 class ChildProcess
 {
 public:
@@ -75,6 +83,9 @@ private:
     class CancelWake;
 
     ChildProcess(QString program);
+    // Lists the child's group in RunningProcessGroups while it runs.
+    void Remember();
+    void Forget();
     void Notify();
 
     QString m_program;
@@ -85,6 +96,7 @@ private:
     std::shared_ptr<Waker> m_waker;
     std::atomic<qint64> m_processId{0};
     std::atomic<bool> m_exited{false};
+    pid_t m_rememberedGroup = 0;
     bool m_writeError = false;
 };
 

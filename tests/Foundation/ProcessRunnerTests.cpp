@@ -2,6 +2,7 @@
 #include "Foundation/OperationCanceledException.h"
 #include "Foundation/ProcessRunner.h"
 #include "Foundation/ProcessStartException.h"
+#include "Foundation/RunningProcessGroups.h"
 
 #include "common/Await.h"
 #include "common/Processes.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace velmor {
 namespace {
@@ -98,6 +101,23 @@ TEST(ProcessRunnerTests, CancellationKillsTheWholeProcessGroup)
     cancel.request_stop();
     EXPECT_THROW(Await(std::move(run)), OperationCanceledException);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !test::IsProcessAlive(grandchild); }, 10'000));
+}
+
+TEST(ProcessRunnerTests, ARunningGroupIsListedForTheTerminationHandlerUntilItEnds)
+{
+    QTemporaryDir folder;
+    const QString pidFile = folder.filePath(QStringLiteral("child.pid"));
+    const int before = RunningProcessGroups::Count();
+    QCoro::Task<ProcessResult> run = ProcessRunner::RunAsync(Shell(test::HangingHelperScript(pidFile)), std::nullopt, {});
+    const qint64 grandchild = test::WaitForProcessIdFile(pidFile);
+    ASSERT_TRUE(test::IsProcessAlive(grandchild));
+    ASSERT_EQ(RunningProcessGroups::Count(), before + 1);
+
+    // What the handler of SIGTERM, SIGINT and SIGHUP does first.
+    RunningProcessGroups::KillAll();
+    EXPECT_EQ(Await(std::move(run)).ExitCode, 128 + SIGKILL);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !test::IsProcessAlive(grandchild); }, 10'000));
+    EXPECT_EQ(RunningProcessGroups::Count(), before);
 }
 
 TEST(ProcessRunnerTests, AnAlreadyCancelledTokenStartsNothing)

@@ -8,10 +8,12 @@
 #include "Git/GlobalGitConfig.h"
 #include "Git/RevisionExpression.h"
 
+#include "Foundation/ShutdownHooks.h"
 #include "Foundation/VelmorException.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 
@@ -47,10 +49,19 @@ const ProbeRegistration gitVersion("git-version", "git-version", [](QStringList)
 });
 
 // Prints the result record, then git's standard output as it is; the exit code is git's
-// (0 or 1), its standard error goes to standard error.
-const ProbeRegistration gitRun("git-run", "git-run -C DIR ARGS...", [](QStringList arguments) -> QCoro::Task<int> {
+// (0 or 1), its standard error goes to standard error. With --on-shutdown, a shutdown hook
+// writes "shutdown" to FILE if a termination signal ends the run.
+const ProbeRegistration gitRun("git-run", "git-run -C DIR [--on-shutdown FILE] ARGS...", [](QStringList arguments) -> QCoro::Task<int> {
     ProbeArgs args(std::move(arguments));
     const QString folder = Folder(args);
+    ShutdownHooks::Registration hook;
+    if (const std::optional<QString> marker = args.Option(QStringLiteral("--on-shutdown"))) {
+        hook = ShutdownHooks::Add([path = *marker] {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("shutdown\n");
+        });
+    }
     const QStringList gitArguments = args.Rest();
     const GitResult result = co_await GitProcess::TryRunAsync(folder, gitArguments, std::nullopt, {}, {});
     PrintLine(result.ToString());

@@ -3,6 +3,7 @@
 #include "common/Await.h"
 #include "gui/GuiEnvironment.h"
 
+#include "Foundation/TerminationSignals.h"
 #include "Foundation/VelmorException.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    TerminationSignals::Install();
     const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty() || arguments.first() == QLatin1String("--help")) {
