@@ -6,6 +6,8 @@
 #include "Git/GitUnavailableException.h"
 #include "Git/GitVersionCheck.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace velmor {
@@ -83,11 +85,15 @@ QCoro::Task<QByteArray> GitProcess::RunAsync(QString workingDirectory, QStringLi
     const std::optional<QByteArray> noInput;
     const GitEnvironment environment;
     const GitResult result = co_await TryRunAsync(std::move(workingDirectory), arguments, noInput, environment, std::move(token));
-    if (result.ExitCode != 0) {
-        throw GitException(QStringLiteral("git %1 failed (%2): %3")
-                               .arg(arguments.join(QLatin1Char(' ')), QString::number(result.ExitCode), result.Error.trimmed()));
-    }
+    if (result.ExitCode != 0)
+        throw GitException(FailureMessage(arguments, result));
     co_return result.Output;
+}
+
+QString GitProcess::FailureMessage(const QStringList& arguments, const GitResult& result)
+{
+    return QStringLiteral("git %1 failed (%2): %3")
+        .arg(arguments.join(QLatin1Char(' ')), QString::number(result.ExitCode), result.Error.trimmed());
 }
 
 QCoro::Task<GitResult> GitProcess::RunCoreAsync(QString workingDirectory, QStringList arguments,
@@ -102,9 +108,16 @@ QCoro::Task<GitResult> GitProcess::RunCoreAsync(QString workingDirectory, QStrin
     try {
         result = co_await ProcessRunner::RunAsync(std::move(info), std::move(standardInput), std::move(token));
     } catch (const ProcessStartException& failure) {
-        if (!failure.ProgramNotFound())
-            throw;
-        throw GitUnavailableException(QStringLiteral("git was not found on PATH."), std::current_exception());
+        if (failure.ProgramNotFound())
+            throw GitUnavailableException(QStringLiteral("git was not found on PATH."), std::current_exception());
+        // A working tree that was moved or deleted is a failure of the git layer like any
+        // other, so callers that handle GitException (a watcher's poll) handle it too.
+        if (!QFileInfo(workingDirectory).isDir()) {
+            throw GitException(QStringLiteral("git cannot run in %1 because that folder does not exist.")
+                                   .arg(QDir::toNativeSeparators(workingDirectory)),
+                               std::current_exception());
+        }
+        throw;
     }
     co_return GitResult{result.ExitCode, std::move(result.Output), QString::fromUtf8(result.Error)};
 }

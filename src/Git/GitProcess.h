@@ -40,6 +40,9 @@ public:
     // "git ARGS failed (CODE): STDERR".
     static QCoro::Task<QByteArray> RunAsync(QString workingDirectory, QStringList arguments, std::stop_token token);
 
+    // "git ARGS failed (CODE): STDERR", the message of a run that failed.
+    static QString FailureMessage(const QStringList& arguments, const GitResult& result);
+
     // How to start git with the leading options and the fixed environment.
     static ProcessStartInfo CreateStartInfo(const QString& workingDirectory, const QStringList& arguments);
 

@@ -86,10 +86,11 @@ bool InotifyTreeWatcher::TryAddTree(const QString& root, QString* error)
         m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
         connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { ReadEvents(); });
     }
+    m_roots.append(root);
     return AddFolderTree(root, error);
 }
 
-bool InotifyTreeWatcher::AddFolderTree(const QString& root, QString* error)
+bool InotifyTreeWatcher::WalkTree(const QString& root, const std::function<bool(const QString&)>& visit) const
 {
     std::vector<QString> pending{root};
     while (!pending.empty()) {
@@ -97,12 +98,40 @@ bool InotifyTreeWatcher::AddFolderTree(const QString& root, QString* error)
         pending.pop_back();
         if (folder != root && m_skipFolder && m_skipFolder(folder))
             continue;
-        if (!AddOneFolder(folder, error))
+        if (!visit(folder))
             return false;
         for (QString& child : SubFolders(folder))
             pending.push_back(std::move(child));
     }
     return true;
+}
+
+bool InotifyTreeWatcher::AddFolderTree(const QString& root, QString* error)
+{
+    return WalkTree(root, [this, error](const QString& folder) { return AddOneFolder(folder, error); });
+}
+
+void InotifyTreeWatcher::Rescan()
+{
+    // Adding a watch to a folder that has one gives back its descriptor (and corrects the
+    // path of a folder that moved); a folder without one gets a new watch.
+    QHash<int, QString> found;
+    for (const QString& root : std::as_const(m_roots)) {
+        WalkTree(root, [this, &found](const QString& folder) {
+            if (m_watchLimit >= 0 && found.size() >= m_watchLimit)
+                return false;
+            const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), WatchMask);
+            if (wd >= 0)
+                found.insert(wd, folder);
+            return true; // a folder that vanished or cannot be watched is passed over
+        });
+    }
+    // Folders that went away or left the tree meanwhile; their notices were lost too.
+    for (auto it = m_folders.cbegin(); it != m_folders.cend(); ++it) {
+        if (!found.contains(it.key()))
+            ::inotify_rm_watch(m_fd, it.key());
+    }
+    m_folders = std::move(found);
 }
 
 bool InotifyTreeWatcher::AddOneFolder(const QString& folder, QString* error)
@@ -150,6 +179,8 @@ void InotifyTreeWatcher::ReadEvents()
             const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + offset);
             offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             if (event->mask & IN_Q_OVERFLOW) {
+                // Lost notices may have announced new folders: watch whatever has no watch.
+                Rescan();
                 emit Overflowed();
                 continue;
             }
@@ -187,6 +218,7 @@ void InotifyTreeWatcher::Close()
         m_fd = -1;
     }
     m_folders.clear();
+    m_roots.clear();
 }
 
 } // namespace velmor

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -14,7 +15,8 @@ namespace velmor {
 // Watches folder trees recursively with Linux inotify: one watch per folder, folders that
 // appear later are added together with whatever they already hold. Every notification is
 // reported with its full path; a kernel queue overflow is reported on its own, since the
-// lost events are unknown. Notifications arrive on the event loop of the thread that made
+// lost events are unknown, after the trees have been walked again so that folders made
+// while notices were being lost are watched from then on. Notifications arrive on the event loop of the thread that made
 // the watcher (a socket notifier on the inotify descriptor).
 class InotifyTreeWatcher final : public QObject
 {
@@ -46,7 +48,11 @@ signals:
     void Overflowed();
 
 private:
+    // Calls `visit` for `root` and every folder below it that is not skipped; stops and
+    // gives false when `visit` does.
+    bool WalkTree(const QString& root, const std::function<bool(const QString&)>& visit) const;
     bool AddFolderTree(const QString& root, QString* error);
+    void Rescan();
     bool AddOneFolder(const QString& folder, QString* error);
     void RemoveFolderTree(const QString& root);
     void ReadEvents();
@@ -55,6 +61,7 @@ private:
     int m_fd = -1;
     int m_watchLimit = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    QStringList m_roots;
     QHash<int, QString> m_folders; // watch descriptor -> full folder path
 };
 

@@ -154,6 +154,13 @@ QCoro::Task<void> RepositoryWatcher::PollAsync(std::shared_ptr<PollState> state)
     // A tick that finds the previous poll still running is skipped.
     if (state->Busy.exchange(1) == 1)
         co_return;
+    // Cleared however the poll ends, an unexpected failure included: a flag left set
+    // would skip every later tick and stop polling for good.
+    struct BusyReset
+    {
+        std::atomic<int>& Busy;
+        ~BusyReset() { Busy.store(0); }
+    } busyReset{state->Busy};
     try {
         const std::stop_token token = state->Stop.get_token();
         QString signature = co_await state->ReadStatusSignature(token);
@@ -167,7 +174,6 @@ QCoro::Task<void> RepositoryWatcher::PollAsync(std::shared_ptr<PollState> state)
     } catch (const GitException&) {
         // git missing, too old, or not a repository any more: try again on the next tick
     }
-    state->Busy.store(0);
 }
 
 void RepositoryWatcher::Dispose()

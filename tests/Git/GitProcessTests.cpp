@@ -185,6 +185,19 @@ TEST(GitProcessTests, ANonZeroExitCodeFailsRunAsyncWithTheCommandAndItsError)
     }
 }
 
+TEST(GitProcessTests, AMissingWorkingFolderIsAGitFailureWithASentence)
+{
+    TestRepository repository;
+    const QString missing = repository.Root() + QStringLiteral("/moved-away");
+    try {
+        Await(GitProcess::TryRunAsync(missing, {QStringLiteral("status")}, std::nullopt, {}, {}));
+        FAIL() << "expected GitException";
+    } catch (const GitException& failure) {
+        EXPECT_EQ(failure.Message(), QStringLiteral("git cannot run in %1 because that folder does not exist.").arg(missing));
+        EXPECT_NE(failure.InnerException(), nullptr) << "the start failure is kept";
+    }
+}
+
 TEST(GitProcessTests, CancellingAHangingRunKillsGitAndItsChildren)
 {
     TestRepository repository;

@@ -1,4 +1,6 @@
 #include "Foundation/ManualTimeProvider.h"
+#include "Foundation/ProcessStartException.h"
+#include "Git/GitException.h"
 #include "Git/RepositoryWatcher.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <stdexcept>
 
 namespace velmor {
 namespace {
@@ -262,6 +266,40 @@ TEST_F(PollingWatcher, FirstPollRecordsAndLaterDifferentStatusRaisesOnce)
     m_time.Advance(2s);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(reads, 4);
+}
+
+TEST_F(PollingWatcher, AFailedPollDoesNotStopTheNextOnes)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void()> fail;
+    };
+    const Row rows[] = {
+        {"a git failure", [] { throw GitException(QStringLiteral("git status failed (128): fatal: not a git repository")); }},
+        {"a start failure", [] { throw ProcessStartException(QStringLiteral("git could not be started in /gone: chdir failed."), false); }},
+        {"an unexpected failure", [] { throw std::runtime_error("out of memory"); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::deque<QString> signatures{"A", "", "B"};
+        int reads = 0;
+        auto watcher = MakeWatcher([&](std::stop_token) -> QCoro::Task<QString> {
+            ++reads;
+            QString next = signatures.front();
+            signatures.pop_front();
+            if (next.isEmpty())
+                row.fail();
+            co_return next;
+        });
+        QSignalSpy changed(watcher.get(), &IRepositoryWatcher::Changed);
+        m_time.Advance(0ms); // records "A"
+        m_time.Advance(2s);  // fails
+        m_time.Advance(2s);  // reads "B"
+        EXPECT_EQ(reads, 3);
+        EXPECT_EQ(changed.count(), 1);
+        watcher->Dispose();
+    }
 }
 
 TEST_F(PollingWatcher, TickDuringARunningPollDoesNothingAndDisposeSilencesIt)

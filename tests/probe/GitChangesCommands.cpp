@@ -132,11 +132,15 @@ const ProbeRegistration conflicts("conflicts", "conflicts -C DIR", [](QStringLis
     co_return 0;
 });
 
+// Prints "Watching" or "Polling" once the watcher is set up, then "Changed" for each change.
 const ProbeRegistration watch("watch", "watch -C DIR [--seconds N] [--poll]", [](QStringList arguments) -> QCoro::Task<int> {
     ProbeArgs args(std::move(arguments));
     auto repository = co_await OpenAsync(args);
     const int seconds = args.Option(QStringLiteral("--seconds")).value_or(QStringLiteral("10")).toInt();
     RepositoryWatcher watcher(repository, TimeProvider::System(), args.Flag(QStringLiteral("--poll")));
+    // Tells a test when the watches are in place.
+    PrintLine(watcher.IsPolling() ? QStringLiteral("Polling") : QStringLiteral("Watching"));
+    std::fflush(stdout);
     QObject::connect(&watcher, &IRepositoryWatcher::Changed, [] {
         PrintLine(QStringLiteral("Changed"));
         std::fflush(stdout);
