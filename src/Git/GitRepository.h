@@ -30,6 +30,9 @@ public:
     // A count as git prints it ("--numstat"): digits only, no sign, no blanks; none for
     // anything else, such as "-" for a binary file.
     static std::optional<int> ParseCount(const std::optional<QString>& text);
+    // Whether `id` is a full object id as git prints it: 40 (SHA-1) or 64 (SHA-256)
+    // hexadecimal digits and nothing else.
+    static bool IsFullObjectId(const QString& id);
 
     // --- Frame (GitRepository.cpp) ---
     const QString& WorkingTree() const override { return m_workingTree; }
@@ -92,6 +95,8 @@ private:
         QStringList Revisions;
     };
 
+    // The id of the tree without files, the left side of a range from no commit.
+    QCoro::Task<QString> GetEmptyTreeIdAsync(std::stop_token token);
     QCoro::Task<DiffCommand> GetDiffCommandAsync(ChangeSource source, std::stop_token token);
     QCoro::Task<std::vector<FileChange>> ListUntrackedAsync(QStringList pathFilters, std::stop_token token);
     // The commit checked out in the submodule at `path`, or none.

@@ -15,6 +15,17 @@
 
 namespace velmor {
 
+QCoro::Task<QString> GitRepository::GetEmptyTreeIdAsync(std::stop_token token)
+{
+    // The id depends on the repository's hash function; git knows this tree without
+    // storing it.
+    const QStringList arguments{QStringLiteral("hash-object"), QStringLiteral("-t"), QStringLiteral("tree"), QStringLiteral("--stdin")};
+    const GitResult result = co_await TryRunAsync(arguments, token, QByteArray());
+    if (result.ExitCode != 0)
+        throw GitException(GitProcess::FailureMessage(arguments, result));
+    co_return QString::fromUtf8(result.Output).trimmed();
+}
+
 QCoro::Task<GitRepository::DiffCommand> GitRepository::GetDiffCommandAsync(ChangeSource source, std::stop_token token)
 {
     switch (source.Kind) {
@@ -35,6 +46,13 @@ QCoro::Task<GitRepository::DiffCommand> GitRepository::GetDiffCommandAsync(Chang
     case ChangeSourceKind::Range: {
         const QString fromRevision = source.From.value_or(QString());
         const QString toRevision = source.To.value_or(QString());
+        if (fromRevision.isEmpty() && !source.Symmetric) {
+            // A range from no commit at all (a pull request whose service gave no merge
+            // base): everything the right side holds is new.
+            const QString to = co_await RequireCommitAsync(toRevision, token);
+            const QString emptyTree = co_await GetEmptyTreeIdAsync(token);
+            co_return DiffCommand{{QStringLiteral("diff")}, {emptyTree, to}};
+        }
         const QString from = co_await RequireCommitAsync(fromRevision, token);
         const QString to = co_await RequireCommitAsync(toRevision, token);
         if (source.Symmetric)

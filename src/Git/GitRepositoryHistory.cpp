@@ -4,11 +4,11 @@
 #include "Foundation/ArgumentException.h"
 #include "Foundation/FormatException.h"
 #include "Git/GitException.h"
+#include "Git/MissingObjectException.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -70,11 +70,17 @@ QString WithoutTrailingLineBreaks(const QByteArray& output)
     return text;
 }
 
-// A full object id as git prints it (SHA-1 or SHA-256).
-bool IsFullObjectId(const QString& id)
+// What git and the hosting services' servers say when a fetch asks for an object they
+// do not have or will not hand out (git runs in the C locale, so the texts are fixed).
+bool SaysAnObjectIsMissing(const QString& error)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(?:[0-9a-fA-F]{40}|[0-9a-fA-F]{64})$"));
-    return pattern.match(id).hasMatch();
+    static const QLatin1StringView phrases[] = {
+        QLatin1StringView("not our ref"),
+        QLatin1StringView("unadvertised object"),
+        QLatin1StringView("couldn't find remote ref"),
+    };
+    return std::any_of(std::begin(phrases), std::end(phrases),
+                       [&error](QLatin1StringView phrase) { return error.contains(phrase, Qt::CaseInsensitive); });
 }
 
 } // namespace
@@ -91,6 +97,17 @@ std::optional<int> GitRepository::ParseCount(const std::optional<QString>& text)
     if (value > std::numeric_limits<int>::max())
         return std::nullopt;
     return static_cast<int>(value);
+}
+
+bool GitRepository::IsFullObjectId(const QString& id)
+{
+    // Checked by hand: a regular expression's "$" would also accept a final line feed.
+    if (id.size() != 40 && id.size() != 64)
+        return false;
+    return std::all_of(id.begin(), id.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+               || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    });
 }
 
 QCoro::Task<std::vector<CommitInfo>> GitRepository::GetLogAsync(std::optional<QString> revision, int skip, int count,
@@ -257,7 +274,12 @@ QCoro::Task<void> GitRepository::FetchCommitsAsync(QString remote, QStringList c
     const QStringList arguments = QStringList{QStringLiteral("fetch"), QStringLiteral("--quiet"), QStringLiteral("--no-tags"),
                                               QStringLiteral("--no-write-fetch-head"), QStringLiteral("--end-of-options"), remote}
                                   + commitIds;
-    co_await RunAsync(arguments, std::move(token));
+    const GitResult result = co_await TryRunAsync(arguments, std::move(token));
+    if (result.ExitCode == 0)
+        co_return;
+    if (SaysAnObjectIsMissing(result.Error))
+        throw MissingObjectException(GitProcess::FailureMessage(arguments, result));
+    throw GitException(GitProcess::FailureMessage(arguments, result));
 }
 
 } // namespace velmor

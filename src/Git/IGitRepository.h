@@ -78,7 +78,8 @@ public:
     // The ids among `commitIds` that do not name a commit of this clone, in their order.
     virtual QCoro::Task<QStringList> FindMissingCommitsAsync(QStringList commitIds, std::stop_token token) = 0;
     // Fetches exactly these commits from a remote, moving no ref. The ids must be full
-    // hexadecimal object ids (ArgumentException otherwise); GitException when git fails.
+    // hexadecimal object ids (ArgumentException otherwise). MissingObjectException when
+    // the remote does not have one of them; GitException for any other failure.
     virtual QCoro::Task<void> FetchCommitsAsync(QString remote, QStringList commitIds, std::stop_token token) = 0;
 
     // --- Change listing (GitRepositoryChanges.cpp) ---

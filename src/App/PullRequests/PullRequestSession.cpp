@@ -3,6 +3,7 @@
 #include "Foundation/ArgumentException.h"
 #include "Git/GitException.h"
 #include "Git/GitRepository.h"
+#include "Git/MissingObjectException.h"
 #include "Review/DraftPoster.h"
 
 #include <algorithm>
@@ -23,26 +24,52 @@ QStringList CommitsToHold(const std::vector<ReviewIteration>& iterations)
     return commits;
 }
 
+// The ids that git is given come from the hosting service. Only full ids are taken: a
+// name such as "HEAD" or a short id would be resolved in the clone to whatever it means
+// there, and the review would silently show other commits.
+void RequireFullCommitIds(const std::vector<ReviewIteration>& iterations, int number)
+{
+    for (const ReviewIteration& iteration : iterations) {
+        const auto require = [&](const QString& id, const QString& what) {
+            if (!GitRepository::IsFullObjectId(id)) {
+                throw PullRequestProviderException(
+                    PullRequestProviderErrorKind::Failed,
+                    QStringLiteral("The service gave iteration %1 of pull request #%2 the %3 '%4', which is not a full commit id.")
+                        .arg(iteration.Number)
+                        .arg(number)
+                        .arg(what, id));
+            }
+        };
+        require(iteration.SourceCommit, QStringLiteral("source commit"));
+        // An empty merge base means the service gave none.
+        if (!iteration.MergeBaseCommit.isEmpty())
+            require(iteration.MergeBaseCommit, QStringLiteral("merge-base commit"));
+    }
+}
+
 struct FetchOutcome
 {
     std::exception_ptr Failure; // a Task cannot carry an exception_ptr as its value
 };
 
+// Fetches the commits; the remote not having one of them is an outcome, any other
+// failure passes through.
 QCoro::Task<FetchOutcome> TryFetchAsync(std::shared_ptr<GitRepository> repository, QString remote, QStringList commits,
                                         std::stop_token stop)
 {
     try {
         co_await repository->FetchCommitsAsync(remote, commits, stop);
-    } catch (const GitException&) {
+    } catch (const MissingObjectException&) {
         co_return FetchOutcome{std::current_exception()};
     }
     co_return FetchOutcome{};
 }
 
-// Fetches the commits in one run; when that fails (a remote refuses the whole run if any
-// one id is gone, as after a force push), fetches them one by one so that the commits the
-// remote still has arrive anyway. Gives the failure of the whole run, if any; which
-// commits are still missing is asked afterwards.
+// Fetches the commits in one run. When the remote does not have one of them (it refuses
+// the whole run then, as after a force push), fetches them one by one so that the commits
+// it still has arrive anyway. Gives the failure of the whole run, if any; which commits
+// are still missing is asked afterwards. Any other failure (an unreachable remote, refused
+// credentials) ends the fetch at once: asking again per commit would only repeat it.
 QCoro::Task<FetchOutcome> FetchWhatCanBeFetchedAsync(std::shared_ptr<GitRepository> repository, QString remote,
                                                      QStringList commits, std::stop_token stop)
 {
@@ -98,6 +125,7 @@ QCoro::Task<PullRequestSession> PullRequestSession::OpenAsync(std::shared_ptr<Gi
     if (iterations.empty())
         throw PullRequestProviderException(PullRequestProviderErrorKind::Failed,
                                            QStringLiteral("Pull request #%1 has no iterations.").arg(number));
+    RequireFullCommitIds(iterations, number);
 
     const QStringList missing = co_await repository->FindMissingCommitsAsync(CommitsToHold(iterations), stop);
     if (!missing.isEmpty()) {

@@ -8,6 +8,8 @@
 #include "common/TestRepository.h"
 #include "fakes/FakePullRequestProvider.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace velmor {
@@ -114,6 +116,74 @@ TEST_F(PullRequestSessionTest, FailsWhenTheLatestIterationCannotBeFetched)
         EXPECT_NE(failure.InnerException(), nullptr) << "the fetch's own failure is kept";
     }
     EXPECT_EQ(m_progress.last(), QStringLiteral("Fetching 3 commits\u2026"));
+}
+
+TEST_F(PullRequestSessionTest, AFailureOtherThanAMissingCommitEndsTheFetchAtOnce)
+{
+    // The remote cannot be reached: its upload program only notes that it was asked.
+    const QString asked = m_server.Root() + QStringLiteral("/asked.txt");
+    const QString uploadPack = m_server.Root() + QStringLiteral("/unreachable-upload-pack");
+    test::TestRepository::WriteScript(uploadPack, "#!/bin/sh\necho asked >> '" + asked.toUtf8() + "'\nexit 1\n");
+    m_server.GitIn(m_clonePath, {QStringLiteral("config"), QStringLiteral("remote.origin.uploadpack"), uploadPack});
+    try {
+        Open({Iteration(1, m_source1, m_base1), Iteration(2, m_source2, m_base2)});
+        FAIL() << "expected a git failure";
+    } catch (const GitException& failure) {
+        EXPECT_TRUE(failure.Message().startsWith(QStringLiteral("git fetch "))) << failure.Message().toStdString()
+                                                                                 << ": the fetch's own failure passes through";
+    }
+    QFile log(asked);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "asked\n") << "the remote is asked once, not once more per commit";
+}
+
+TEST_F(PullRequestSessionTest, OnlyFullCommitIdsFromTheServiceAreTaken)
+{
+    struct Row
+    {
+        const char* name;
+        QString source;
+        QString mergeBase;
+        QString message;
+    };
+    const QString about = QStringLiteral("The service gave iteration 1 of pull request #7 the ");
+    const Row rows[] = {
+        {"a branch name", QStringLiteral("HEAD"), m_base1, about + QStringLiteral("source commit 'HEAD', which is not a full commit id.")},
+        {"a short id", m_source1.left(6), m_base1, about + QStringLiteral("source commit '%1', which is not a full commit id.").arg(m_source1.left(6))},
+        {"an id with a blank", m_source1 + QStringLiteral(" "), m_base1,
+         about + QStringLiteral("source commit '%1 ', which is not a full commit id.").arg(m_source1)},
+        {"an id with a line feed", m_source1 + QStringLiteral("\n"), m_base1,
+         about + QStringLiteral("source commit '%1\n', which is not a full commit id.").arg(m_source1)},
+        {"a revision as merge base", m_source1, QStringLiteral("main~1"),
+         about + QStringLiteral("merge-base commit 'main~1', which is not a full commit id.")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_provider = std::make_shared<FakePullRequestProvider>();
+        m_progress.clear();
+        try {
+            Open({Iteration(1, row.source, row.mergeBase)});
+            FAIL() << "expected a provider failure";
+        } catch (const PullRequestProviderException& failure) {
+            EXPECT_EQ(failure.Kind(), PullRequestProviderErrorKind::Failed);
+            EXPECT_EQ(failure.Message(), row.message);
+        }
+        EXPECT_EQ(m_progress, QStringList{QStringLiteral("Loading pull request #7\u2026")}) << "nothing is fetched";
+    }
+}
+
+TEST_F(PullRequestSessionTest, AnIterationWithoutMergeBaseShowsEveryFileOfItsSourceAsAdded)
+{
+    const PullRequestSession session = Open({Iteration(1, m_source2, QString())});
+    const IterationComparison comparison = session.Compare(1);
+    EXPECT_EQ(comparison, (IterationComparison{ChangeSource::Range(QString(), m_source2), 1, std::nullopt, false}));
+
+    QStringList listed;
+    for (const FileChange& change : Await(m_repository->ListChangesAsync(comparison.Source, {}, {}))) {
+        EXPECT_EQ(change.Status, FileChangeStatus::Added);
+        listed.append(change.Path());
+    }
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("t.txt")}));
 }
 
 TEST_F(PullRequestSessionTest, APullRequestWithoutIterationsCannotOpen)
