@@ -5,11 +5,10 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELMOR_BUILD_DIR:-$here/build}"
 
-# The embedded grammars live outside git; fetch them when a fresh worktree lacks them.
-if [ ! -f "$here/third_party/tm-grammars/selected/grammars.qrc" ]; then
-  # shellcheck source=bootstrap.d/grammars.sh
-  source "$here/tools/bootstrap.d/grammars.sh"
-fi
+# The embedded grammars live outside git. Fetch and check them when a fresh worktree lacks
+# them or holds ones installed for another version, hash or selection (quick otherwise).
+# shellcheck source=bootstrap.d/grammars.sh
+source "$here/tools/bootstrap.d/grammars.sh"
 
 if [ ! -f "$build/build.ninja" ]; then
   launcher=()
