@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev libmd4c-dev libonig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  openssh-client
 )
 
 missing=()

@@ -1,27 +1,36 @@
 #pragma once
 
+#include "Foundation/FileNameCodec.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace velmor {
 
-// The NUL-separated lists that git reads and writes with "-z".
+// The NUL-separated lists that git reads and writes with "-z". Entries are decoded and
+// encoded through FileNameCodec, so a path whose bytes are not UTF-8 comes back as the
+// same bytes.
 class GitOutput
 {
 public:
-    // The entries of git's output decoded as UTF-8, empty ones dropped.
-    static QStringList SplitAtNul(const QByteArray& output)
+    // The entries of git's output, empty ones dropped unless asked to keep them.
+    static QStringList SplitAtNul(const QByteArray& output, Qt::SplitBehavior behavior = Qt::SkipEmptyParts)
     {
-        return QString::fromUtf8(output).split(QLatin1Char('\0'), Qt::SkipEmptyParts);
+        QStringList entries;
+        for (const QByteArray& entry : output.split('\0')) {
+            if (!entry.isEmpty() || behavior == Qt::KeepEmptyParts)
+                entries.append(FileNameCodec::ToText(entry));
+        }
+        return entries;
     }
 
-    // Every entry followed by one NUL, as UTF-8: git's input for paths read "literally".
+    // Every entry followed by one NUL: git's input for paths read "literally".
     static QByteArray JoinWithNul(const QStringList& entries)
     {
         QByteArray bytes;
         for (const QString& entry : entries) {
-            bytes += entry.toUtf8();
+            bytes += FileNameCodec::ToBytes(entry);
             bytes += '\0';
         }
         return bytes;

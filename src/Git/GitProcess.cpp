@@ -47,6 +47,10 @@ const QStringList& GitProcess::LeadingOptions()
         QStringLiteral("-c"), QStringLiteral("color.ui=false"),
         // A user's log.showSignature would put gpg output inside formatted log entries.
         QStringLiteral("-c"), QStringLiteral("log.showSignature=false"),
+        // Messages are read and written as UTF-8: a user's i18n settings would re-encode
+        // what the log prints, and an amend would store the garbled text.
+        QStringLiteral("-c"), QStringLiteral("i18n.logOutputEncoding=UTF-8"),
+        QStringLiteral("-c"), QStringLiteral("i18n.commitEncoding=UTF-8"),
     };
     return options;
 }

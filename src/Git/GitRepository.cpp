@@ -5,8 +5,11 @@
 #include "Git/GitException.h"
 #include "Git/NotARepositoryException.h"
 
+#include "Foundation/FileNameCodec.h"
+
 #include <QDir>
-#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace velmor {
 
@@ -19,9 +22,16 @@ constexpr Qt::CaseSensitivity PathCase = Qt::CaseInsensitive;
 constexpr Qt::CaseSensitivity PathCase = Qt::CaseSensitive;
 #endif
 
+// Joined as text: QDir takes a name that begins with ":" for a resource path.
 QString FullPath(const QString& path)
 {
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    return QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path);
+}
+
+bool IsFolder(const QString& path)
+{
+    struct stat info {};
+    return ::stat(FileNameCodec::ToBytes(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace
@@ -38,23 +48,25 @@ GitRepository::~GitRepository() = default;
 QCoro::Task<std::shared_ptr<GitRepository>> GitRepository::OpenAsync(QString path, std::stop_token token)
 {
     const QString fullPath = FullPath(path);
-    if (!QFileInfo(fullPath).isDir())
+    if (!IsFolder(fullPath))
         throw NotARepositoryException(QDir::toNativeSeparators(fullPath) + QStringLiteral(" does not exist."));
 
     const QStringList arguments{QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel"), QStringLiteral("--absolute-git-dir")};
     const std::optional<QByteArray> noInput;
     const GitEnvironment environment;
     const GitResult result = co_await GitProcess::TryRunAsync(fullPath, arguments, noInput, environment, std::move(token));
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(result.Output).split(QLatin1Char('\n'))) {
-        if (!line.trimmed().isEmpty())
-            lines.append(line.trimmed());
-    }
+    // The two paths exactly as git prints them, one per line: a folder name may begin or
+    // end with blanks, and trimming them would open a sibling folder.
+    QByteArray output = result.Output;
+    if (output.endsWith('\n'))
+        output.chop(1);
+    const QList<QByteArray> lines = output.split('\n');
     // Bare repositories and git folders print no top level (or fail outright).
-    if (result.ExitCode != 0 || lines.size() < 2)
+    if (result.ExitCode != 0 || lines.size() != 2 || lines[0].isEmpty() || lines[1].isEmpty())
         throw NotARepositoryException(QDir::toNativeSeparators(fullPath) + QStringLiteral(" is not inside a git working tree."));
 
-    co_return std::shared_ptr<GitRepository>(new GitRepository(FullPath(lines[0]), FullPath(lines[1])));
+    co_return std::shared_ptr<GitRepository>(
+        new GitRepository(FullPath(FileNameCodec::ToText(lines[0])), FullPath(FileNameCodec::ToText(lines[1]))));
 }
 
 QCoro::Task<void> GitRepository::DisposeAsync()
@@ -82,7 +94,8 @@ QCoro::Task<QString> GitRepository::RequireCommitAsync(QString revision, std::st
 
 QString GitRepository::ResolveWorktreePath(const QString& path) const
 {
-    const QString fullPath = QDir::cleanPath(QDir(m_workingTree).absoluteFilePath(path));
+    // Joined as text: QDir would take a name that begins with ":" for a resource path.
+    const QString fullPath = QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : m_workingTree + QLatin1Char('/') + path);
     QString root = m_workingTree;
     while (root.endsWith(QLatin1Char('/')))
         root.chop(1);
@@ -93,7 +106,16 @@ QString GitRepository::ResolveWorktreePath(const QString& path) const
 
 FileKind GitRepository::GetWorktreeKind(const QString& path) const
 {
-    return QFileInfo(ResolveWorktreePath(path)).isSymLink() ? FileKind::Symlink : FileKind::Regular;
+    struct stat info {};
+    const bool isLink = ::lstat(FileNameCodec::ToBytes(ResolveWorktreePath(path)).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+    return isLink ? FileKind::Symlink : FileKind::Regular;
+}
+
+void GitRepository::RequireArgumentPath(const QString& path)
+{
+    if (FileNameCodec::HasUndecodableBytes(path))
+        throw GitException(QStringLiteral("The file name '%1' is not valid UTF-8, so Velmor cannot hand it to git; use git itself for this file.")
+                               .arg(FileNameCodec::ForDisplay(path)));
 }
 
 QString IGitRepository::Abbreviate(const QString& objectId)

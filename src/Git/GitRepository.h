@@ -27,6 +27,11 @@ public:
     static const QStringList& RawDiffOptions();
     // GIT_LITERAL_PATHSPECS=1, for runs that pass paths that must not be read as patterns.
     static const GitEnvironment& LiteralPathspecEnvironment();
+    // Fails with a GitException naming the file when the path cannot be handed to git as
+    // an argument: its bytes are not UTF-8, and arguments reach git through Qt's
+    // conversion, which would give git another name. Paths on standard input and on disk
+    // carry such names losslessly (FileNameCodec).
+    static void RequireArgumentPath(const QString& path);
     // A count as git prints it ("--numstat"): digits only, no sign, no blanks; none for
     // anything else, such as "-" for a binary file.
     static std::optional<int> ParseCount(const std::optional<QString>& text);

@@ -123,7 +123,7 @@ QCoro::Task<QSet<QString>> GitRepository::GetBinaryPathsAsync(QStringList paths,
     if (result.ExitCode != 0)
         throw GitException(QStringLiteral("git check-attr failed: ") + result.Error.trimmed());
     // Triples of path, attribute and value; "unset" is "-diff" or "binary".
-    const QStringList pieces = QString::fromUtf8(result.Output).split(QLatin1Char('\0'));
+    const QStringList pieces = GitOutput::SplitAtNul(result.Output, Qt::KeepEmptyParts);
     for (qsizetype i = 0; i + 2 < pieces.size(); i += 3) {
         if (pieces[i + 2] == QLatin1String("unset"))
             binary.insert(pieces[i]);

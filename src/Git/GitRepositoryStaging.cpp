@@ -42,6 +42,9 @@ QCoro::Task<void> GitRepository::DiscardAsync(QStringList paths, std::stop_token
 {
     if (paths.isEmpty())
         co_return;
+    // The untracked lookup names the paths as arguments; refuse before anything changes.
+    for (const QString& path : paths)
+        RequireArgumentPath(path);
     QSet<QString> untracked;
     for (qsizetype start = 0; start < paths.size(); start += UntrackedLookupBatch) {
         const QStringList arguments = QStringList{QStringLiteral("ls-files"), QStringLiteral("--others"), QStringLiteral("--exclude-standard"),
@@ -89,6 +92,7 @@ QCoro::Task<void> GitRepository::MarkDeletedAsync(QString path, std::stop_token 
 
 QCoro::Task<void> GitRepository::WriteIndexAsync(QString path, QByteArray content, bool applyFilters, std::stop_token token)
 {
+    RequireArgumentPath(path);
     // Keep the entry's mode (executable, link, submodule); a new path is a regular file.
     const QStringList lsFiles{QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("-z"), QStringLiteral("--"), path};
     const std::optional<QByteArray> noInput;

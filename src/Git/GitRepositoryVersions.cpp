@@ -31,6 +31,7 @@ QCoro::Task<QByteArray> GitRepository::ReadAsync(FileVersion version, std::stop_
     }
     case FileContentLocation::IndexForWorktree: {
         // The blob as checkout would write it: filters and line-ending conversion applied.
+        RequireArgumentPath(version.Path);
         const QString object = version.ObjectId.value_or(QLatin1Char(':') + version.Path);
         const QStringList arguments{QStringLiteral("cat-file"), QStringLiteral("--filters"), QStringLiteral("--path=") + version.Path, object};
         co_return co_await GitProcess::RunAsync(WorkingTree(), arguments, token);
@@ -47,6 +48,7 @@ QCoro::Task<QByteArray> GitRepository::ReadAsync(FileVersion version, std::stop_
 
 QCoro::Task<std::optional<QString>> GitRepository::ReadSubmoduleHeadAsync(QString path, std::stop_token token)
 {
+    RequireArgumentPath(path); // the folder becomes git's working directory
     const QString folder = ResolveWorktreePath(path);
     // Only a checked-out submodule has a ".git" of its own; git run in an empty submodule
     // folder would answer for the superproject instead.

@@ -1,12 +1,13 @@
 #include "Git/NumstatParser.h"
 
+#include "Git/GitOutput.h"
 #include "Git/GitRepository.h"
 
 namespace velmor {
 
 std::map<QString, LineStats> NumstatParser::Parse(const QByteArray& output)
 {
-    const QStringList pieces = QString::fromUtf8(output).split(QLatin1Char('\0'));
+    const QStringList pieces = GitOutput::SplitAtNul(output, Qt::KeepEmptyParts);
     std::map<QString, LineStats> result;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         // Only the first two tabs separate fields, so a path that holds a tab keeps its counts.

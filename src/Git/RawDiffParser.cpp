@@ -1,6 +1,7 @@
 #include "Git/RawDiffParser.h"
 
 #include "Git/GitException.h"
+#include "Git/GitOutput.h"
 #include "Git/GitRepository.h"
 
 #include <QSet>
@@ -21,7 +22,7 @@ const QString NoSide = QStringLiteral("000000");
 std::vector<FileChange> RawDiffParser::Parse(const QByteArray& output, FileContentLocation oldLocation,
                                              FileContentLocation newLocation)
 {
-    const QStringList pieces = QString::fromUtf8(output).split(QLatin1Char('\0'));
+    const QStringList pieces = GitOutput::SplitAtNul(output, Qt::KeepEmptyParts);
     std::vector<FileChange> changes;
     QSet<QString> unmergedPaths;
     for (qsizetype i = 0; i < pieces.size();) {

@@ -1,5 +1,6 @@
 #include "Review/IndexEntryReader.h"
 
+#include "Foundation/FileNameCodec.h"
 #include "Git/GitException.h"
 #include "Git/GitProcess.h"
 #include "Git/GitRepository.h"
@@ -15,6 +16,7 @@ const QString EmptyBlobId = QStringLiteral("e69de29bb2d1d6434b8b29ae775ad8c2e48c
 
 QCoro::Task<std::optional<QString>> IndexEntryReader::ObjectIdAsync(std::shared_ptr<GitRepository> repository, QString path, std::stop_token stopToken)
 {
+    GitRepository::RequireArgumentPath(path);
     const QStringList arguments{QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("-z"), QStringLiteral("--"), path};
     const std::optional<QByteArray> noInput;
     const GitEnvironment environment = GitRepository::LiteralPathspecEnvironment();
@@ -26,7 +28,7 @@ QCoro::Task<std::optional<QString>> IndexEntryReader::ObjectIdAsync(std::shared_
     for (const QByteArray& entry : result.Output.split('\0')) {
         const qsizetype tab = entry.indexOf('\t');
         const QList<QByteArray> fields = entry.left(tab).split(' ');
-        if (tab >= 0 && fields.size() >= 2 && QString::fromUtf8(entry.mid(tab + 1)) == path)
+        if (tab >= 0 && fields.size() >= 2 && FileNameCodec::ToText(entry.mid(tab + 1)) == path)
             co_return QString::fromLatin1(fields.at(1));
     }
     co_return std::nullopt;

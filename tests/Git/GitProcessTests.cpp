@@ -135,6 +135,7 @@ TEST(GitProcessTests, RunsGetTheLeadingOptionsAndTheFixedEnvironment)
 
     const QStringList lines = Lines(Await(GitProcess::RunAsync(repository.Path(), arguments, {})));
     EXPECT_EQ(lines, (QStringList{"--no-pager", "-c", "core.quotepath=off", "-c", "color.ui=false", "-c", "log.showSignature=false",
+                                  "-c", "i18n.logOutputEncoding=UTF-8", "-c", "i18n.commitEncoding=UTF-8",
                                   "log", "a b", "\"quoted\"", "GIT_OPTIONAL_LOCKS=0", "GIT_TERMINAL_PROMPT=0", "LC_ALL=C",
                                   "GIT_DIR=unset", "GIT_WORK_TREE=unset"}));
 

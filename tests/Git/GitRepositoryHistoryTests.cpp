@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -83,26 +84,48 @@ TEST(GitRepositoryHistoryTests, TheLogOfARepositoryWithoutCommitsIsEmptyUnlessAR
     }
 }
 
-TEST(GitRepositoryHistoryTests, AHostileGlobalConfigurationDoesNotChangeWhatIsRead)
+TEST(GitRepositoryHistoryTests, AHostileGlobalConfigurationDoesNotChangeWhatIsReadOrWritten)
 {
     TestRepository fixture;
-    const QString first = fixture.CommitFile(QStringLiteral("ä b.txt"), "a\n", QStringLiteral("first"));
+    // A signed commit, so that a user's log.showSignature has something to print.
+    const QString key = fixture.Root() + QStringLiteral("/signing-key");
+    QProcess keygen;
+    keygen.start(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"),
+                                                QString(), QStringLiteral("-C"), QStringLiteral("test"), QStringLiteral("-f"), key});
+    ASSERT_TRUE(keygen.waitForFinished(60000) && keygen.exitCode() == 0) << "ssh-keygen is needed to sign a commit";
+    fixture.WriteFile(QStringLiteral("\u00e4 b.txt"), "a\n");
+    fixture.Git({QStringLiteral("add"), QStringLiteral("-A")});
+    const QString message = QStringLiteral("first caf\u00e9"); // Latin-1 can hold it, so git re-encodes it
+    fixture.Git({QStringLiteral("-c"), QStringLiteral("gpg.format=ssh"), QStringLiteral("-c"), QStringLiteral("user.signingkey=") + key + QStringLiteral(".pub"),
+                 QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("-S"), QStringLiteral("-m"), message});
+    const QString first = fixture.Git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
     QFile config(fixture.GlobalConfigPath());
     ASSERT_TRUE(config.open(QIODevice::Append));
     config.write("[log]\n\tshowSignature = true\n\tdecorate = full\n"
                  "[color]\n\tui = always\n"
                  "[core]\n\tquotepath = true\n"
                  "[diff]\n\talgorithm = patience\n"
-                 "[format]\n\tpretty = fuller\n");
+                 "[format]\n\tpretty = fuller\n"
+                 "[i18n]\n\tlogOutputEncoding = ISO-8859-1\n\tcommitEncoding = ISO-8859-1\n");
     config.close();
     const auto repository = Open(fixture.Path());
+
     const std::vector<CommitInfo> log = Await(repository->GetLogAsync(std::nullopt, 0, 10, {}));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].Id, first);
-    EXPECT_EQ(log[0].Subject, QStringLiteral("first"));
+    EXPECT_EQ(log[0].Subject, message);
+    EXPECT_EQ(Await(repository->GetCommitMessageAsync(QStringLiteral("HEAD"), {})), message);
     const BranchStatus status = Await(repository->GetBranchStatusAsync({}));
     EXPECT_EQ(status.Branch, QStringLiteral("main"));
     EXPECT_EQ(status.HeadCommit, first);
+
+    // An amend stores the message as UTF-8, whatever the user's commit encoding says.
+    const QString amended = QStringLiteral("amended caf\u00e9");
+    Await(repository->CommitAsync(amended, CommitOptions{.Amend = true}, {}));
+    const QByteArray object = fixture.GitIn(fixture.Path(), {QStringLiteral("cat-file"), QStringLiteral("commit"), QStringLiteral("HEAD")}).toUtf8();
+    EXPECT_FALSE(object.contains("\nencoding ")) << object.constData();
+    EXPECT_TRUE(object.endsWith(amended.toUtf8())) << object.constData();
+    EXPECT_EQ(Await(repository->GetCommitMessageAsync(QStringLiteral("HEAD"), {})), amended);
 }
 
 TEST(GitRepositoryHistoryTests, BranchStatusOfANewRepositoryHasOnlyTheBranch)

@@ -31,6 +31,22 @@ TEST(GitRepositoryTests, OpeningASubfolderGivesTheTopOfTheClone)
     Await(repository->DisposeAsync());
 }
 
+TEST(GitRepositoryTests, FolderNamesAreKeptExactlyAsGitPrintsThem)
+{
+    TestRepository fixture;
+    // Each lies beside the fixture's "repo", whose name differs only by a blank or colon.
+    for (const QString& name : {QStringLiteral("repo "), QStringLiteral(" repo"), QStringLiteral(":repo")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString sibling = fixture.Path();
+        const QString exact = fixture.CreateRepository(name);
+        const auto repository = Open(exact);
+        EXPECT_EQ(repository->WorkingTree(), exact);
+        EXPECT_EQ(repository->GitDirectory(), exact + QStringLiteral("/.git"));
+        EXPECT_NE(repository->WorkingTree(), sibling);
+        Await(repository->DisposeAsync());
+    }
+}
+
 TEST(GitRepositoryTests, TheFactoryOpensALinkedWorktreeWithItsOwnGitFolder)
 {
     TestRepository fixture;
@@ -119,6 +135,7 @@ TEST(GitRepositoryTests, ResolveWorktreePathKeepsPathsInsideTheWorkingTree)
     };
     const Row rows[] = {
         {"a plain relative path", QStringLiteral("src/a.txt"), root + QStringLiteral("/src/a.txt")},
+        {"a name that begins with a colon, which Qt would read as a resource", QStringLiteral(":a.txt"), root + QStringLiteral("/:a.txt")},
         {"a step into a folder and back out", QStringLiteral("src/../b.txt"), root + QStringLiteral("/b.txt")},
         {"an absolute path inside", root + QStringLiteral("/c.txt"), root + QStringLiteral("/c.txt")},
         {"a step to the parent folder", QStringLiteral("../x.txt"), std::nullopt},
