@@ -1,5 +1,6 @@
 #include "ProbeArgs.h"
 
+#include "Foundation/FileNameCodec.h"
 #include "Foundation/VelmorException.h"
 
 #include <QFile>
@@ -71,7 +72,7 @@ void ProbeArgs::RejectRest()
 
 void PrintLine(const QString& line)
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
+    const QByteArray bytes = FileNameCodec::ToBytes(line) + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
 }
 

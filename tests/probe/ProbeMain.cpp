@@ -3,6 +3,7 @@
 #include "common/Await.h"
 #include "gui/GuiEnvironment.h"
 
+#include "Foundation/FileNameCodec.h"
 #include "Foundation/TerminationSignals.h"
 #include "Foundation/VelmorException.h"
 
@@ -54,7 +55,12 @@ int main(int argc, char** argv)
 {
     TerminationSignals::Install();
     const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
+    // Taken from argv (which the application has stripped of Qt's own options) through
+    // FileNameCodec: a file name that is not UTF-8 reaches the engine as its own bytes,
+    // not as Qt's replacement characters.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(FileNameCodec::ToText(argv[i]));
     if (arguments.isEmpty() || arguments.first() == QLatin1String("--help")) {
         PrintUsage();
         return arguments.isEmpty() ? 1 : 0;
