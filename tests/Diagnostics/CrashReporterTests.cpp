@@ -9,6 +9,8 @@
 
 #include "common/Await.h"
 
+#include "Diagnostics/FileBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -21,18 +23,8 @@
 namespace velmor {
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(content), content.size());
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 std::exception_ptr Failure(const char* message)
 {
@@ -62,11 +54,11 @@ protected:
     {
         return QDir(m_folder.filePath(QStringLiteral("crashes"))).entryList(QDir::Files, QDir::Name);
     }
-    QByteArray LogText() const { return ReadAll(m_folder.filePath(QStringLiteral("logs/velmor.log"))); }
+    QByteArray LogText() const { return ReadBytes(m_folder.filePath(QStringLiteral("logs/velmor.log"))); }
     void Store(const QString& name, const QByteArray& content) const
     {
         ASSERT_TRUE(QDir().mkpath(m_folder.filePath(QStringLiteral("crashes"))));
-        WriteFile(m_folder.filePath(QStringLiteral("crashes/") + name), content);
+        WriteBytes(m_folder.filePath(QStringLiteral("crashes/") + name), content);
     }
 
     QTemporaryDir m_folder;
@@ -89,7 +81,7 @@ TEST_F(CrashReporterTest, AFatalFailureIsLoggedAndStoredUnderItsTimeAndId)
                                 + R"("operatingSystem":")" + PlatformIdentity::OperatingSystem().toUtf8()
                                 + R"(","exceptionType":"std::runtime_error","message":"clone of https://***@host/r.git failed",)"
                                 + R"("details":"std::runtime_error: clone of https://***@host/r.git failed\n   at frame"})";
-    EXPECT_EQ(ReadAll(Reporter().CrashesFolder() + QLatin1Char('/') + names[0]), expected);
+    EXPECT_EQ(ReadBytes(Reporter().CrashesFolder() + QLatin1Char('/') + names[0]), expected);
     EXPECT_TRUE(LogText().endsWith(" FATAL std::runtime_error: clone of https://***@host/r.git failed\n   at frame\n")) << LogText().toStdString();
     EXPECT_EQ(LogText().count('\n'), 2);
 }
@@ -183,7 +175,7 @@ TEST_F(CrashReporterTest, SendsEachReportAsItsStoredJson)
 {
     Reporter().Record(Failure("boom"), true);
     const QString path = Reporter().CrashesFolder() + QLatin1Char('/') + StoredNames().value(0);
-    const QByteArray stored = ReadAll(path);
+    const QByteArray stored = ReadBytes(path);
     test::FakeExchange accepted;
     accepted.Method = "POST";
     accepted.Target = "/crashes?api-version=2026-11-01";
@@ -232,7 +224,7 @@ TEST_F(CrashReporterTest, FinalAnswersDeleteAndTransientOnesStopTheSending)
         EXPECT_EQ(test::Await(reporter.SendPendingAsync({})), entry.Counted);
 
         EXPECT_EQ(reporter.Pending().empty(), entry.Deleted);
-        const QByteArray log = ReadAll(folder.filePath(QStringLiteral("logs/velmor.log")));
+        const QByteArray log = ReadBytes(folder.filePath(QStringLiteral("logs/velmor.log")));
         const QByteArray warning = " WARN The server answered " + QByteArray::number(entry.Status) + " to crash report " + id.toLatin1() + ".\n";
         EXPECT_EQ(log.endsWith(warning), !entry.Deleted) << log.toStdString();
     }

@@ -1,6 +1,8 @@
 #include "Diagnostics/DiagnosticLog.h"
 #include "Foundation/ManualTimeProvider.h"
 
+#include "Diagnostics/FileBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,18 +19,8 @@
 namespace velmor {
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(content), content.size());
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 // 2026-11-01T08:15:42.1234567Z
 constexpr std::int64_t EntryTicks = 1'793'520'942LL * 10'000'000 + 1'234'567;
@@ -54,7 +46,7 @@ TEST_F(DiagnosticLogTest, WritesEntriesInUtcWithSevenDigitsAndMessagesVerbatim)
     m_log.Write(QStringLiteral("WARN"), QStringLiteral("Straße ✓"));
 
     EXPECT_EQ(m_log.Path(), QDir(LogsFolder()).filePath(QStringLiteral("velmor.log")));
-    EXPECT_EQ(ReadAll(m_log.Path()), Prefix("FATAL") + "Boom: first line\n  at frame one\n  at frame two\n" + Prefix("WARN")
+    EXPECT_EQ(ReadBytes(m_log.Path()), Prefix("FATAL") + "Boom: first line\n  at frame one\n  at frame two\n" + Prefix("WARN")
                                          + QStringLiteral("Straße ✓").toUtf8() + "\n");
 }
 
@@ -76,7 +68,7 @@ TEST_F(DiagnosticLogTest, HidesTheUserInformationOfAddresses)
         m_log.Write(QStringLiteral("ERROR"), QString::fromUtf8(entry.Message));
         expected += Prefix("ERROR") + entry.Written + '\n';
     }
-    EXPECT_EQ(ReadAll(m_log.Path()), expected);
+    EXPECT_EQ(ReadBytes(m_log.Path()), expected);
 }
 
 TEST_F(DiagnosticLogTest, MovesTheFileAsideOnlyWhenItIsLongerThanOneMebibyte)
@@ -90,18 +82,18 @@ TEST_F(DiagnosticLogTest, MovesTheFileAsideOnlyWhenItIsLongerThanOneMebibyte)
         SCOPED_TRACE(entry.Length);
         ASSERT_TRUE(QDir().mkpath(LogsFolder()));
         const QByteArray existing(entry.Length, 'x');
-        WriteFile(m_log.Path(), existing);
-        WriteFile(m_log.PreviousPath(), "older previous file");
+        WriteBytes(m_log.Path(), existing);
+        WriteBytes(m_log.PreviousPath(), "older previous file");
 
         m_log.Write(QStringLiteral("WARN"), QStringLiteral("next"));
 
         const QByteArray next = Prefix("WARN") + "next\n";
         if (entry.Moved) {
-            EXPECT_EQ(ReadAll(m_log.Path()), next);
-            EXPECT_EQ(ReadAll(m_log.PreviousPath()), existing);
+            EXPECT_EQ(ReadBytes(m_log.Path()), next);
+            EXPECT_EQ(ReadBytes(m_log.PreviousPath()), existing);
         } else {
-            EXPECT_EQ(ReadAll(m_log.Path()), existing + next);
-            EXPECT_EQ(ReadAll(m_log.PreviousPath()), "older previous file");
+            EXPECT_EQ(ReadBytes(m_log.Path()), existing + next);
+            EXPECT_EQ(ReadBytes(m_log.PreviousPath()), "older previous file");
         }
     }
 }
@@ -109,12 +101,12 @@ TEST_F(DiagnosticLogTest, MovesTheFileAsideOnlyWhenItIsLongerThanOneMebibyte)
 TEST_F(DiagnosticLogTest, ADataFolderBlockedByAFileLosesTheEntryQuietly)
 {
     const QString blocked = m_folder.filePath(QStringLiteral("blocked"));
-    WriteFile(blocked, "a file where the data folder should be");
+    WriteBytes(blocked, "a file where the data folder should be");
     DiagnosticLog log(blocked, m_time);
 
     log.Write(QStringLiteral("ERROR"), QStringLiteral("lost"));
 
-    EXPECT_EQ(ReadAll(blocked), "a file where the data folder should be");
+    EXPECT_EQ(ReadBytes(blocked), "a file where the data folder should be");
 }
 
 // Every line of the file is one of the expected entries, and each appears `count` times.
@@ -154,7 +146,7 @@ TEST_F(DiagnosticLogTest, EightThreadsWritingAtOnceLeaveWholeEntries)
     for (std::thread& writer : writers)
         writer.join();
 
-    ExpectWholeEntries(ReadAll(m_log.Path()), bodies, entries);
+    ExpectWholeEntries(ReadBytes(m_log.Path()), bodies, entries);
 }
 
 TEST_F(DiagnosticLogTest, FourProcessesWritingAtOnceLeaveWholeEntries)
@@ -176,7 +168,7 @@ TEST_F(DiagnosticLogTest, FourProcessesWritingAtOnceLeaveWholeEntries)
         EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
     }
 
-    ExpectWholeEntries(ReadAll(m_log.Path()), bodies, entries);
+    ExpectWholeEntries(ReadBytes(m_log.Path()), bodies, entries);
 }
 
 } // namespace
