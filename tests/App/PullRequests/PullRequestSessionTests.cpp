@@ -1,3 +1,4 @@
+#include "App/PullRequests/PullRequestLocator.h"
 #include "App/PullRequests/PullRequestSession.h"
 
 #include "Foundation/ArgumentException.h"
@@ -244,6 +245,62 @@ TEST_F(PullRequestSessionTest, PostsTheGivenTextAsAReplyOrANewThreadAndForwardsW
     EXPECT_EQ(m_provider->Calls, (QStringList{QStringLiteral("Reply t4: edited text"), QStringLiteral("CreateThread a.txt:0 @1/: new thread"),
                                               QStringLiteral("GetThreads #7 @1/"), QStringLiteral("Vote me Approved")}));
     EXPECT_EQ(session.FormatMention({QStringLiteral("ada"), QStringLiteral("Ada")}), QStringLiteral("@ada"));
+}
+
+// Every entry point hands a suppression of sign-in prompts on to each call it makes to the
+// service, so a background flow can never open a sign-in window.
+TEST_F(PullRequestSessionTest, EveryEntryPointHandsASuppressionOfSignInPromptsOnToEveryCall)
+{
+    const LocatedPullRequest located = Located({Iteration(1, m_base1, QString())});
+    m_server.GitIn(m_clonePath, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature")});
+    const PullRequestSession session = Await(PullRequestSession::OpenAsync(m_repository, located, nullptr, {}, {}));
+    const PullRequestLocator locator({m_provider});
+    const SignInPrompts suppress = SignInPrompts::Suppress();
+    CommentDraft reply;
+    reply.Id = QStringLiteral("d1");
+    reply.ThreadId = QStringLiteral("t1");
+    reply.Iteration = 1;
+    CommentDraft thread = reply;
+    thread.ThreadId.reset();
+    thread.Anchor = ThreadAnchor{QStringLiteral("a.txt"), ThreadSide::Right, 0, 0};
+    const ReviewIdentity me{QStringLiteral("me"), QStringLiteral("Me")};
+    const ReviewSubmission submission{{reply, thread}, ReviewVote::Approved, me};
+
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Run;
+    } rows[] = {
+        {"locating the current branch's pull request",
+         [&] { Await(locator.LocateAsync(m_repository, PullRequestTarget{}, suppress, {})); }},
+        {"opening a session", [&] { Await(PullRequestSession::OpenAsync(m_repository, located, nullptr, suppress, {})); }},
+        {"reading threads", [&] { Await(session.GetThreadsAsync(session.Compare(1), suppress, {})); }},
+        {"reading the current identity", [&] { Await(session.GetCurrentIdentityAsync(suppress, {})); }},
+        {"reading reviewers", [&] { Await(session.GetReviewersAsync(suppress, {})); }},
+        {"reading policies", [&] { Await(session.GetPolicyEvaluationsAsync(suppress, {})); }},
+        {"voting", [&] { Await(session.VoteAsync(me, ReviewVote::Approved, suppress, {})); }},
+        {"setting auto-complete", [&] { Await(session.SetAutoCompleteAsync(me, suppress, {})); }},
+        {"deleting a comment", [&] { Await(session.DeleteCommentAsync(QStringLiteral("t1"), QStringLiteral("c1"), suppress, {})); }},
+        {"setting a thread's status", [&] { Await(session.SetThreadStatusAsync(QStringLiteral("t1"), ThreadStatus::Resolved, suppress, {})); }},
+        {"posting a reply", [&] { Await(session.PostAsync(reply, QStringLiteral("r"), suppress, {})); }},
+        {"posting a new thread", [&] { Await(session.PostAsync(thread, QStringLiteral("n"), suppress, {})); }},
+        {"submitting a review", [&] { Await(session.SubmitReviewAsync(submission, suppress, {})); }},
+        {"posting drafts one by one with the vote",
+         [&] { Await(ReviewSubmissionResult::PostOneByOneAsync(m_provider.get(), located.Ref, submission, suppress, {})); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        m_provider->Calls.clear();
+        m_provider->Prompts.clear();
+        try {
+            row.Run();
+        } catch (const PullRequestProviderException&) {
+            // The fake's answers do not matter here, only what it was asked.
+        }
+        ASSERT_FALSE(m_provider->Prompts.empty());
+        for (size_t i = 0; i < m_provider->Prompts.size(); ++i)
+            EXPECT_TRUE(m_provider->Prompts[i].Suppressed()) << m_provider->Calls.value(static_cast<qsizetype>(i)).toStdString();
+    }
 }
 
 } // namespace

@@ -132,6 +132,7 @@ QCoro::Task<void> FakePullRequestProvider::EnterAsync(QString call, SignInPrompt
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     OperationCanceledException::ThrowIfCancellationRequested(stop);
     Calls.append(call);
+    Prompts.push_back(prompts);
     if (HasToken)
         co_return;
     if (prompts.Suppressed())

@@ -50,6 +50,8 @@ public:
     // What was called, one line each: "Reply t1: text", "CreateThread a.txt:3 @2/1: text",
     // "Vote alice Approved", "Get #7", ...
     QStringList Calls;
+    // The sign-in prompt choice each call was given, one per entry of `Calls`.
+    std::vector<SignInPrompts> Prompts;
 
     QString Id() const override { return m_id; }
     QString DisplayName() const override { return QStringLiteral("Fake"); }
