@@ -1,0 +1,52 @@
+#include "App/Themes/ResourceText.h"
+
+#include <QLocale>
+
+namespace velmor {
+
+namespace {
+
+QString NumberText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+template <typename... F>
+struct Overloaded : F...
+{
+    using F::operator()...;
+};
+
+} // namespace
+
+QString ArgbText(const QColor& color)
+{
+    return QStringLiteral("#%1").arg(color.rgba(), 8, 16, QChar(u'0')).toUpper();
+}
+
+QString ResourceText(const ResourceValue& value)
+{
+    return std::visit(
+        Overloaded{
+            [](const QBrush& brush) {
+                if (brush.style() == Qt::TexturePattern) {
+                    const QSize size = brush.textureImage().size();
+                    return QStringLiteral("hatch %1x%2 %3").arg(size.width()).arg(size.height()).arg(ArgbText(brush.color()));
+                }
+                return ArgbText(brush.color());
+            },
+            [](const QColor& color) { return ArgbText(color); },
+            [](double number) { return NumberText(number); },
+            [](const CornerRadius& r) {
+                return QStringList{NumberText(r.TopLeft), NumberText(r.TopRight), NumberText(r.BottomRight),
+                    NumberText(r.BottomLeft)}
+                    .join(u',');
+            },
+            [](const FontFamilyList& list) { return list.Names; },
+            [](const QString& text) { return text; },
+            [](const ResourceReference& reference) { return QStringLiteral("{%1}").arg(reference.Key); },
+        },
+        value);
+}
+
+} // namespace velmor

@@ -1,0 +1,73 @@
+#include "App/Themes/ThemeApplier.h"
+
+#include "App/Themes/ResourceKeys.h"
+#include "App/Themes/ResourceRegistry.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+
+namespace velmor {
+
+namespace {
+
+// `top` over an opaque `ground`, source over.
+QColor Composite(const QColor& ground, const QColor& top)
+{
+    const double alpha = top.alphaF();
+    const auto mix = [alpha](double over, double under) { return over * alpha + under * (1 - alpha); };
+    return QColor::fromRgbF(static_cast<float>(mix(top.redF(), ground.redF())),
+        static_cast<float>(mix(top.greenF(), ground.greenF())), static_cast<float>(mix(top.blueF(), ground.blueF())));
+}
+
+} // namespace
+
+ThemeApplier::ThemeApplier(const ResourceRegistry& registry, QObject* parent)
+    : QObject(parent)
+    , m_registry(registry)
+{
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    connect(&registry, &ResourceRegistry::Changed, this, &ThemeApplier::Apply);
+    Apply();
+}
+
+QPalette ThemeApplier::PaletteFor(const ResourceRegistry& registry)
+{
+    const QColor ground = Composite(Composite(Qt::white, registry.Color(ResourceKeys::ShellBackground)),
+        registry.Color(ResourceKeys::LayerBackground));
+    const auto opaque = [&](QStringView key) {
+        const QColor color = registry.Color(key);
+        return color.alpha() == 255 ? color : Composite(ground, color);
+    };
+    const std::pair<QPalette::ColorRole, QStringView> roles[] = {
+        {QPalette::Window, ResourceKeys::ShellBackground},
+        {QPalette::WindowText, ResourceKeys::TextPrimaryBrush},
+        {QPalette::Text, ResourceKeys::TextPrimaryBrush},
+        {QPalette::ButtonText, ResourceKeys::TextPrimaryBrush},
+        {QPalette::Base, ResourceKeys::EditorBackground},
+        {QPalette::AlternateBase, ResourceKeys::CardBackground},
+        {QPalette::Button, ResourceKeys::ControlFillBrush},
+        {QPalette::Highlight, ResourceKeys::AccentBrush},
+        {QPalette::HighlightedText, ResourceKeys::OnAccentBrush},
+        {QPalette::PlaceholderText, ResourceKeys::TextTertiaryBrush},
+        {QPalette::Link, ResourceKeys::DiffLinkForeground},
+    };
+    QPalette palette = QApplication::style()->standardPalette();
+    for (const auto& [role, key] : roles)
+        palette.setColor(role, opaque(key));
+    return palette;
+}
+
+void ThemeApplier::Apply()
+{
+    QApplication::setPalette(PaletteFor(m_registry));
+    QApplication::setFont(m_registry.FontFor(ResourceKeys::UiFontFamily, ResourceKeys::UiFontSize));
+    // Widgets that paint from the registry rather than the palette learn of the change
+    // only through a repaint.
+    for (QWidget* widget : QApplication::allWidgets())
+        widget->update();
+}
+
+} // namespace velmor

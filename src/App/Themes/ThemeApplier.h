@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QPalette>
+
+namespace velmor {
+
+class ResourceRegistry;
+
+// Carries the registry's answers into the toolkit: the Fusion style in every look, an
+// application palette and font made from the look's keys, and a repaint of every widget
+// whenever the registry changes. Widgets are never rebuilt; those that paint from the
+// registry look their brushes up again when they repaint.
+class ThemeApplier : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Applies the registry at once and again on each change.
+    explicit ThemeApplier(const ResourceRegistry& registry, QObject* parent = nullptr);
+
+    // The palette for the registry's current look and variant. Translucent colours are
+    // laid over the layer over the shell, as they show on screen, because palette roles
+    // are drawn on surfaces that do not blend.
+    static QPalette PaletteFor(const ResourceRegistry& registry);
+
+private:
+    void Apply();
+
+    const ResourceRegistry& m_registry;
+};
+
+} // namespace velmor

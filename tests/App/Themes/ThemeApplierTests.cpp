@@ -1,0 +1,131 @@
+#include "App/Platform/PlatformTheme.h"
+#include "App/Themes/DiffTokens.h"
+#include "App/Themes/ResourceKeys.h"
+#include "App/Themes/ResourceRegistry.h"
+#include "App/Themes/ResourceText.h"
+#include "App/Themes/ThemeApplier.h"
+#include "gui/GuiEnvironment.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace velmor {
+namespace {
+
+std::unique_ptr<ResourceRegistry> RegistryFor(PlatformStyle look, ThemePreference preference)
+{
+    auto application = std::make_shared<ResourceDictionary>();
+    application->MergedDictionaries().push_back(std::make_shared<DiffTokens>());
+    PlatformTheme::Resolve(look, std::nullopt).Apply(*application);
+    auto registry = std::make_unique<ResourceRegistry>(application);
+    registry->SetPreference(preference);
+    return registry;
+}
+
+// Paints itself from a registry brush, not from the palette.
+class TokenSwatch : public QWidget
+{
+public:
+    explicit TokenSwatch(const ResourceRegistry& registry)
+        : m_registry(registry)
+    {
+        setFixedSize(20, 20);
+    }
+
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), m_registry.Brush(ResourceKeys::DiffAddedForeground));
+    }
+
+private:
+    const ResourceRegistry& m_registry;
+};
+
+// Whether `widget` paints again once `change` has run (a repaint already queued is let
+// through first).
+template <typename Change>
+bool RepaintedAfter(TokenSwatch& widget, Change change)
+{
+    QCoreApplication::processEvents();
+    const int before = widget.paints;
+    change();
+    const QDeadlineTimer deadline(30'000);
+    while (widget.paints == before && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return widget.paints > before;
+}
+
+class ThemeApplierTest : public ::testing::Test
+{
+protected:
+    // The applier sets application-wide state; later tests expect the fixed ground.
+    void TearDown() override { test::ApplyGuiSettings(); }
+};
+
+TEST_F(ThemeApplierTest, PaletteTakesTheLooksKeysWithTranslucentColoursLaidOverTheLayer)
+{
+    struct Case
+    {
+        PlatformStyle look;
+        ThemePreference variant;
+        QPalette::ColorRole role;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {PlatformStyle::Windows, ThemePreference::Light, QPalette::Window, "#FFF3F3F3"},
+        {PlatformStyle::Windows, ThemePreference::Dark, QPalette::Base, "#FF1C1C1C"},
+        {PlatformStyle::Windows, ThemePreference::Light, QPalette::Highlight, "#FF005A9E"},
+        {PlatformStyle::Kde, ThemePreference::Dark, QPalette::Highlight, "#FF93D1F2"},
+        {PlatformStyle::Kde, ThemePreference::Light, QPalette::HighlightedText, "#FFFFFFFF"},
+        {PlatformStyle::Mac, ThemePreference::Dark, QPalette::Link, "#FF4EA1FF"},
+        {PlatformStyle::Mac, ThemePreference::Light, QPalette::PlaceholderText, "#FF8E8E93"},
+        // #BFFFFFFF over the opaque #FFF9F9F9 layer.
+        {PlatformStyle::Windows, ThemePreference::Light, QPalette::Button, "#FFFDFDFD"},
+        // #0AFFFFFF over #CC2C2C30 over #FF1E1E20: the shell shows through the layer.
+        {PlatformStyle::Mac, ThemePreference::Dark, QPalette::AlternateBase, "#FF323235"},
+    };
+    for (const Case& c : cases) {
+        const auto registry = RegistryFor(c.look, c.variant);
+        EXPECT_EQ(ArgbText(ThemeApplier::PaletteFor(*registry).color(c.role)).toStdString(), c.expected)
+            << int(c.look) << " " << int(c.variant) << " role " << int(c.role);
+    }
+}
+
+TEST_F(ThemeApplierTest, ASwitchRecoloursShownWidgetsInPlace)
+{
+    const auto registry = RegistryFor(PlatformStyle::Windows, ThemePreference::Light);
+    ThemeApplier applier(*registry);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel(QStringLiteral("Text"));
+    label->setAutoFillBackground(true);
+    auto* swatch = new TokenSwatch(*registry);
+    layout->addWidget(label);
+    layout->addWidget(swatch);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(ArgbText(label->grab().toImage().pixelColor(1, 1)), u"#FFF3F3F3");
+
+    ASSERT_TRUE(RepaintedAfter(*swatch, [&] { registry->SetPreference(ThemePreference::Dark); }));
+    EXPECT_EQ(window.findChild<QLabel*>(), label);
+    EXPECT_EQ(ArgbText(label->grab().toImage().pixelColor(1, 1)), u"#FF202020");
+    EXPECT_EQ(ArgbText(swatch->grab().toImage().pixelColor(5, 5)), u"#FF5FD273");
+    EXPECT_EQ(QApplication::font().pointSizeF(), 14 * 0.75);
+
+    // A change the palette and font do not show still reaches widgets that paint from
+    // the registry.
+    EXPECT_TRUE(RepaintedAfter(*swatch, [&] { registry->SetOwnEntry(ResourceKeys::CodeFontSize, 16.0); }));
+}
+
+} // namespace
+} // namespace velmor
