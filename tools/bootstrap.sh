@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-httpserver-dev qcoro-qt6-dev qtkeychain-qt6-dev
   nlohmann-json3-dev libcli11-dev libmd4c-dev libonig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core dbus-daemon
   openssh-client
 )
 
