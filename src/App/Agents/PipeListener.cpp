@@ -137,7 +137,7 @@ bool PipeListener::HasClientWaiting() const
     return ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN) != 0;
 }
 
-QCoro::Task<std::unique_ptr<QLocalSocket>> PipeListener::AcceptAsync(std::stop_token stop)
+QCoro::Task<std::optional<PipeStream>> PipeListener::AcceptAsync(std::stop_token stop)
 {
     {
         QSocketNotifier notifier(m_listening.Get(), QSocketNotifier::Read);
@@ -156,8 +156,8 @@ QCoro::Task<std::unique_ptr<QLocalSocket>> PipeListener::AcceptAsync(std::stop_t
     UniqueFd connection(::accept4(m_listening.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     m_listening.Reset();
     if (!connection || !PipeSocket::IsPeerCurrentUser(connection.Get()))
-        co_return std::unique_ptr<QLocalSocket>();
-    co_return PipeSocket::Adopt(std::move(connection));
+        co_return std::nullopt;
+    co_return PipeStream(std::move(connection));
 }
 
 } // namespace velmor

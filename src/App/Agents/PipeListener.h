@@ -1,12 +1,13 @@
 #pragma once
 
+#include "App/Agents/PipeStream.h"
 #include "Foundation/UniqueFd.h"
 
 #include <QCoroTask>
-#include <QLocalSocket>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 #include <sys/types.h>
@@ -34,7 +35,7 @@ public:
     // this returns. None when the client belongs to another user (it is dropped unread)
     // or went away before it was taken. A stop request ends the wait with
     // OperationCanceledException.
-    QCoro::Task<std::unique_ptr<QLocalSocket>> AcceptAsync(std::stop_token stop);
+    QCoro::Task<std::optional<PipeStream>> AcceptAsync(std::stop_token stop);
 
     // Makes the folder (with missing parents) if needed and leaves it a real folder of the
     // current user with no access for group or others; fails with IOException otherwise.

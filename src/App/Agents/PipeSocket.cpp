@@ -56,13 +56,4 @@ bool PipeSocket::IsPeerCurrentUser(int fd)
     return peer.uid == ::geteuid();
 }
 
-std::unique_ptr<QLocalSocket> PipeSocket::Adopt(UniqueFd connection)
-{
-    auto socket = std::make_unique<QLocalSocket>();
-    if (!socket->setSocketDescriptor(connection.Get(), QLocalSocket::ConnectedState, QIODevice::ReadWrite))
-        return nullptr;
-    connection.Release();
-    return socket;
-}
-
 } // namespace velmor

@@ -2,10 +2,8 @@
 
 #include "Foundation/UniqueFd.h"
 
-#include <QLocalSocket>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 #include <sys/un.h>
@@ -39,9 +37,6 @@ public:
     // Whether the process at the other end ran as this process's effective user when
     // the connection was made.
     static bool IsPeerCurrentUser(int fd);
-
-    // A Qt socket over a connected descriptor (taking it over); none when Qt refuses it.
-    static std::unique_ptr<QLocalSocket> Adopt(UniqueFd connection);
 };
 
 } // namespace velmor

@@ -122,7 +122,7 @@ QCoro::Task<SuggestionDeliveryReply> OnUiThreadAsync(HandlerTarget target, Sugge
 // One connection: the delivery in, the handler's reply out. Reading and writing share
 // one time budget from the acceptance; the handler's time is not counted, and its wait is
 // not cut short, but a reply that comes after the endpoint began closing is not written.
-QCoro::Task<> ServeAsync(QLocalSocket* connection, TimeProvider* time, HandlerTarget target, std::stop_token stop)
+QCoro::Task<> ServeAsync(PipeStream* connection, TimeProvider* time, HandlerTarget target, std::stop_token stop)
 {
     const TimePoint accepted = time->GetUtcNow();
     std::optional<SuggestionDelivery> delivery;
@@ -159,10 +159,10 @@ QCoro::Task<> ListenAsync(std::unique_ptr<PipeListener> first, QString folder, Q
                 listener = PipeListener::Create(folder, pipeName);
                 creationFailed = false;
             }
-            const std::unique_ptr<QLocalSocket> connection = co_await listener->AcceptAsync(stop);
+            std::optional<PipeStream> connection = co_await listener->AcceptAsync(stop);
             listener.reset();
             if (connection)
-                co_await ServeAsync(connection.get(), time, target, stop);
+                co_await ServeAsync(&*connection, time, target, stop);
         } catch (const OperationCanceledException&) {
             // A pass's own time limit, or the endpoint closing (the loop condition).
         } catch (const IOException&) {

@@ -9,7 +9,6 @@
 #include "Foundation/OperationCanceledException.h"
 #include "Foundation/ThreadPoolRun.h"
 #include "Http/HttpDeadline.h"
-#include "Http/Wakeup.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -37,16 +36,6 @@ QCoro::Task<UniqueFd> ConnectAsync(QString path, TimeProvider* time, std::stop_t
             break;
         }
     }
-}
-
-// Sets a Wakeup to wake on everything that changes what a stream can read or write.
-void WakeOnStream(Wakeup& wakeup, QLocalSocket* stream)
-{
-    wakeup.WakeOn(stream, &QLocalSocket::readyRead);
-    wakeup.WakeOn(stream, &QLocalSocket::bytesWritten);
-    wakeup.WakeOn(stream, &QLocalSocket::readChannelFinished);
-    wakeup.WakeOn(stream, &QLocalSocket::disconnected);
-    wakeup.WakeOn(stream, &QLocalSocket::errorOccurred);
 }
 
 } // namespace
@@ -95,11 +84,9 @@ QCoro::Task<std::optional<SuggestionDeliveryReply>> SuggestionPipe::SendAsync(QS
         // receive the review's suggestions. Closed before a byte is written.
         if (!connection || !PipeSocket::IsPeerCurrentUser(connection.Get()))
             co_return std::nullopt;
-        const std::unique_ptr<QLocalSocket> socket = PipeSocket::Adopt(std::move(connection));
-        if (!socket)
-            co_return std::nullopt;
-        co_await WriteAsync(socket.get(), AgentJsonContext::Shared().SerializeToUtf8(delivery), exchange.Token());
-        std::optional<QByteArray> payload = co_await ReadAsync(socket.get(), exchange.Token());
+        PipeStream stream(std::move(connection));
+        co_await WriteAsync(&stream, AgentJsonContext::Shared().SerializeToUtf8(delivery), exchange.Token());
+        std::optional<QByteArray> payload = co_await ReadAsync(&stream, exchange.Token());
         if (!payload)
             co_return std::nullopt;
         co_return co_await ParseAsync<SuggestionDeliveryReply>(std::move(*payload), exchange.Token());
@@ -113,35 +100,18 @@ QCoro::Task<std::optional<SuggestionDeliveryReply>> SuggestionPipe::SendAsync(QS
     co_return std::nullopt;
 }
 
-QCoro::Task<> SuggestionPipe::WriteAsync(QLocalSocket* stream, QByteArray payload, std::stop_token stop)
+QCoro::Task<> SuggestionPipe::WriteAsync(PipeStream* stream, QByteArray payload, std::stop_token stop)
 {
     if (payload.size() > std::numeric_limits<qint32>::max())
         throw ArgumentOutOfRangeException(QStringLiteral("payload"),
                                           QStringLiteral("A frame cannot carry more than 2,147,483,647 bytes."));
-    OperationCanceledException::ThrowIfCancellationRequested(stop);
     char header[4];
     qToLittleEndian<qint32>(static_cast<qint32>(payload.size()), header);
-    // Counted from the socket's own reports: a write that the other end's closing cut
-    // short also empties the socket's buffer, so an empty buffer alone proves nothing.
-    const qint64 total = static_cast<qint64>(sizeof header) + payload.size();
-    qint64 written = 0;
-    QObject counter;
-    QObject::connect(stream, &QLocalSocket::bytesWritten, &counter, [&written](qint64 bytes) { written += bytes; });
-    Wakeup wakeup;
-    WakeOnStream(wakeup, stream);
-    std::stop_callback onStop(stop, wakeup.Waker());
-    if (stream->write(header, sizeof header) != sizeof header || stream->write(payload) != payload.size())
-        throw IOException(QStringLiteral("The suggestion pipe closed before a message could be written."));
-    stream->flush();
-    while (written < total) {
-        if (stream->state() != QLocalSocket::ConnectedState)
-            throw IOException(QStringLiteral("The suggestion pipe closed before a message was written."));
-        OperationCanceledException::ThrowIfCancellationRequested(stop);
-        co_await wakeup.Wait();
-    }
+    co_await stream->WriteAllAsync(header, sizeof header, stop);
+    co_await stream->WriteAllAsync(payload.constData(), payload.size(), stop);
 }
 
-QCoro::Task<std::optional<QByteArray>> SuggestionPipe::ReadAsync(QLocalSocket* stream, std::stop_token stop)
+QCoro::Task<std::optional<QByteArray>> SuggestionPipe::ReadAsync(PipeStream* stream, std::stop_token stop)
 {
     char header[4];
     if (!co_await FillAsync(stream, std::span<char>(header), stop))
@@ -156,24 +126,14 @@ QCoro::Task<std::optional<QByteArray>> SuggestionPipe::ReadAsync(QLocalSocket* s
     co_return payload;
 }
 
-QCoro::Task<bool> SuggestionPipe::FillAsync(QLocalSocket* stream, std::span<char> buffer, std::stop_token stop)
+QCoro::Task<bool> SuggestionPipe::FillAsync(PipeStream* stream, std::span<char> buffer, std::stop_token stop)
 {
     const auto size = static_cast<qint64>(buffer.size());
-    qint64 filled = 0;
-    Wakeup wakeup;
-    WakeOnStream(wakeup, stream);
-    std::stop_callback onStop(stop, wakeup.Waker());
-    while (filled < size) {
-        const qint64 read = stream->read(buffer.data() + filled, size - filled);
-        if (read > 0) {
-            filled += read;
-            continue;
-        }
-        // What arrived before the other end closed (or reset) the connection has been read.
-        if (read < 0 || stream->state() != QLocalSocket::ConnectedState)
+    for (qint64 filled = 0; filled < size;) {
+        const qint64 read = co_await stream->ReadSomeAsync(buffer.data() + filled, size - filled, stop);
+        if (read == 0)
             co_return false;
-        OperationCanceledException::ThrowIfCancellationRequested(stop);
-        co_await wakeup.Wait();
+        filled += read;
     }
     co_return true;
 }

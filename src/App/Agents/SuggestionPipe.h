@@ -1,12 +1,12 @@
 #pragma once
 
+#include "App/Agents/PipeStream.h"
 #include "App/Agents/SuggestionDelivery.h"
 #include "App/Agents/SuggestionDeliveryReply.h"
 #include "Foundation/TimeProvider.h"
 
 #include <QByteArray>
 #include <QCoroTask>
-#include <QLocalSocket>
 #include <QString>
 
 #include <chrono>
@@ -52,17 +52,17 @@ public:
     QCoro::Task<std::optional<SuggestionDeliveryReply>> SendAsync(QString pipeName, SuggestionDelivery delivery,
                                                                   std::stop_token stop) const;
 
-    // Writes one frame and waits until the socket has taken all of it. Fails with
-    // IOException when the connection ends first.
-    static QCoro::Task<> WriteAsync(QLocalSocket* stream, QByteArray payload, std::stop_token stop);
+    // Writes one frame: the header, then the payload. Fails with IOException when the
+    // connection ends first.
+    static QCoro::Task<> WriteAsync(PipeStream* stream, QByteArray payload, std::stop_token stop);
 
     // Reads one frame's payload; none when the stream ends before a whole frame or the
     // frame announces a length outside 0 to MaxPayloadBytes (then nothing more is read).
-    static QCoro::Task<std::optional<QByteArray>> ReadAsync(QLocalSocket* stream, std::stop_token stop);
+    static QCoro::Task<std::optional<QByteArray>> ReadAsync(PipeStream* stream, std::stop_token stop);
 
     // Fills the whole buffer from the stream; false when the stream ends first. The buffer
     // must stay alive until the task ends.
-    static QCoro::Task<bool> FillAsync(QLocalSocket* stream, std::span<char> buffer, std::stop_token stop);
+    static QCoro::Task<bool> FillAsync(PipeStream* stream, std::span<char> buffer, std::stop_token stop);
 
     // Parses a delivery or a reply, on the thread pool when it is large; none for JSON
     // null. Fails with AgentJsonException.

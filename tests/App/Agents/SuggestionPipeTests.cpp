@@ -38,7 +38,7 @@ constexpr quint32 Limit = 16'777'216;
 // the other end's descriptor for the test.
 struct StreamPair
 {
-    std::unique_ptr<QLocalSocket> Ours;
+    std::unique_ptr<PipeStream> Ours;
     int Theirs = -1;
 };
 
@@ -47,7 +47,7 @@ StreamPair MakeStreamPair()
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
         return {};
-    return {PipeSocket::Adopt(UniqueFd(fds[0])), fds[1]};
+    return {std::make_unique<PipeStream>(UniqueFd(fds[0])), fds[1]};
 }
 
 void WriteAndClose(int fd, QByteArray bytes)
