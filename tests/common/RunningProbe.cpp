@@ -39,10 +39,7 @@ qint64 RunningProbe::ProcessId() const
 bool RunningProbe::WaitForLine(const QByteArray& line, int count, int timeoutMs)
 {
     return QTest::qWaitFor(
-        [&] {
-            m_output += m_process.readAllStandardOutput();
-            return m_output.split('\n').count(line) >= count;
-        },
+        [&] { return Output().split('\n').count(line) >= count; },
         timeoutMs);
 }
 
@@ -55,6 +52,22 @@ int RunningProbe::EndingSignal() const
 {
     // For a crash exit QProcess reports the signal number as the exit code.
     return m_process.exitStatus() == QProcess::CrashExit ? m_process.exitCode() : 0;
+}
+
+int RunningProbe::ExitCode() const
+{
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+void RunningProbe::Write(const QByteArray& bytes)
+{
+    m_process.write(bytes);
+}
+
+QByteArray RunningProbe::Output()
+{
+    m_output += m_process.readAllStandardOutput();
+    return m_output;
 }
 
 } // namespace velmor::test

@@ -27,6 +27,13 @@ public:
     bool WaitForExit(int timeoutMs = 30'000);
     // How it ended: the signal that ended it, or 0 when it exited by itself.
     int EndingSignal() const;
+    // The exit code of a process that exited by itself.
+    int ExitCode() const;
+
+    // Writes to its standard input.
+    void Write(const QByteArray& bytes);
+    // What it has printed on standard output so far.
+    QByteArray Output();
 
 private:
     QProcess m_process;

@@ -10,7 +10,6 @@
 #include "App/Agents/ReviewScope.h"
 #include "Foundation/VelmorException.h"
 
-#include <QFile>
 
 #include <cstdio>
 #include <functional>
@@ -23,14 +22,6 @@ void PrintError(const QString& line)
 {
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-}
-
-QByteArray ReadStandardInput()
-{
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
-        throw VelmorException(QStringLiteral("Standard input cannot be read."));
-    return input.readAll();
 }
 
 // Parses the bytes as one document type and writes it back, or "no document" for null.

@@ -89,4 +89,12 @@ QByteArray ReadFileBytes(const QString& path)
     return file.readAll();
 }
 
+QByteArray ReadStandardInput()
+{
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        throw VelmorException(QStringLiteral("Standard input cannot be read."));
+    return input.readAll();
+}
+
 } // namespace velmor::probe

@@ -41,5 +41,7 @@ void PrintLine(const QString& line);
 void PrintBytes(const QByteArray& bytes);
 // Reads a whole file; fails with a sentence naming the file.
 QByteArray ReadFileBytes(const QString& path);
+// Reads all of standard input; fails with a sentence when it cannot be read.
+QByteArray ReadStandardInput();
 
 } // namespace velmor::probe

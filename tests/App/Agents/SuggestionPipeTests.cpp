@@ -9,7 +9,7 @@
 #include "PipeSamples.h"
 #include "common/Await.h"
 #include "common/Printers.h"
-#include "common/Settle.h"
+#include "common/settle/Settle.h"
 
 #include <QDir>
 #include <QFile>
