@@ -3,7 +3,8 @@
 # velmor_library(NAME FOLDERS a b ... LINKS x y ... [EXCLUDE folder ...])
 #   A static library made of every .h/.cpp under the given folders of src/ (not recursive
 #   unless the folder is given with a trailing "/**"), so that adding a source file needs
-#   no edit here. EXCLUDE leaves out folders (recursively) that belong to another layer.
+#   no edit here. EXCLUDE leaves out folders (recursively) that belong to another layer,
+#   or single files.
 
 set(VELMOR_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 
@@ -32,7 +33,7 @@ endfunction()
 function(velmor_exclude_folders out_var)
   set(result ${${out_var}})
   foreach(folder IN LISTS ARGN)
-    list(FILTER result EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${folder}/")
+    list(FILTER result EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${folder}(/|$)")
   endforeach()
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()

@@ -1,0 +1,12 @@
+#include "Desktop/AuthenticationSettings.h"
+
+#include "App/BuildStamp.h"
+
+namespace velmor {
+
+AuthenticationSettings AuthenticationSettings::Default()
+{
+    return {BuildStamp::EntraClientId()};
+}
+
+} // namespace velmor

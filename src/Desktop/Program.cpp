@@ -1,0 +1,99 @@
+#include "Desktop/Program.h"
+
+#include "App/AgentCommands.h"
+#include "App/AppBuild.h"
+#include "App/AppServiceCollectionExtensions.h"
+#include "App/BuildStamp.h"
+#include "App/Settings/ISettingsStore.h"
+#include "Desktop/AppConfiguration.h"
+#include "Desktop/CommandLine.h"
+#include "Foundation/FileNameCodec.h"
+#include "Foundation/StreamTextWriter.h"
+#include "Git/GitRepositoryFactory.h"
+#include "Review/EnterpriseHosts.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <atomic>
+
+namespace velmor {
+
+namespace {
+
+std::atomic<quintptr> mainWindowHandle = 0;
+
+// The agent role writes only its own lines on standard error.
+void DropMessage(QtMsgType, const QMessageLogContext&, const QString&)
+{
+}
+
+} // namespace
+
+int Program::Main(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments.append(FileNameCodec::ToText(QByteArrayView(argv[index])));
+
+    // The window is not there yet: say so, build nothing, and point at what works.
+    const auto desktop = [](const LaunchOptions&) {
+        StreamTextWriter::StandardError().WriteLine(
+            QStringLiteral("Velmor's window is not built yet; velmor --help lists the commands for review agents."));
+        return 1;
+    };
+    // The event loop the commands' coroutines run on is made only now, after parsing, and
+    // sees the program's name alone: Qt must not read options meant for Velmor.
+    const auto agent = [program = argv[0]](const AgentRequest& request) {
+        int qtArgc = 1;
+        char* qtArgv[] = {program, nullptr};
+        QCoreApplication application(qtArgc, qtArgv);
+        qInstallMessageHandler(DropMessage);
+        return AgentCommands::Run(request);
+    };
+    return CommandLine::Invoke(arguments, desktop, agent);
+}
+
+std::unique_ptr<ServiceProvider> Program::BuildServices(const LaunchOptions& options, const ServiceRegistrations& first)
+{
+    // Read for the sign-in registration; loading it also refuses a broken file early.
+    [[maybe_unused]] const AppConfiguration configuration = AppConfiguration::Load(ExecutableFolder());
+    const QString informationalVersion = BuildStamp::InformationalVersion();
+
+    ServiceCollection services;
+    if (first)
+        first(services);
+    AddVelmorApp(services, options);
+    services.TryAddSingleton<AppBuild>(
+        std::make_shared<AppBuild>(AppBuild::FromInformationalVersion(informationalVersion)));
+    services.TryAddSingleton<IRepositoryFactory, GitRepositoryFactory>();
+    // Registered before the providers', so that the set filled from the settings is the
+    // one they see.
+    services.TryAddSingleton<EnterpriseHosts>(
+        [](ServiceProvider& provider) {
+            auto hosts = std::make_shared<EnterpriseHosts>();
+            hosts->Set(CurrentSettings(*provider.Get<ISettingsStore>()).GitHubEnterpriseHosts);
+            return hosts;
+        },
+        DependenciesOf<ISettingsStore>());
+    return services.Build();
+}
+
+quintptr Program::MainWindowHandle()
+{
+    return mainWindowHandle.load();
+}
+
+void Program::SetMainWindowHandle(quintptr handle)
+{
+    mainWindowHandle = handle;
+}
+
+QString Program::ExecutableFolder()
+{
+    if (QCoreApplication::instance() != nullptr)
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
+}
+
+} // namespace velmor
