@@ -56,6 +56,18 @@ Json JsonOptionalTime(const std::optional<TimePoint>& time)
     return time ? JsonTime(*time) : Json(nullptr);
 }
 
+std::optional<std::int64_t> TryJsonInt64(const Json& value)
+{
+    if (value.is_number_integer() && !value.is_number_unsigned())
+        return value.get<std::int64_t>();
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return static_cast<std::int64_t>(number);
+    }
+    return std::nullopt;
+}
+
 std::optional<int> TryJsonInt32(const Json& value)
 {
     if (value.is_number_integer() && !value.is_number_unsigned()) {

@@ -55,5 +55,7 @@ Json JsonOptionalEnum(const std::optional<E>& value)
 // A JSON number that is an integer within the signed 32-bit range; none for any other
 // value (a fraction, a string, a number out of range).
 std::optional<int> TryJsonInt32(const Json& value);
+// The same within the signed 64-bit range.
+std::optional<std::int64_t> TryJsonInt64(const Json& value);
 
 } // namespace velmor

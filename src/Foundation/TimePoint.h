@@ -32,6 +32,10 @@ public:
     static TimePoint FromDateTime(const QDateTime& dateTime);
     static TimePoint FromUnixSeconds(std::int64_t seconds, int offsetMinutes = 0);
 
+    // 0001-01-01T00:00:00+00:00, the earliest point services write: what a date missing
+    // from their JSON reads as.
+    static constexpr TimePoint MinValue() { return FromUtcTicks(-62'135'596'800LL * 10'000'000); }
+
     // Parses ISO 8601 "2026-12-16T22:18:57.1234567+01:00" (or "Z", or without fraction;
     // up to seven fractional digits; a missing offset means UTC).
     static std::optional<TimePoint> TryParse(const QString& text);

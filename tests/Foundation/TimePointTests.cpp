@@ -46,5 +46,11 @@ TEST(TimePoint, EqualityComparesInstantsAcrossOffsets)
     EXPECT_EQ(utc->ToUnixSeconds(), plusOne->ToDateTime().toSecsSinceEpoch());
 }
 
+TEST(TimePoint, MinValueIsTheFirstInstantOfYearOne)
+{
+    EXPECT_EQ(TimePoint::MinValue().ToIsoString(), QStringLiteral("0001-01-01T00:00:00.0000000+00:00"));
+    EXPECT_EQ(TimePoint::TryParse(QStringLiteral("0001-01-01T00:00:00Z")), TimePoint::MinValue());
+}
+
 } // namespace
 } // namespace velmor
