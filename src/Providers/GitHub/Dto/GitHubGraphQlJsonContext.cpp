@@ -226,6 +226,54 @@ GqlMutationData GitHubGraphQlJsonContext::Read<GqlMutationData>(const Json& json
 }
 
 template <>
+GqlConnection<GqlTimelineItem> GitHubGraphQlJsonContext::Read<GqlConnection<GqlTimelineItem>>(const Json& json)
+{
+    return ReadConnection<GqlTimelineItem>(json);
+}
+
+template <>
+GqlConnection<GqlReviewThread> GitHubGraphQlJsonContext::Read<GqlConnection<GqlReviewThread>>(const Json& json)
+{
+    return ReadConnection<GqlReviewThread>(json);
+}
+
+template <>
+GqlConnection<GqlComment> GitHubGraphQlJsonContext::Read<GqlConnection<GqlComment>>(const Json& json)
+{
+    return ReadConnection<GqlComment>(json);
+}
+
+template <>
+GqlConnection<GqlCommitNode> GitHubGraphQlJsonContext::Read<GqlConnection<GqlCommitNode>>(const Json& json)
+{
+    return ReadConnection<GqlCommitNode>(json);
+}
+
+template <>
+GqlConnection<GqlCheckContext> GitHubGraphQlJsonContext::Read<GqlConnection<GqlCheckContext>>(const Json& json)
+{
+    return ReadConnection<GqlCheckContext>(json);
+}
+
+template <>
+GqlConnection<GqlSearchPullRequest> GitHubGraphQlJsonContext::Read<GqlConnection<GqlSearchPullRequest>>(const Json& json)
+{
+    return ReadConnection<GqlSearchPullRequest>(json);
+}
+
+template <>
+GqlConnection<GqlLatestReview> GitHubGraphQlJsonContext::Read<GqlConnection<GqlLatestReview>>(const Json& json)
+{
+    return ReadConnection<GqlLatestReview>(json);
+}
+
+template <>
+GqlConnection<GqlReviewRequest> GitHubGraphQlJsonContext::Read<GqlConnection<GqlReviewRequest>>(const Json& json)
+{
+    return ReadConnection<GqlReviewRequest>(json);
+}
+
+template <>
 GqlResponse<GqlPullRequestData> GitHubGraphQlJsonContext::Read<GqlResponse<GqlPullRequestData>>(const Json& json)
 {
     return ReadResponse<GqlPullRequestData>(json);

@@ -35,8 +35,9 @@ namespace velmor {
 class GitHubGraphQlJsonContext
 {
 public:
-    // The binding of T (see JsonBinding): every record above, and the envelope of the
-    // answers to the pull-request documents, the inbox search and the mutations.
+    // The binding of T (see JsonBinding): every record above, the connections of each kind
+    // of node, and the envelope of the answers to the pull-request documents, the inbox
+    // search and the mutations.
     template <typename T>
     static T Read(const Json& json);
 };
@@ -64,6 +65,14 @@ template <> GqlSearchData GitHubGraphQlJsonContext::Read<GqlSearchData>(const Js
 template <> GqlReview GitHubGraphQlJsonContext::Read<GqlReview>(const Json& json);
 template <> GqlMutationPayload GitHubGraphQlJsonContext::Read<GqlMutationPayload>(const Json& json);
 template <> GqlMutationData GitHubGraphQlJsonContext::Read<GqlMutationData>(const Json& json);
+template <> GqlConnection<GqlTimelineItem> GitHubGraphQlJsonContext::Read<GqlConnection<GqlTimelineItem>>(const Json& json);
+template <> GqlConnection<GqlReviewThread> GitHubGraphQlJsonContext::Read<GqlConnection<GqlReviewThread>>(const Json& json);
+template <> GqlConnection<GqlComment> GitHubGraphQlJsonContext::Read<GqlConnection<GqlComment>>(const Json& json);
+template <> GqlConnection<GqlCommitNode> GitHubGraphQlJsonContext::Read<GqlConnection<GqlCommitNode>>(const Json& json);
+template <> GqlConnection<GqlCheckContext> GitHubGraphQlJsonContext::Read<GqlConnection<GqlCheckContext>>(const Json& json);
+template <> GqlConnection<GqlSearchPullRequest> GitHubGraphQlJsonContext::Read<GqlConnection<GqlSearchPullRequest>>(const Json& json);
+template <> GqlConnection<GqlLatestReview> GitHubGraphQlJsonContext::Read<GqlConnection<GqlLatestReview>>(const Json& json);
+template <> GqlConnection<GqlReviewRequest> GitHubGraphQlJsonContext::Read<GqlConnection<GqlReviewRequest>>(const Json& json);
 template <> GqlResponse<GqlPullRequestData> GitHubGraphQlJsonContext::Read<GqlResponse<GqlPullRequestData>>(const Json& json);
 template <> GqlResponse<GqlSearchData> GitHubGraphQlJsonContext::Read<GqlResponse<GqlSearchData>>(const Json& json);
 template <> GqlResponse<GqlMutationData> GitHubGraphQlJsonContext::Read<GqlResponse<GqlMutationData>>(const Json& json);
