@@ -2,33 +2,19 @@
 #include "FakeTools.h"
 #include "Foundation/Json.h"
 
-#include "common/Fixtures.h"
 #include "common/Printers.h"
-#include "common/ProbeRun.h"
-
-#include <QTemporaryDir>
+#include "common/ProbeScriptFile.h"
 
 #include <gtest/gtest.h>
 
 namespace velmor {
 namespace {
 
-struct ScriptRun
-{
-    int ExitCode = -1;
-    Json Output;
-    QString Error;
-};
+using test::ProbeScriptFileRun;
 
-ScriptRun RunScript(const QByteArray& script)
+ProbeScriptFileRun RunScript(const QByteArray& script)
 {
-    QTemporaryDir folder;
-    const QString path = test::WriteTemporaryFile(folder, QStringLiteral("script.json"), script);
-    const test::ProbeResult result = test::RunProbe({QStringLiteral("http-script"), path});
-    ScriptRun run{result.ExitCode, Json(), result.Error};
-    if (!result.Output.isEmpty())
-        run.Output = ParseJson(result.Output);
-    return run;
+    return test::RunProbeScriptFile(QStringLiteral("http-script"), script);
 }
 
 Json Token(const char* text, const char* header)
@@ -38,7 +24,7 @@ Json Token(const char* text, const char* header)
 
 TEST(ProbeHttpScriptCredentials, ScriptedTokensGoThroughTheChainOnTheScriptsClock)
 {
-    const ScriptRun run = RunScript(R"({
+    const ProbeScriptFileRun run = RunScript(R"({
       "now": "2027-01-15T08:00:00Z",
       "tokens": ["t1", {"value": "short", "expiresOn": "2027-01-15T08:04:00Z"},
                  {"value": "b2", "scheme": "Basic", "expiresOn": "2027-01-15T10:00:00+01:00"}, {"fail": "The sign-in broke."}],
@@ -76,7 +62,7 @@ TEST(ProbeHttpScriptCredentials, WithoutTokensTheChainHasTheRegisteredProviders)
     test::FakeTools tools;
     tools.Add(QStringLiteral("git"), "cat > /dev/null; exit 1");
     tools.Add(QStringLiteral("gh"), "printf 'gho_1\\n'");
-    const ScriptRun run = RunScript(R"({"ops": [["credential", "get", "https://github.com/"]]})");
+    const ProbeScriptFileRun run = RunScript(R"({"ops": [["credential", "get", "https://github.com/"]]})");
     ASSERT_EQ(run.ExitCode, 0) << run.Error.toStdString();
     EXPECT_EQ(run.Output["ops"], Json::array({Token("Bearer token from GitHub CLI (expires unknown)", "Bearer gho_1")}));
     EXPECT_EQ(run.Output["rejected"], Json::array());
@@ -101,7 +87,7 @@ TEST(ProbeHttpScriptCredentials, BadCredentialScriptsAreRefused)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.script);
-        const ScriptRun run = RunScript(row.script);
+        const ProbeScriptFileRun run = RunScript(row.script);
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_EQ(run.Error, QString::fromUtf8(row.error));
     }

@@ -510,6 +510,16 @@ TEST(GitHubClientTest, TransportFailuresBecomeCouldNotReachGitHub)
     EXPECT_TRUE(FailureOf<HttpRequestException>([&] { std::rethrow_exception(broken->Inner()); }));
 }
 
+TEST(GitHubClientTest, AnAddressTheStackRefusesIsAProviderFailure)
+{
+    GitHubTestBench bench;
+    bench.Tokens().AddToken(bench.Tokens().Token(QStringLiteral("t1")));
+    const auto failure = FailureOf<PullRequestProviderException>([&] { GetUser(bench.Client(QStringLiteral("bad host"))); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->Kind(), Kind::Failed);
+    EXPECT_TRUE(failure->Message().startsWith(QStringLiteral("Could not reach GitHub: "))) << failure->Message().toStdString();
+}
+
 TEST(GitHubClientTest, AnOpenBreakerIsReportedAsTooManyFailures)
 {
     HttpResilienceOptions pipeline = GitHubTestBench::QuickPipeline();

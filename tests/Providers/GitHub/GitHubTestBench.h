@@ -10,6 +10,7 @@
 #include "Review/EnterpriseHosts.h"
 
 #include "common/Await.h"
+#include "common/FailureOf.h"
 #include "common/Printers.h"
 #include "fakehttp/FakeHttpServer.h"
 #include "fakes/ScriptedCredentialProvider.h"
@@ -57,18 +58,5 @@ private:
 
 // A scripted answer with a JSON body.
 FakeExchange Answer(const QByteArray& method, const QByteArray& target, int status, const QByteArray& body = {});
-
-// The failure of type E that `action` throws; none when it throws nothing. Any other
-// failure escapes and fails the test.
-template <typename E, typename F>
-std::optional<E> FailureOf(F&& action)
-{
-    try {
-        action();
-    } catch (const E& failure) {
-        return failure;
-    }
-    return std::nullopt;
-}
 
 } // namespace velmor::test

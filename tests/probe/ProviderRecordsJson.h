@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Foundation/Json.h"
+#include "Review/AccountDiscovery.h"
+#include "Review/ProviderAccount.h"
+#include "Review/PullRequest.h"
+#include "Review/PullRequestRef.h"
+#include "Review/RepositoryRef.h"
+#include "Review/ReviewIdentity.h"
+#include "Review/ReviewIteration.h"
+
+namespace velmor::probe {
+
+// The review records as the provider probes print them: one JSON object per record with
+// its members in order under their own names, enumerations by name, points in time in
+// ISO 8601, web addresses fully encoded, absent values as null.
+Json ToJson(const RepositoryRef& repository);
+Json ToJson(const PullRequestRef& pullRequest);
+Json ToJson(const ReviewIdentity& identity);
+Json ToJson(const PullRequest& pullRequest);
+Json ToJson(const ReviewIteration& iteration);
+Json ToJson(const ProviderAccount& account);
+Json ToJson(const AccountDiscovery& discovery);
+
+// A list of records, or none as null.
+template <typename T>
+Json ToJson(const std::vector<T>& records)
+{
+    Json array = Json::array();
+    for (const T& record : records)
+        array.push_back(ToJson(record));
+    return array;
+}
+
+template <typename T>
+Json ToJson(const std::optional<T>& record)
+{
+    return record ? ToJson(*record) : Json(nullptr);
+}
+
+} // namespace velmor::probe

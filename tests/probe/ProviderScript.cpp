@@ -1,0 +1,158 @@
+#include "ProviderScript.h"
+
+#include "ProviderRecordsJson.h"
+
+#include "Foundation/OperationCanceledException.h"
+#include "Foundation/VelmorException.h"
+#include "Review/PullRequestProviderException.h"
+
+namespace velmor::probe {
+
+namespace {
+
+QUrl Address(const QString& text)
+{
+    const QUrl url(text);
+    if (!url.isValid() || url.isRelative())
+        throw VelmorException(QStringLiteral("'%1' is not an absolute web address.").arg(text));
+    return url;
+}
+
+} // namespace
+
+ProviderScript::ProviderScript(HttpScript& script, HttpScriptCredentials& credentials, ServicesFactory makeServices)
+    : m_script(script)
+    , m_credentials(credentials)
+    , m_makeServices(std::move(makeServices))
+{
+    script.AddKey(QStringLiteral("enterpriseHosts"), [this](HttpScript&, const Json& value) {
+        QStringList hosts;
+        for (const Json& host : HttpScript::Array(value, QStringLiteral("\"enterpriseHosts\"")))
+            hosts.append(HttpScript::Text(host, QStringLiteral("Enterprise host")));
+        m_enterpriseHosts.Set(hosts);
+    });
+    script.AddKey(QStringLiteral("suppressPrompts"), [this](HttpScript&, const Json& value) {
+        if (!value.is_boolean())
+            throw VelmorException(QStringLiteral("The script's \"suppressPrompts\" must be true or false."));
+        m_prompts = value.get<bool>() ? SignInPrompts::Suppress() : SignInPrompts();
+    });
+    script.AddOutput(QStringLiteral("credentials"), [this](HttpScript&) {
+        Json requests = Json::array();
+        if (const test::ScriptedCredentialProvider* scripted = m_credentials.Scripted()) {
+            for (const CredentialRequest& request : scripted->Requests())
+                requests.push_back(Json{{"remote", JsonText(request.Remote.toString(QUrl::FullyEncoded))},
+                                        {"allowInteractive", request.AllowInteractive},
+                                        {"resource", JsonOptionalText(request.EntraResource)}});
+        }
+        return requests;
+    });
+
+    AddOp(QStringLiteral("match-remote"), [](ProviderScript& self, Json op, std::stop_token) -> QCoro::Task<Json> {
+        co_return ToJson(self.Provider().MatchRemote(Argument(op, 1, 2, QStringLiteral("[\"match-remote\", TEXT]"))));
+    });
+    AddOp(QStringLiteral("parse-pr"), [](ProviderScript& self, Json op, std::stop_token) -> QCoro::Task<Json> {
+        co_return ToJson(self.Provider().ParsePullRequestUrl(Address(Argument(op, 1, 2, QStringLiteral("[\"parse-pr\", URL]")))));
+    });
+    AddOp(QStringLiteral("match-account"), [](ProviderScript& self, Json op, std::stop_token) -> QCoro::Task<Json> {
+        co_return ToJson(self.Provider().MatchAccount(Address(Argument(op, 1, 2, QStringLiteral("[\"match-account\", URL]")))));
+    });
+    AddOp(QStringLiteral("list-active"), [](ProviderScript& self, Json op, std::stop_token stop) -> QCoro::Task<Json> {
+        RepositoryRef repository = self.RepositoryArgument(Argument(op, 1, 2, QStringLiteral("[\"list-active\", REPO]")));
+        const std::vector<PullRequest> open = co_await self.Provider().ListActiveAsync(std::move(repository), self.Prompts(), stop);
+        co_return ToJson(open);
+    });
+    AddOp(QStringLiteral("find-for-branch"), [](ProviderScript& self, Json op, std::stop_token stop) -> QCoro::Task<Json> {
+        const QString usage = QStringLiteral("[\"find-for-branch\", REPO, BRANCH]");
+        RepositoryRef repository = self.RepositoryArgument(Argument(op, 1, 3, usage));
+        QString branch = Argument(op, 2, 3, usage);
+        const std::optional<PullRequest> found =
+            co_await self.Provider().FindForBranchAsync(std::move(repository), std::move(branch), self.Prompts(), stop);
+        co_return ToJson(found);
+    });
+    AddOp(QStringLiteral("get"), [](ProviderScript& self, Json op, std::stop_token stop) -> QCoro::Task<Json> {
+        PullRequestRef pullRequest = self.PullRequestArgument(Argument(op, 1, 2, QStringLiteral("[\"get\", PR]")));
+        const PullRequest read = co_await self.Provider().GetAsync(std::move(pullRequest), self.Prompts(), stop);
+        co_return ToJson(read);
+    });
+    AddOp(QStringLiteral("current-identity"), [](ProviderScript& self, Json op, std::stop_token stop) -> QCoro::Task<Json> {
+        RepositoryRef repository = self.RepositoryArgument(Argument(op, 1, 2, QStringLiteral("[\"current-identity\", REPO]")));
+        const ReviewIdentity identity = co_await self.Provider().GetCurrentIdentityAsync(std::move(repository), self.Prompts(), stop);
+        co_return ToJson(identity);
+    });
+    AddOp(QStringLiteral("get-iterations"), [](ProviderScript& self, Json op, std::stop_token stop) -> QCoro::Task<Json> {
+        PullRequestRef pullRequest = self.PullRequestArgument(Argument(op, 1, 2, QStringLiteral("[\"get-iterations\", PR]")));
+        const std::vector<ReviewIteration> iterations =
+            co_await self.Provider().GetIterationsAsync(std::move(pullRequest), self.Prompts(), stop);
+        co_return ToJson(iterations);
+    });
+    AddOp(QStringLiteral("discover"), [](ProviderScript& self, Json op, std::stop_token stop) -> QCoro::Task<Json> {
+        if (op.size() != 1 && !(op.size() == 2 && op[1].is_object()))
+            throw VelmorException(QStringLiteral("A \"discover\" op is [\"discover\"]."));
+        const AccountDiscovery discovery = co_await self.Directory().DiscoverAsync(self.Prompts(), stop);
+        co_return ToJson(discovery);
+    });
+}
+
+void ProviderScript::AddOp(const QString& name, ProviderOp op)
+{
+    m_script.AddOp(name, [this, op](HttpScript&, Json value, std::stop_token stop) -> QCoro::Task<Json> {
+        Json outcome;
+        try {
+            Json result = co_await op(*this, std::move(value), stop);
+            outcome = Json{{"result", std::move(result)}};
+        } catch (const PullRequestProviderException& failure) {
+            outcome = Json{{"failure", {{"kind", static_cast<int>(failure.Kind())}, {"message", JsonText(failure.Message())}}}};
+        } catch (const OperationCanceledException&) {
+            throw;
+        } catch (const VelmorException& failure) {
+            outcome = Json{{"error", JsonText(failure.Message())}};
+        } catch (const std::exception& failure) {
+            outcome = Json{{"error", failure.what()}};
+        }
+        co_return outcome;
+    });
+}
+
+const ProviderScript::Services& ProviderScript::Made()
+{
+    if (!m_services)
+        m_services = m_makeServices(m_script, m_credentials.Chain(), m_enterpriseHosts);
+    return *m_services;
+}
+
+IPullRequestProvider& ProviderScript::Provider()
+{
+    return *Made().Provider;
+}
+
+IAccountDirectory& ProviderScript::Directory()
+{
+    return *Made().Directory;
+}
+
+QString ProviderScript::Argument(const Json& op, std::size_t position, std::size_t count, const QString& usage)
+{
+    // A trailing options object ("cancelAfterMs", "background") does not count.
+    const std::size_t size = !op.empty() && op.back().is_object() ? op.size() - 1 : op.size();
+    if (size != count)
+        throw VelmorException(QStringLiteral("The op must be %1.").arg(usage));
+    return HttpScript::Text(op[position], QStringLiteral("op argument"));
+}
+
+RepositoryRef ProviderScript::RepositoryArgument(const QString& text)
+{
+    std::optional<RepositoryRef> repository = Provider().MatchRemote(text);
+    if (!repository)
+        throw VelmorException(QStringLiteral("'%1' is not a repository address of %2.").arg(text, Provider().DisplayName()));
+    return *repository;
+}
+
+PullRequestRef ProviderScript::PullRequestArgument(const QString& text)
+{
+    std::optional<PullRequestRef> pullRequest = Provider().ParsePullRequestUrl(Address(text));
+    if (!pullRequest)
+        throw VelmorException(QStringLiteral("'%1' is not a pull request address of %2.").arg(text, Provider().DisplayName()));
+    return *pullRequest;
+}
+
+} // namespace velmor::probe

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "HttpScript.h"
+#include "HttpScriptCredentials.h"
+
+#include "Review/EnterpriseHosts.h"
+#include "Review/IAccountDirectory.h"
+#include "Review/IPullRequestProvider.h"
+
+#include <functional>
+#include <memory>
+
+namespace velmor::probe {
+
+// A hosting-service provider and its account directory driven by an http-script run over
+// the script's fakes (`velmor-probe github SCRIPT`, and the same for other services). It
+// adds to the script:
+//
+//   "enterpriseHosts": [HOST, …]   the Enterprise host names the provider knows
+//   "suppressPrompts": true        every op runs as a background flow that must not prompt
+//   output "credentials": one {"remote", "allowInteractive", "resource"} per request that
+//       reached the scripted credential provider
+//   ops, each [name, args…]:
+//     ["match-remote", TEXT] ["parse-pr", URL] ["match-account", URL]
+//     ["list-active", REPO] ["find-for-branch", REPO, BRANCH] ["get", PR]
+//     ["current-identity", REPO] ["get-iterations", PR] ["discover"]
+//   REPO and PR are web addresses read by the provider's own recognisers.
+//
+// Each op gives {"result": R} with R the records as ProviderRecordsJson prints them, or
+// {"failure": {"kind": N, "message": S}} for a provider failure (N the kind's code), or
+// {"error": S} for any other failure; a cancelled op gives {"cancelled": true}.
+class ProviderScript
+{
+public:
+    struct Services
+    {
+        std::shared_ptr<IPullRequestProvider> Provider;
+        std::shared_ptr<IAccountDirectory> Directory;
+    };
+    // Builds the services once the script's keys have been read.
+    using ServicesFactory = std::function<Services(HttpScript& script, CredentialChain& chain, const EnterpriseHosts& hosts)>;
+    // An op of the provider; its result goes under "result".
+    using ProviderOp = std::function<QCoro::Task<Json>(ProviderScript& script, Json op, std::stop_token stop)>;
+
+    ProviderScript(HttpScript& script, HttpScriptCredentials& credentials, ServicesFactory makeServices);
+
+    // Adds an op whose failures are reported as above.
+    void AddOp(const QString& name, ProviderOp op);
+
+    IPullRequestProvider& Provider();
+    IAccountDirectory& Directory();
+    SignInPrompts Prompts() const { return m_prompts; }
+
+    // The op's argument at `position` as text; an op of the wrong length fails.
+    static QString Argument(const Json& op, std::size_t position, std::size_t count, const QString& usage);
+    // A repository or pull-request address the provider must recognise.
+    RepositoryRef RepositoryArgument(const QString& text);
+    PullRequestRef PullRequestArgument(const QString& text);
+
+private:
+    const Services& Made();
+
+    HttpScript& m_script;
+    HttpScriptCredentials& m_credentials;
+    ServicesFactory m_makeServices;
+    std::optional<Services> m_services;
+    EnterpriseHosts m_enterpriseHosts;
+    SignInPrompts m_prompts;
+};
+
+} // namespace velmor::probe
