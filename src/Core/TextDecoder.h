@@ -23,7 +23,8 @@ public:
     // (absent, 0).
     static std::pair<std::optional<TextEncoding>, int> DetectByteOrderMark(QByteArrayView bytes);
 
-    static std::vector<TextLine> SplitLines(const QString& text);
+    // The lines of a decoded text; they share its buffer.
+    static std::vector<TextLine> SplitLines(QString text);
 
     // Whether the bytes are well-formed UTF-8: no overlong forms, no encoded surrogates,
     // nothing above U+10FFFF, no truncated sequence.

@@ -136,6 +136,30 @@ TEST(TextDecoder, UtfSixteenWithAnOddByteCountEndsInAReplacementCharacter)
 // Any bytes that decode without replacement characters encode back to themselves, and
 // RoundTrips tells whether a document's bytes come back: a property over generated inputs drawn from an alphabet that favours line breaks,
 // multi-byte UTF-8, invalid bytes and byte-order marks.
+// Lines share their document's decoded text: a line kept after its document is gone, or
+// changed, must still hold exactly its own characters, ended by the terminator utf16()
+// promises.
+TEST(TextDecoder, LinesAreTheirOwnTextWhateverHappensToTheDocument)
+{
+    TextLine kept;
+    {
+        const TextDocumentPtr document = TextDecoder::Decode(QByteArray("first\r\nsecond\rthird\nfourth"));
+        ASSERT_EQ(document->Lines().size(), 4u);
+        for (const TextLine& line : document->Lines())
+            EXPECT_EQ(line.Text.utf16()[line.Text.size()], 0) << line.Text.toStdString();
+        kept = document->Lines()[1];
+        TextLine changed = document->Lines()[2];
+        changed.Text[0] = u'T';
+        changed.Text.append(QStringLiteral("!"));
+        EXPECT_EQ(changed.Text, QStringLiteral("Third!"));
+        EXPECT_EQ(document->Lines()[2].Text, QStringLiteral("third"));
+        EXPECT_EQ(document->Lines()[3].Text, QStringLiteral("fourth"));
+    }
+    EXPECT_EQ(kept.Text, QStringLiteral("second"));
+    kept.Text.append(QStringLiteral(" line"));
+    EXPECT_EQ(kept.Text, QStringLiteral("second line"));
+}
+
 TEST(TextDecoder, GeneratedInputsRoundTrip)
 {
     const std::vector<QByteArray> pieces = {

@@ -40,14 +40,15 @@ const ProbeRegistration diff(
             args.Flag(QStringLiteral("--ignore-whitespace")) ? WhitespaceMode::IgnoreAll : WhitespaceMode::Exact;
         const bool indentHeuristic = !args.Flag(QStringLiteral("--no-indent-heuristic"));
         const bool highlights = args.Flag(QStringLiteral("--highlights"));
-        QByteArray leftBytes = ReadFileBytes(args.Required(QStringLiteral("LEFT")));
-        QByteArray rightBytes = ReadFileBytes(args.Required(QStringLiteral("RIGHT")));
-        // The two sides decode at once, as the file comparison reads them; the bytes are
-        // dropped before the diff.
-        QFuture<TextDocumentPtr> decodingLeft =
-            QtConcurrent::run([bytes = std::exchange(leftBytes, {})] { return TextDecoder::Decode(bytes); });
-        const TextDocumentPtr right = TextDecoder::Decode(std::exchange(rightBytes, {}));
+        // The two sides decode at once, as the file comparison reads them, straight from
+        // the mapped files, which are released before the diff.
+        auto leftFile = std::make_unique<MappedFile>(args.Required(QStringLiteral("LEFT")));
+        auto rightFile = std::make_unique<MappedFile>(args.Required(QStringLiteral("RIGHT")));
+        QFuture<TextDocumentPtr> decodingLeft = QtConcurrent::run([bytes = leftFile->Bytes()] { return TextDecoder::Decode(bytes); });
+        const TextDocumentPtr right = TextDecoder::Decode(rightFile->Bytes());
         const TextDocumentPtr left = co_await decodingLeft;
+        leftFile.reset();
+        rightFile.reset();
         const FileDiffPtr result = TextDiffer::Diff(left, right, DiffOptions::Make(algorithm, whitespace, indentHeuristic));
         if (result->IsBinary())
             PrintLine(QStringLiteral("Binary files differ."));

@@ -97,4 +97,19 @@ QByteArray ReadStandardInput()
     return input.readAll();
 }
 
+MappedFile::MappedFile(const QString& path)
+    : m_file(path)
+{
+    if (!m_file.open(QIODevice::ReadOnly))
+        throw VelmorException(QStringLiteral("The file %1 cannot be read: %2.").arg(path, m_file.errorString()));
+    const qint64 size = m_file.size();
+    if (const uchar* mapped = size > 0 ? m_file.map(0, size) : nullptr) {
+        m_bytes = QByteArrayView(mapped, static_cast<qsizetype>(size));
+        return;
+    }
+    // Not a regular file (a pipe, for instance): read it as it comes.
+    m_copy = m_file.readAll();
+    m_bytes = m_copy;
+}
+
 } // namespace velmor::probe

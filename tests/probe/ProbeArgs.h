@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -43,5 +45,21 @@ void PrintBytes(const QByteArray& bytes);
 QByteArray ReadFileBytes(const QString& path);
 // Reads all of standard input; fails with a sentence when it cannot be read.
 QByteArray ReadStandardInput();
+
+// A file's bytes mapped into memory, for reading a large file without copying it (a file
+// that cannot be mapped is read); fails with a sentence naming the file, as ReadFileBytes
+// does.
+class MappedFile
+{
+public:
+    explicit MappedFile(const QString& path);
+
+    QByteArrayView Bytes() const { return m_bytes; }
+
+private:
+    QFile m_file;
+    QByteArray m_copy;
+    QByteArrayView m_bytes;
+};
 
 } // namespace velmor::probe
