@@ -37,6 +37,11 @@ Json JsonOptionalInt32(const std::optional<int>& number)
 
 Json JsonTime(const TimePoint& time)
 {
+    return JsonText(JsonTimeText(time));
+}
+
+QString JsonTimeText(const TimePoint& time)
+{
     // ToIsoString always writes seven fractional digits: "…:57.1200000+01:00".
     QString text = time.ToIsoString();
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
@@ -48,7 +53,7 @@ Json JsonTime(const TimePoint& time)
             end = dot;
         text.remove(end, dot + 8 - end);
     }
-    return JsonText(text);
+    return text;
 }
 
 Json JsonOptionalTime(const std::optional<TimePoint>& time)

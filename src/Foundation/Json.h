@@ -37,6 +37,7 @@ Json JsonOptionalInt32(const std::optional<int>& number);
 // ISO 8601 with the offset and up to seven fractional digits, trailing zeros dropped:
 // "2026-12-16T22:18:57.12+01:00", "2026-12-16T22:18:57+00:00".
 Json JsonTime(const TimePoint& time);
+QString JsonTimeText(const TimePoint& time);
 Json JsonOptionalTime(const std::optional<TimePoint>& time);
 
 // Enumerations are written by member name.

@@ -4,6 +4,7 @@
 #include "Foundation/FileNameCodec.h"
 #include "Foundation/IOException.h"
 #include "Foundation/Json.h"
+#include "Foundation/JsonTree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,13 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
 #include <cerrno>
+#include <limits>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -26,29 +33,30 @@ Q_LOGGING_CATEGORY(sharedJsonLog, "velmor.sharedjson")
 
 // Finds the top-level "version" while the whole text is checked for well-formed JSON,
 // without building a document: every read and update asks for the version of the whole
-// file before it is parsed for real.
-class VersionFinder : public nlohmann::json_sax<Json>
+// file before it is parsed for real. RapidJSON's reader does this several times faster
+// than Json's, with the same strictness (ParseJson's rules; see JsonTree).
+class VersionFinder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, VersionFinder>
 {
 public:
     int Version() const { return m_version; }
 
-    bool null() override { return Value(std::nullopt); }
-    bool boolean(bool) override { return Value(std::nullopt); }
-    bool number_integer(number_integer_t value) override { return Value(TryJsonInt32(Json(value))); }
-    bool number_unsigned(number_unsigned_t value) override { return Value(TryJsonInt32(Json(value))); }
-    bool number_float(number_float_t, const string_t&) override { return Value(std::nullopt); }
-    bool string(string_t&) override { return Value(std::nullopt); }
-    bool binary(binary_t&) override { return Value(std::nullopt); }
-    bool start_object(std::size_t) override { return Open(); }
-    bool key(string_t& name) override
+    // Every value not handled below: null, booleans, numbers outside the 32-bit range,
+    // fractions, strings.
+    bool Default() { return Value(std::nullopt); }
+    bool Int(int value) { return Value(value); }
+    bool Uint(unsigned value)
     {
-        m_versionNext = m_depth == 1 && name == "version";
+        return Value(value <= static_cast<unsigned>(std::numeric_limits<int>::max()) ? std::optional<int>(static_cast<int>(value)) : std::nullopt);
+    }
+    bool StartObject() { return Open(); }
+    bool Key(const char* name, rapidjson::SizeType length, bool)
+    {
+        m_versionNext = m_depth == 1 && std::string_view(name, length) == "version";
         return true;
     }
-    bool end_object() override { return Close(); }
-    bool start_array(std::size_t) override { return Open(); }
-    bool end_array() override { return Close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool EndObject(rapidjson::SizeType) { return Close(); }
+    bool StartArray() { return Open(); }
+    bool EndArray(rapidjson::SizeType) { return Close(); }
 
 private:
     bool Value(std::optional<int> number)
@@ -95,10 +103,12 @@ QString SharedJsonFileBase::TemporaryPath() const
 
 int SharedJsonFileBase::VersionOf(const QByteArray& bytes)
 {
+    const std::string_view text = JsonTree::ParsableText(bytes);
+    rapidjson::MemoryStream memory(text.data(), text.size());
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
     VersionFinder finder;
-    const bool parsed = Json::sax_parse(bytes.cbegin(), bytes.cend(), &finder, Json::input_format_t::json,
-                                        /*strict=*/true, /*ignore_comments=*/false);
-    return parsed ? finder.Version() : 0;
+    rapidjson::Reader reader;
+    return reader.Parse<JsonTree::ParseFlags>(stream, finder).IsError() ? 0 : finder.Version();
 }
 
 SharedJsonFileBase::Bytes SharedJsonFileBase::ReadBytes() const
@@ -112,7 +122,11 @@ SharedJsonFileBase::Bytes SharedJsonFileBase::ReadBytes() const
         return {missing ? FileState::Missing : FileState::Unavailable, {}};
     }
     QByteArray content;
-    char buffer[4096];
+    // Room for the whole file up front: a review state of megabytes would otherwise be
+    // copied again each time the buffer grows.
+    if (struct stat info{}; ::fstat(descriptor, &info) == 0 && info.st_size > 0)
+        content.reserve(static_cast<qsizetype>(info.st_size));
+    char buffer[65536];
     for (;;) {
         const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)

@@ -70,15 +70,13 @@ void JsonReviewStateStore::Prune(OrderedMap<ReviewState>& reviews)
 
 std::optional<ReviewStateFile> JsonReviewStateStore::Parse(const QByteArray& bytes)
 {
-    return ReviewStateJson::Read(ParseJson(bytes));
+    return ReviewStateJson::Read(bytes);
 }
 
 QByteArray JsonReviewStateStore::Serialize(const ReviewStateFile& file)
 {
     // Whatever version was read, the file is written in the current layout.
-    Json root = ReviewStateJson::Write(file);
-    root["version"] = SupportedVersion;
-    return WriteJson(root);
+    return ReviewStateJson::Write(file, SupportedVersion);
 }
 
 } // namespace velmor

@@ -1,134 +1,165 @@
 #include "App/Reviews/ReviewStateJson.h"
 
-#include "Foundation/JsonObjectReader.h"
+#include "Foundation/JsonTextWriter.h"
+#include "Foundation/JsonTree.h"
 
 namespace velmor {
 
 namespace {
 
+using Reader = JsonTreeObjectReader;
+
 // Object members of null are skipped: a map entry without a value holds nothing to keep.
 template <typename V, typename ReadValue>
-OrderedMap<V> ReadMap(const Json* object, ReadValue readValue)
+OrderedMap<V> ReadMap(const JsonTreeValue* object, ReadValue readValue)
 {
     OrderedMap<V> map;
     if (!object)
         return map;
-    for (const auto& [key, value] : object->items()) {
-        if (!value.is_null())
-            map.Set(QString::fromStdString(key), readValue(value));
+    for (const auto& member : object->GetObject()) {
+        if (!member.value.IsNull())
+            map.Set(Reader::ToText(member.name), readValue(member.value));
     }
     return map;
 }
 
 template <typename V, typename WriteValue>
-Json WriteMap(const OrderedMap<V>& map, WriteValue writeValue)
+void WriteMap(JsonTextWriter& out, const OrderedMap<V>& map, WriteValue writeValue)
 {
-    Json object = Json::object();
-    for (const auto& [key, value] : map)
-        object[key.toStdString()] = writeValue(value);
-    return object;
+    out.BeginObject();
+    for (const auto& [key, value] : map) {
+        out.Name(key);
+        writeValue(out, value);
+    }
+    out.EndObject();
 }
 
 template <typename V, typename ReadValue>
-std::vector<V> ReadList(const Json* array, ReadValue readValue)
+std::vector<V> ReadList(const JsonTreeValue* array, ReadValue readValue)
 {
     std::vector<V> list;
     if (!array)
         return list;
-    list.reserve(array->size());
-    for (const Json& item : *array)
+    list.reserve(array->Size());
+    for (const JsonTreeValue& item : array->GetArray())
         list.push_back(readValue(item));
     return list;
 }
 
 template <typename V, typename WriteValue>
-Json WriteList(const std::vector<V>& list, WriteValue writeValue)
+void WriteList(JsonTextWriter& out, const std::vector<V>& list, WriteValue writeValue)
 {
-    Json array = Json::array();
+    out.BeginArray();
     for (const V& item : list)
-        array.push_back(writeValue(item));
-    return array;
+        writeValue(out, item);
+    out.EndArray();
 }
 
-QString ReadText(const Json& value)
+QString ReadText(const JsonTreeValue& value)
 {
-    if (!value.is_string())
+    if (!value.IsString())
         FailJson(QStringLiteral("A map value must be a string."));
-    return QString::fromStdString(value.get<std::string>());
+    return Reader::ToText(value);
 }
 
-Json WriteAnchor(const ThreadAnchor& anchor)
+void WriteText(JsonTextWriter& out, const QString& text)
 {
-    return Json{{"path", JsonText(anchor.Path)}, {"side", JsonEnum(anchor.Side)},
-                {"startLine", anchor.StartLine}, {"endLine", anchor.EndLine},
-                {"isFileLevel", anchor.IsFileLevel()}};
+    out.Text(text);
 }
 
-ThreadAnchor ReadAnchor(const Json& value)
+void WriteAnchor(JsonTextWriter& out, const ThreadAnchor& anchor)
 {
-    const JsonObjectReader reader(value, "comment anchor");
+    out.BeginObject();
+    out.Name("path").Text(anchor.Path);
+    out.Name("side").Enum(anchor.Side);
+    out.Name("startLine").Int(anchor.StartLine);
+    out.Name("endLine").Int(anchor.EndLine);
+    out.Name("isFileLevel").Bool(anchor.IsFileLevel());
+    out.EndObject();
+}
+
+ThreadAnchor ReadAnchor(const JsonTreeValue& value)
+{
+    const Reader reader(value, "comment anchor");
     return {reader.Text("path"), reader.Enum<ThreadSide>("side"), reader.Int32("startLine"), reader.Int32("endLine")};
 }
 
-Json WriteOrigin(const CommentOrigin& origin)
+void WriteOrigin(JsonTextWriter& out, const CommentOrigin& origin)
 {
-    return Json{{"sourceId", JsonText(origin.SourceId)}, {"sourceName", JsonText(origin.SourceName)},
-                {"suggestionId", JsonText(origin.SuggestionId)}, {"edited", origin.Edited}};
+    out.BeginObject();
+    out.Name("sourceId").Text(origin.SourceId);
+    out.Name("sourceName").Text(origin.SourceName);
+    out.Name("suggestionId").Text(origin.SuggestionId);
+    out.Name("edited").Bool(origin.Edited);
+    out.EndObject();
 }
 
-CommentOrigin ReadOrigin(const Json& value)
+CommentOrigin ReadOrigin(const JsonTreeValue& value)
 {
-    const JsonObjectReader reader(value, "comment origin");
+    const Reader reader(value, "comment origin");
     return {reader.Text("sourceId"), reader.Text("sourceName"), reader.Text("suggestionId"), reader.Bool("edited")};
 }
 
-Json WriteDraft(const CommentDraft& draft)
+void WriteDraft(JsonTextWriter& out, const CommentDraft& draft)
 {
-    return Json{{"id", JsonText(draft.Id)},
-                {"content", JsonText(draft.Content)},
-                {"createdAt", JsonTime(draft.CreatedAt)},
-                {"threadId", JsonOptionalText(draft.ThreadId)},
-                {"anchor", draft.Anchor ? WriteAnchor(*draft.Anchor) : Json(nullptr)},
-                {"iteration", draft.Iteration},
-                {"baseIteration", JsonOptionalInt32(draft.BaseIteration)},
-                {"origin", draft.Origin ? WriteOrigin(*draft.Origin) : Json(nullptr)},
-                {"isReply", draft.IsReply()}};
+    out.BeginObject();
+    out.Name("id").Text(draft.Id);
+    out.Name("content").Text(draft.Content);
+    out.Name("createdAt").Time(draft.CreatedAt);
+    out.Name("threadId").OptionalText(draft.ThreadId);
+    out.Name("anchor");
+    if (draft.Anchor)
+        WriteAnchor(out, *draft.Anchor);
+    else
+        out.Null();
+    out.Name("iteration").Int(draft.Iteration);
+    out.Name("baseIteration").OptionalInt32(draft.BaseIteration);
+    out.Name("origin");
+    if (draft.Origin)
+        WriteOrigin(out, *draft.Origin);
+    else
+        out.Null();
+    out.Name("isReply").Bool(draft.IsReply());
+    out.EndObject();
 }
 
-CommentDraft ReadDraft(const Json& value)
+CommentDraft ReadDraft(const JsonTreeValue& value)
 {
-    const JsonObjectReader reader(value, "comment draft");
+    const Reader reader(value, "comment draft");
     CommentDraft draft;
     draft.Id = reader.Text("id");
     draft.Content = reader.Text("content");
     draft.CreatedAt = reader.Time("createdAt");
     draft.ThreadId = reader.OptionalText("threadId");
-    if (const Json* anchor = reader.OptionalObject("anchor"))
+    if (const JsonTreeValue* anchor = reader.OptionalObject("anchor"))
         draft.Anchor = ReadAnchor(*anchor);
     draft.Iteration = reader.Int32("iteration");
     draft.BaseIteration = reader.OptionalInt32("baseIteration");
-    if (const Json* origin = reader.OptionalObject("origin"))
+    if (const JsonTreeValue* origin = reader.OptionalObject("origin"))
         draft.Origin = ReadOrigin(*origin);
     return draft;
 }
 
-Json WriteSuggestion(const ReviewSuggestion& suggestion)
+void WriteSuggestion(JsonTextWriter& out, const ReviewSuggestion& suggestion)
 {
-    return Json{{"id", JsonText(suggestion.Id)},
-                {"anchor", WriteAnchor(suggestion.Anchor)},
-                {"category", JsonEnum(suggestion.Category)},
-                {"body", JsonText(suggestion.Body)},
-                {"rationale", JsonText(suggestion.Rationale)},
-                {"suggestedCode", JsonOptionalText(suggestion.SuggestedCode)},
-                {"hasChange", suggestion.HasChange()}};
+    out.BeginObject();
+    out.Name("id").Text(suggestion.Id);
+    out.Name("anchor");
+    WriteAnchor(out, suggestion.Anchor);
+    out.Name("category").Enum(suggestion.Category);
+    out.Name("body").Text(suggestion.Body);
+    out.Name("rationale").Text(suggestion.Rationale);
+    out.Name("suggestedCode").OptionalText(suggestion.SuggestedCode);
+    out.Name("hasChange").Bool(suggestion.HasChange());
+    out.EndObject();
 }
 
-ReviewSuggestion ReadSuggestion(const Json& value)
+ReviewSuggestion ReadSuggestion(const JsonTreeValue& value)
 {
-    const JsonObjectReader reader(value, "review suggestion");
+    const Reader reader(value, "review suggestion");
     ReviewSuggestion suggestion;
     suggestion.Id = reader.Text("id");
-    if (const Json* anchor = reader.OptionalObject("anchor"))
+    if (const JsonTreeValue* anchor = reader.OptionalObject("anchor"))
         suggestion.Anchor = ReadAnchor(*anchor);
     suggestion.Category = reader.Enum<SuggestionCategory>("category");
     suggestion.Body = reader.Text("body");
@@ -137,35 +168,45 @@ ReviewSuggestion ReadSuggestion(const Json& value)
     return suggestion;
 }
 
-Json WriteLocalAnchor(const LocalAnchor& anchor)
+void WriteLocalAnchor(JsonTextWriter& out, const LocalAnchor& anchor)
 {
-    return Json{{"left", JsonOptionalText(anchor.Left)}, {"right", JsonOptionalText(anchor.Right)}};
+    out.BeginObject();
+    out.Name("left").OptionalText(anchor.Left);
+    out.Name("right").OptionalText(anchor.Right);
+    out.EndObject();
 }
 
-LocalAnchor ReadLocalAnchor(const Json& value)
+LocalAnchor ReadLocalAnchor(const JsonTreeValue& value)
 {
-    const JsonObjectReader reader(value, "local anchor");
+    const Reader reader(value, "local anchor");
     return {reader.OptionalText("left"), reader.OptionalText("right")};
 }
 
-Json WriteStoredSuggestion(const StoredSuggestion& stored)
+void WriteStoredSuggestion(JsonTextWriter& out, const StoredSuggestion& stored)
 {
-    return Json{{"suggestion", WriteSuggestion(stored.Suggestion)},
-                {"sourceId", JsonText(stored.SourceId)},
-                {"sourceName", JsonText(stored.SourceName)},
-                {"iteration", stored.Iteration},
-                {"baseIteration", JsonOptionalInt32(stored.BaseIteration)},
-                {"receivedAt", JsonTime(stored.ReceivedAt)},
-                {"status", JsonEnum(stored.Status)},
-                {"reaction", JsonOptionalEnum(stored.Reaction)},
-                {"local", stored.Local ? WriteLocalAnchor(*stored.Local) : Json(nullptr)}};
+    out.BeginObject();
+    out.Name("suggestion");
+    WriteSuggestion(out, stored.Suggestion);
+    out.Name("sourceId").Text(stored.SourceId);
+    out.Name("sourceName").Text(stored.SourceName);
+    out.Name("iteration").Int(stored.Iteration);
+    out.Name("baseIteration").OptionalInt32(stored.BaseIteration);
+    out.Name("receivedAt").Time(stored.ReceivedAt);
+    out.Name("status").Enum(stored.Status);
+    out.Name("reaction").OptionalEnum(stored.Reaction);
+    out.Name("local");
+    if (stored.Local)
+        WriteLocalAnchor(out, *stored.Local);
+    else
+        out.Null();
+    out.EndObject();
 }
 
-StoredSuggestion ReadStoredSuggestion(const Json& value)
+StoredSuggestion ReadStoredSuggestion(const JsonTreeValue& value)
 {
-    const JsonObjectReader reader(value, "stored suggestion");
+    const Reader reader(value, "stored suggestion");
     StoredSuggestion stored;
-    if (const Json* suggestion = reader.OptionalObject("suggestion"))
+    if (const JsonTreeValue* suggestion = reader.OptionalObject("suggestion"))
         stored.Suggestion = ReadSuggestion(*suggestion);
     stored.SourceId = reader.Text("sourceId");
     stored.SourceName = reader.Text("sourceName");
@@ -174,49 +215,54 @@ StoredSuggestion ReadStoredSuggestion(const Json& value)
     stored.ReceivedAt = reader.Time("receivedAt");
     stored.Status = reader.Enum<SuggestionStatus>("status");
     stored.Reaction = reader.OptionalEnum<SuggestionReaction>("reaction");
-    if (const Json* local = reader.OptionalObject("local"))
+    if (const JsonTreeValue* local = reader.OptionalObject("local"))
         stored.Local = ReadLocalAnchor(*local);
     return stored;
 }
 
-Json WriteSnapshot(const LocalSnapshot& snapshot)
+void WriteSnapshot(JsonTextWriter& out, const LocalSnapshot& snapshot)
 {
-    return Json{{"id", JsonText(snapshot.Id)}, {"files", WriteMap(snapshot.Files, WriteLocalAnchor)}};
+    out.BeginObject();
+    out.Name("id").Text(snapshot.Id);
+    out.Name("files");
+    WriteMap(out, snapshot.Files, WriteLocalAnchor);
+    out.EndObject();
 }
 
-LocalSnapshot ReadSnapshot(const Json& value)
+LocalSnapshot ReadSnapshot(const JsonTreeValue& value)
 {
-    const JsonObjectReader reader(value, "local snapshot");
+    const Reader reader(value, "local snapshot");
     return {reader.Text("id"), ReadMap<LocalAnchor>(reader.OptionalObject("files"), ReadLocalAnchor)};
 }
 
-OrderedMap<ReviewState> ReadReviews(const Json* object)
+void WriteState(JsonTextWriter& out, const ReviewState& state)
 {
-    return ReadMap<ReviewState>(object, ReviewStateJson::ReadState);
+    out.BeginObject();
+    out.Name("reviewedIteration").OptionalInt32(state.ReviewedIteration);
+    out.Name("viewed");
+    WriteMap(out, state.Viewed, WriteText);
+    out.Name("lastOpened").OptionalTime(state.LastOpened);
+    out.Name("title").OptionalText(state.Title);
+    out.Name("webUrl").OptionalText(state.WebUrl);
+    out.Name("repositoryName").OptionalText(state.RepositoryName);
+    out.Name("providerId").OptionalText(state.ProviderId);
+    out.Name("repositoryUrl").OptionalText(state.RepositoryUrl);
+    out.Name("drafts");
+    WriteList(out, state.Drafts, WriteDraft);
+    out.Name("composing");
+    WriteMap(out, state.Composing, WriteText);
+    out.Name("commentOrigins");
+    WriteMap(out, state.CommentOrigins, WriteOrigin);
+    out.Name("suggestions");
+    WriteList(out, state.Suggestions, WriteStoredSuggestion);
+    out.Name("localSnapshots");
+    WriteList(out, state.LocalSnapshots, WriteSnapshot);
+    out.EndObject();
 }
 
-} // namespace
-
-Json ReviewStateJson::WriteState(const ReviewState& state)
+ReviewState ReadState(const JsonTreeValue& value)
 {
-    return Json{{"reviewedIteration", JsonOptionalInt32(state.ReviewedIteration)},
-                {"viewed", WriteMap(state.Viewed, JsonText)},
-                {"lastOpened", JsonOptionalTime(state.LastOpened)},
-                {"title", JsonOptionalText(state.Title)},
-                {"webUrl", JsonOptionalText(state.WebUrl)},
-                {"repositoryName", JsonOptionalText(state.RepositoryName)},
-                {"providerId", JsonOptionalText(state.ProviderId)},
-                {"repositoryUrl", JsonOptionalText(state.RepositoryUrl)},
-                {"drafts", WriteList(state.Drafts, WriteDraft)},
-                {"composing", WriteMap(state.Composing, JsonText)},
-                {"commentOrigins", WriteMap(state.CommentOrigins, WriteOrigin)},
-                {"suggestions", WriteList(state.Suggestions, WriteStoredSuggestion)},
-                {"localSnapshots", WriteList(state.LocalSnapshots, WriteSnapshot)}};
-}
-
-ReviewState ReviewStateJson::ReadState(const Json& value)
-{
-    const JsonObjectReader reader(value, "review state");
+    const Reader reader(value, "review state");
     ReviewState state;
     state.ReviewedIteration = reader.OptionalInt32("reviewedIteration");
     state.Viewed = ReadMap<QString>(reader.OptionalObject("viewed"), ReadText);
@@ -234,20 +280,30 @@ ReviewState ReviewStateJson::ReadState(const Json& value)
     return state;
 }
 
-Json ReviewStateJson::Write(const ReviewStateFile& file)
+} // namespace
+
+QByteArray ReviewStateJson::Write(const ReviewStateFile& file, int version)
 {
-    return Json{{"version", file.Version}, {"reviews", WriteMap(file.Reviews, WriteState)}};
+    JsonTextWriter out;
+    out.BeginObject();
+    out.Name("version").Int(version);
+    out.Name("reviews");
+    WriteMap(out, file.Reviews, WriteState);
+    out.EndObject();
+    return out.Take();
 }
 
-std::optional<ReviewStateFile> ReviewStateJson::Read(const Json& root)
+std::optional<ReviewStateFile> ReviewStateJson::Read(const QByteArray& bytes)
 {
-    if (root.is_null())
+    const JsonTree tree(bytes);
+    const JsonTreeValue& root = tree.Root();
+    if (root.IsNull())
         return std::nullopt;
-    const JsonObjectReader reader(root, "review-state file");
+    const Reader reader(root, "review-state file");
     if (const int version = reader.Int32("version"); version > 0)
-        return ReviewStateFile{version, ReadReviews(reader.OptionalObject("reviews"))};
+        return ReviewStateFile{version, ReadMap<ReviewState>(reader.OptionalObject("reviews"), ReadState)};
     // The older layout: the review keys are the root's own members.
-    return ReviewStateFile{0, ReadReviews(&root)};
+    return ReviewStateFile{0, ReadMap<ReviewState>(&root, ReadState)};
 }
 
 } // namespace velmor
