@@ -5,12 +5,15 @@
 #include "App/AppServiceCollectionExtensions.h"
 #include "App/BuildStamp.h"
 #include "App/Settings/ISettingsStore.h"
+#include "App/Settings/JsonSettingsStore.h"
 #include "Desktop/AppConfiguration.h"
 #include "Desktop/CommandLine.h"
+#include "Diagnostics/DiagnosticsServiceCollectionExtensions.h"
 #include "Foundation/FileNameCodec.h"
 #include "Foundation/StreamTextWriter.h"
 #include "Git/GitRepositoryFactory.h"
 #include "Review/EnterpriseHosts.h"
+#include "Updates/UpdatesServiceCollectionExtensions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -66,6 +69,13 @@ std::unique_ptr<ServiceProvider> Program::BuildServices(const LaunchOptions& opt
     AddVelmorApp(services, options);
     services.TryAddSingleton<AppBuild>(
         std::make_shared<AppBuild>(AppBuild::FromInformationalVersion(informationalVersion)));
+    UpdatesOptions updates;
+    updates.AppVersion = informationalVersion;
+    AddVelmorUpdates(services, updates);
+    DiagnosticsOptions diagnostics;
+    diagnostics.Directory = JsonSettingsStore::DefaultDirectory();
+    diagnostics.AppVersion = informationalVersion;
+    AddVelmorDiagnostics(services, diagnostics);
     services.TryAddSingleton<IRepositoryFactory, GitRepositoryFactory>();
     // Registered before the providers', so that the set filled from the settings is the
     // one they see.

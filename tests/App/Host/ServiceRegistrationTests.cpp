@@ -7,6 +7,8 @@
 #include "App/Reviews/IReviewStateStore.h"
 #include "App/Settings/JsonSettingsStore.h"
 #include "Desktop/Program.h"
+#include "Diagnostics/CrashReporter.h"
+#include "Diagnostics/MakerServer.h"
 #include "Foundation/InvalidOperationException.h"
 #include "Foundation/ManualTimeProvider.h"
 #include "Git/IGitConfig.h"
@@ -14,6 +16,7 @@
 #include "Http/HttpClientFactory.h"
 #include "Http/HttpServiceCollectionExtensions.h"
 #include "Review/EnterpriseHosts.h"
+#include "Updates/UpdateServerClient.h"
 #include "common/ScopedEnvironment.h"
 #include "fakes/FakePullRequestProvider.h"
 
@@ -80,6 +83,27 @@ TEST(ServiceRegistrationTest, EveryServiceOfTheRunIsThereOnceWithOneTimeProvider
     EXPECT_EQ(services->GetAll<TimeProvider>().size(), 1u);
     EXPECT_EQ(&services->Get<HttpClientFactory>()->Time(), services->Get<TimeProvider>().get());
     // Building reads nothing: the data folder is made only when something is written.
+    EXPECT_TRUE(QDir(configHome.path()).isEmpty());
+}
+
+TEST(ServiceRegistrationTest, CrashReportsAndTheUpdateCheckUseTheMakersServerAndTheDataFolder)
+{
+    const QTemporaryDir configHome;
+    test::ScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME", configHome.path());
+
+    const std::unique_ptr<ServiceProvider> services = Program::BuildServices(LaunchOptions::Default());
+    auto* reporter = dynamic_cast<CrashReporter*>(services->Get<ICrashReports>().get());
+    ASSERT_NE(reporter, nullptr);
+    EXPECT_EQ(reporter->CrashesFolder(), QDir(JsonSettingsStore::DefaultDirectory()).filePath(QStringLiteral("crashes")));
+    EXPECT_NE(dynamic_cast<UpdateServerClient*>(services->Get<IUpdateService>().get()), nullptr);
+    const std::shared_ptr<HttpClientFactory> factory = services->Get<HttpClientFactory>();
+    const HttpClientOptions maker = HttpClientOptions::MakerServer(MakerServer::DefaultUrl(), BuildStamp::InformationalVersion());
+    for (const QString& name : {QStringLiteral("crash-reports"), QStringLiteral("downloads-server")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(factory->HasClient(name));
+        EXPECT_EQ(factory->Options(name), maker);
+    }
     EXPECT_TRUE(QDir(configHome.path()).isEmpty());
 }
 
