@@ -6,7 +6,7 @@
 #include "Http/HttpDeadline.h"
 #include "Http/HttpStatusText.h"
 #include "Http/HttpTransport.h"
-#include "Http/Wakeup.h"
+#include "Foundation/Wakeup.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

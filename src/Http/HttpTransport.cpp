@@ -4,7 +4,7 @@
 #include "Http/HttpOrigin.h"
 #include "Http/HttpRequestException.h"
 #include "Http/RedirectRule.h"
-#include "Http/Wakeup.h"
+#include "Foundation/Wakeup.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,7 +1,7 @@
 #include "Http/ResiliencePipeline.h"
 
 #include "Foundation/OperationCanceledException.h"
-#include "Http/DelayAsync.h"
+#include "Foundation/Delay.h"
 #include "Http/HttpRequestException.h"
 #include "Http/RetryAfter.h"
 
@@ -86,7 +86,7 @@ QCoro::Task<TransportAnswer> ResiliencePipeline::RetryAsync(QString method, Atte
         }
         const std::chrono::milliseconds delay = DelayBefore(outcome, retry);
         outcome.Answer.reset();
-        co_await DelayAsync(m_time, delay, token);
+        co_await DelayAsync(&m_time, delay, token);
     }
 }
 

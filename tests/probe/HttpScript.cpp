@@ -8,7 +8,7 @@
 #include "Foundation/OperationCanceledException.h"
 #include "Foundation/TimePoint.h"
 #include "Foundation/VelmorException.h"
-#include "Http/DelayAsync.h"
+#include "Foundation/Delay.h"
 #include "Http/HostRedirect.h"
 #include "Http/HttpClientOptions.h"
 #include "Http/HttpRequestException.h"
@@ -82,7 +82,7 @@ QCoro::Task<Json> SleepOpAsync(HttpScript& script, Json op, std::stop_token toke
         throw VelmorException(QStringLiteral("A \"sleep\" op is [\"sleep\", MS]."));
     const std::chrono::milliseconds delay(HttpScript::Integer(op[1], QStringLiteral("the time of a \"sleep\" op")));
     TimeProvider& clock = script.Clock();
-    co_await DelayAsync(clock, delay, token);
+    co_await DelayAsync(&clock, delay, token);
     co_return Json::object();
 }
 

@@ -12,7 +12,7 @@
 #include "Foundation/FileNameCodec.h"
 #include "Foundation/ShutdownHooks.h"
 #include "Foundation/VelmorException.h"
-#include "Http/Wakeup.h"
+#include "Foundation/Wakeup.h"
 
 #include <QCoreApplication>
 #include <QDir>

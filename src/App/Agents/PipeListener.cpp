@@ -4,7 +4,7 @@
 #include "Foundation/FileNameCodec.h"
 #include "Foundation/IOException.h"
 #include "Foundation/OperationCanceledException.h"
-#include "Http/Wakeup.h"
+#include "Foundation/Wakeup.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "Foundation/IOException.h"
 #include "Foundation/OperationCanceledException.h"
-#include "Http/Wakeup.h"
+#include "Foundation/Wakeup.h"
 
 #include <cerrno>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "Foundation/IOException.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Http/HttpDeadline.h"
-#include "Http/Wakeup.h"
+#include "Foundation/Wakeup.h"
 
 #include <QMetaObject>
 #include <QPointer>

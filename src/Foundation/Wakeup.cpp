@@ -1,4 +1,4 @@
-#include "Http/Wakeup.h"
+#include "Foundation/Wakeup.h"
 
 #include <QMetaObject>
 
