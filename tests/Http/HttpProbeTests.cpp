@@ -1,10 +1,8 @@
 // The http-script and http-clients probe commands through the real velmor-probe.
 #include "Foundation/Json.h"
 
-#include "common/Fixtures.h"
 #include "common/ProbeRun.h"
-
-#include <QTemporaryDir>
+#include "common/ProbeScriptFile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +11,9 @@ using namespace velmor::test;
 
 namespace {
 
-struct ScriptRun
+ProbeScriptFileRun RunScript(const QByteArray& script)
 {
-    int ExitCode;
-    Json Output;
-    QString Error;
-};
-
-ScriptRun RunScript(const QByteArray& script)
-{
-    QTemporaryDir folder;
-    const QString path = WriteTemporaryFile(folder, QStringLiteral("script.json"), script);
-    const ProbeResult result = RunProbe({QStringLiteral("http-script"), path});
-    ScriptRun run{result.ExitCode, Json(), result.Error};
-    if (!result.Output.isEmpty())
-        run.Output = ParseJson(result.Output);
-    return run;
+    return RunProbeScriptFile(QStringLiteral("http-script"), script);
 }
 
 Json Pair(const char* name, const char* value)
@@ -40,7 +25,7 @@ Json Pair(const char* name, const char* value)
 
 TEST(HttpScriptProbeTest, RunsExchangesThroughTheNamedClientsAndReportsEveryRequest)
 {
-    const ScriptRun run = RunScript(R"({
+    const ProbeScriptFileRun run = RunScript(R"({
       "pipeline": {"baseDelayMs": 1, "jitter": false},
       "hosts": {
         "api.github.com": [
@@ -95,7 +80,7 @@ TEST(HttpScriptProbeTest, RunsExchangesThroughTheNamedClientsAndReportsEveryRequ
 
 TEST(HttpScriptProbeTest, ReportsFailuresCancellationsAndLeftovers)
 {
-    const ScriptRun run = RunScript(R"({
+    const ProbeScriptFileRun run = RunScript(R"({
       "serverUrl": "https://downloads.velmor.example/base",
       "appVersion": "2.0.1",
       "pipeline": {"attemptMs": 1000, "totalMs": 2000, "samplingMs": 2000, "baseDelayMs": 1, "jitter": false, "timeoutMs": 5000},
@@ -151,7 +136,7 @@ TEST(HttpScriptProbeTest, NowSetsTheClockThatRetryAfterDatesCountFrom)
 {
     // The date is the script's "now": no wait. Counted from the real clock it would lie
     // years ahead, and the total time-out would end the request.
-    const ScriptRun run = RunScript(R"({
+    const ProbeScriptFileRun run = RunScript(R"({
       "now": "2030-03-17T17:46:42Z",
       "pipeline": {"baseDelayMs": 600000, "attemptMs": 10000, "totalMs": 20000, "samplingMs": 20000},
       "hosts": {"api.github.com": [
@@ -184,7 +169,7 @@ TEST(HttpScriptProbeTest, RefusesBadScripts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Script.toStdString());
-        const ScriptRun run = RunScript(c.Script);
+        const ProbeScriptFileRun run = RunScript(c.Script);
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_EQ(run.Error.trimmed(), c.Error);
     }

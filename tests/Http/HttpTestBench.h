@@ -5,12 +5,12 @@
 #include "Http/HttpResilienceOptions.h"
 
 #include "common/Await.h"
+#include "common/FailureOf.h"
 #include "fakehttp/FakeHttpServer.h"
 
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace velmor::test {
@@ -54,18 +54,5 @@ Fetched Fetch(const HttpClient& client, HttpRequest request, std::stop_token tok
 HttpRequest Request(const QString& method, const QString& url, HttpHeaders headers = {});
 
 FakeExchange Exchange(const QByteArray& method, const QByteArray& target, int status, const QByteArray& body = {});
-
-// The failure of type E that `action` throws; none when it throws nothing. Any other
-// failure escapes and fails the test.
-template <typename E, typename F>
-std::optional<E> FailureOf(F&& action)
-{
-    try {
-        action();
-    } catch (const E& failure) {
-        return failure;
-    }
-    return std::nullopt;
-}
 
 } // namespace velmor::test
