@@ -2,6 +2,7 @@
 #include "App/Themes/DiffTokens.h"
 #include "App/Themes/ResourceRegistry.h"
 #include "App/Themes/ResourceText.h"
+#include "ThemeTestRegistry.h"
 
 #include <QSet>
 #include <QStringList>
@@ -11,16 +12,7 @@
 namespace velmor {
 namespace {
 
-// A registry as the application builds it: the change colours first, then the look's set.
-std::unique_ptr<ResourceRegistry> RegistryFor(PlatformStyle look, ThemePreference preference)
-{
-    auto application = std::make_shared<ResourceDictionary>();
-    application->MergedDictionaries().push_back(std::make_shared<DiffTokens>());
-    PlatformTheme::Resolve(look, std::nullopt).Apply(*application);
-    auto registry = std::make_unique<ResourceRegistry>(application);
-    registry->SetPreference(preference);
-    return registry;
-}
+using test::RegistryFor;
 
 QString Lookup(const ResourceRegistry& registry, const QString& key)
 {

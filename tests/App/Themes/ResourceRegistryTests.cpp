@@ -1,9 +1,8 @@
-#include "App/Platform/PlatformTheme.h"
-#include "App/Themes/DiffTokens.h"
 #include "App/Themes/ResourceKeys.h"
 #include "App/Themes/ResourceRegistry.h"
 #include "App/Themes/ResourceText.h"
 #include "Foundation/ArgumentException.h"
+#include "ThemeTestRegistry.h"
 
 #include <QImage>
 #include <QPainter>
@@ -17,15 +16,7 @@
 namespace velmor {
 namespace {
 
-std::unique_ptr<ResourceRegistry> RegistryFor(PlatformStyle look)
-{
-    auto application = std::make_shared<ResourceDictionary>();
-    application->MergedDictionaries().push_back(std::make_shared<DiffTokens>());
-    PlatformTheme::Resolve(look, std::nullopt).Apply(*application);
-    auto registry = std::make_unique<ResourceRegistry>(application);
-    registry->SetPreference(ThemePreference::Light);
-    return registry;
-}
+using test::RegistryFor;
 
 TEST(ResourceRegistryTest, EveryConsumerSharesOneValuePerKeyAndVariant)
 {

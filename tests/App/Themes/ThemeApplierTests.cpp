@@ -1,10 +1,9 @@
-#include "App/Platform/PlatformTheme.h"
-#include "App/Themes/DiffTokens.h"
 #include "App/Themes/ResourceKeys.h"
 #include "App/Themes/ResourceRegistry.h"
 #include "App/Themes/ResourceText.h"
 #include "App/Themes/ThemeApplier.h"
 #include "gui/GuiEnvironment.h"
+#include "ThemeTestRegistry.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -18,15 +17,7 @@
 namespace velmor {
 namespace {
 
-std::unique_ptr<ResourceRegistry> RegistryFor(PlatformStyle look, ThemePreference preference)
-{
-    auto application = std::make_shared<ResourceDictionary>();
-    application->MergedDictionaries().push_back(std::make_shared<DiffTokens>());
-    PlatformTheme::Resolve(look, std::nullopt).Apply(*application);
-    auto registry = std::make_unique<ResourceRegistry>(application);
-    registry->SetPreference(preference);
-    return registry;
-}
+using test::RegistryFor;
 
 // Paints itself from a registry brush, not from the palette.
 class TokenSwatch : public QWidget
