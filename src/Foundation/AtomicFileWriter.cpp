@@ -2,6 +2,7 @@
 
 #include "Foundation/FileNameCodec.h"
 #include "Foundation/IOException.h"
+#include "Foundation/UniqueFd.h"
 
 #include <QRandomGenerator>
 
@@ -49,26 +50,6 @@ QByteArray Join(const QByteArray& folder, const QByteArray& name)
 {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
-
-// Closes a descriptor when it goes out of scope unless it was closed on purpose.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-    // Closes now; close reports write errors that a delayed write-back met.
-    int Close() { return ::close(std::exchange(m_fd, -1)); }
-
-private:
-    int m_fd;
-};
 
 QByteArray ResolveLinks(const QString& shownPath, QByteArray path)
 {
@@ -153,8 +134,8 @@ void WriteAll(const QString& shownPath, int fd, QByteArrayView content)
 // place, and reporting a failed write now would tell the user something untrue.
 void FlushFolder(const QByteArray& folder)
 {
-    const Descriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.Get() >= 0)
+    const UniqueFd directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory)
         ::fsync(directory.Get());
 }
 
@@ -188,7 +169,7 @@ QString AtomicFileWriter::Write(const QString& path, QByteArrayView content, con
     }
 
     const Temporary temporary = CreateTemporary(path, target, options.TemporarySuffix, exactMode.value_or(options.NewFileMode));
-    Descriptor file(temporary.Fd);
+    UniqueFd file(temporary.Fd);
     try {
         // The umask must not take bits from a mode that is being kept.
         if (exactMode && ::fchmod(file.Get(), static_cast<mode_t>(*exactMode)) != 0)
@@ -196,7 +177,9 @@ QString AtomicFileWriter::Write(const QString& path, QByteArrayView content, con
         WriteAll(path, file.Get(), content);
         if (::fsync(file.Get()) != 0)
             FailWithError(path, errno);
-        if (file.Close() != 0)
+        // Closed here, not by the owner: close reports write errors that a delayed
+        // write-back met.
+        if (::close(file.Release()) != 0)
             FailWithError(path, errno);
         if (::rename(temporary.Path.constData(), target.constData()) != 0)
             FailWithError(path, errno);

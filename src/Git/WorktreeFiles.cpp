@@ -4,6 +4,7 @@
 #include "Foundation/FileNameCodec.h"
 #include "Foundation/IOException.h"
 #include "Foundation/OperationCanceledException.h"
+#include "Foundation/UniqueFd.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent>
@@ -59,29 +60,11 @@ bool IsGone(int error)
     return error == ENOENT || error == ENOTDIR;
 }
 
-// Closes a descriptor when it goes out of scope.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 QByteArray ReadWholeFile(const QString& fullPath)
 {
     const QByteArray name = FileNameCodec::ToBytes(fullPath);
-    const FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
+    const UniqueFd file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+    if (!file) {
         if (IsGone(errno))
             return {};
         ThrowFileError("read", fullPath, errno);
