@@ -4,14 +4,11 @@
 #include "Foundation/FileNameCodec.h"
 #include "Foundation/IOException.h"
 #include "Foundation/OperationCanceledException.h"
+#include "Foundation/ThreadPoolRun.h"
 #include "Foundation/UniqueFd.h"
-
-#include <QCoroFuture>
-#include <QtConcurrent>
 
 #include <cerrno>
 #include <cstring>
-#include <exception>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,34 +17,6 @@
 namespace velmor {
 
 namespace {
-
-// What a pool task hands back: its value or its failure, rethrown on the awaiting thread
-// (QFuture carries only QException failures across threads).
-template <typename T>
-struct Outcome
-{
-    T Value{};
-    std::exception_ptr Error;
-};
-
-template <typename T, typename Work>
-QCoro::Task<T> RunOnPoolAsync(Work work, std::stop_token token)
-{
-    OperationCanceledException::ThrowIfCancellationRequested(token);
-    auto guarded = [work = std::move(work)]() -> Outcome<T> {
-        try {
-            return {work(), nullptr};
-        } catch (...) {
-            return {T{}, std::current_exception()};
-        }
-    };
-    QFuture<Outcome<T>> future = QtConcurrent::run(std::move(guarded));
-    Outcome<T> outcome = co_await future;
-    if (outcome.Error)
-        std::rethrow_exception(outcome.Error);
-    OperationCanceledException::ThrowIfCancellationRequested(token);
-    co_return std::move(outcome.Value);
-}
 
 [[noreturn]] void ThrowFileError(const char* verb, const QString& path, int error)
 {
@@ -104,27 +73,31 @@ QByteArray ReadLinkTarget(const QString& fullPath)
     return target;
 }
 
-bool DeleteFile(const QString& fullPath)
+void DeleteFile(const QString& fullPath)
 {
     if (::unlink(FileNameCodec::ToBytes(fullPath).constData()) != 0 && !IsGone(errno))
         ThrowFileError("delete", fullPath, errno);
-    return true;
 }
 
 } // namespace
 
 // The work items are named locals: a lambda temporary inside a co_await expression is
-// destroyed twice by GCC 12.
+// destroyed twice by GCC 12. Each call checks the token again once its work is done, so a
+// stop requested while the work ran ends the call as cancelled.
 QCoro::Task<QByteArray> WorktreeFiles::ReadAsync(QString fullPath, std::stop_token token)
 {
     auto work = [fullPath] { return ReadWholeFile(fullPath); };
-    co_return co_await RunOnPoolAsync<QByteArray>(std::move(work), token);
+    QByteArray bytes = co_await RunOnThreadPoolAsync(std::move(work), token);
+    OperationCanceledException::ThrowIfCancellationRequested(token);
+    co_return bytes;
 }
 
 QCoro::Task<QByteArray> WorktreeFiles::ReadLinkTargetAsync(QString fullPath, std::stop_token token)
 {
     auto work = [fullPath] { return ReadLinkTarget(fullPath); };
-    co_return co_await RunOnPoolAsync<QByteArray>(std::move(work), token);
+    QByteArray target = co_await RunOnThreadPoolAsync(std::move(work), token);
+    OperationCanceledException::ThrowIfCancellationRequested(token);
+    co_return target;
 }
 
 QCoro::Task<void> WorktreeFiles::WriteAsync(QString fullPath, QByteArray bytes, std::optional<unsigned> mode, std::stop_token token)
@@ -136,15 +109,16 @@ QCoro::Task<void> WorktreeFiles::WriteAsync(QString fullPath, QByteArray bytes, 
         options.ReplaceFinalLink = true;
         options.CreateFolders = true;
         AtomicFileWriter::Write(fullPath, bytes, options);
-        return true;
     };
-    co_await RunOnPoolAsync<bool>(std::move(work), token);
+    co_await RunOnThreadPoolAsync(std::move(work), token);
+    OperationCanceledException::ThrowIfCancellationRequested(token);
 }
 
 QCoro::Task<void> WorktreeFiles::DeleteAsync(QString fullPath, std::stop_token token)
 {
-    auto work = [fullPath] { return DeleteFile(fullPath); };
-    co_await RunOnPoolAsync<bool>(std::move(work), token);
+    auto work = [fullPath] { DeleteFile(fullPath); };
+    co_await RunOnThreadPoolAsync(std::move(work), token);
+    OperationCanceledException::ThrowIfCancellationRequested(token);
 }
 
 } // namespace velmor
