@@ -1,5 +1,8 @@
 #include "ProviderRecordsJson.h"
 
+#include "Foundation/JsonObjectReader.h"
+#include "Foundation/VelmorException.h"
+
 namespace velmor::probe {
 
 namespace {
@@ -69,6 +72,56 @@ Json ToJson(const ProviderAccount& account)
 Json ToJson(const AccountDiscovery& discovery)
 {
     return Json{{"SignedInAs", JsonText(discovery.SignedInAs)}, {"Accounts", ToJson(discovery.Accounts)}};
+}
+
+Json ToJson(const ProviderCapabilities& capabilities)
+{
+    Json choices = Json::array();
+    for (const ReviewVote vote : capabilities.VoteChoices)
+        choices.push_back(JsonEnum(vote));
+    return Json{{"Votes", capabilities.Votes},
+                {"AutoComplete", capabilities.AutoComplete},
+                {"Policies", capabilities.Policies},
+                {"Comments", capabilities.Comments},
+                {"VoteChoices", std::move(choices)},
+                {"Mentions", capabilities.Mentions},
+                {"Suggestions", capabilities.Suggestions},
+                {"EditComments", capabilities.EditComments}};
+}
+
+Json ToJson(const ThreadAnchor& anchor)
+{
+    return Json{{"Path", JsonText(anchor.Path)},
+                {"Side", JsonEnum(anchor.Side)},
+                {"StartLine", anchor.StartLine},
+                {"EndLine", anchor.EndLine}};
+}
+
+Json ToJson(const ReviewComment& comment)
+{
+    return Json{{"Id", JsonText(comment.Id)},
+                {"Author", ToJson(comment.Author)},
+                {"Content", JsonText(comment.Content)},
+                {"PublishedAt", JsonTime(comment.PublishedAt)},
+                {"IsSystem", comment.IsSystem}};
+}
+
+Json ToJson(const ReviewThread& thread)
+{
+    return Json{{"Id", JsonText(thread.Id)},
+                {"Anchor", ToJson(thread.Anchor)},
+                {"Status", JsonEnum(thread.Status)},
+                {"Comments", ToJson(thread.Comments)}};
+}
+
+ThreadAnchor ThreadAnchorFromJson(const Json& value)
+{
+    try {
+        const JsonObjectReader r(value, "thread anchor");
+        return {r.Text("Path"), r.Enum<ThreadSide>("Side"), r.Int32("StartLine"), r.Int32("EndLine")};
+    } catch (const JsonException& failure) {
+        throw VelmorException(QStringLiteral("The anchor does not fit: %1").arg(QString::fromUtf8(failure.what())));
+    }
 }
 
 } // namespace velmor::probe

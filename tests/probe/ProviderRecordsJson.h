@@ -2,12 +2,15 @@
 
 #include "Foundation/Json.h"
 #include "Review/AccountDiscovery.h"
+#include "Review/ProviderCapabilities.h"
 #include "Review/ProviderAccount.h"
 #include "Review/PullRequest.h"
 #include "Review/PullRequestRef.h"
 #include "Review/RepositoryRef.h"
 #include "Review/ReviewIdentity.h"
 #include "Review/ReviewIteration.h"
+#include "Review/ReviewThread.h"
+#include "Review/ThreadAnchor.h"
 
 namespace velmor::probe {
 
@@ -21,6 +24,14 @@ Json ToJson(const PullRequest& pullRequest);
 Json ToJson(const ReviewIteration& iteration);
 Json ToJson(const ProviderAccount& account);
 Json ToJson(const AccountDiscovery& discovery);
+Json ToJson(const ProviderCapabilities& capabilities);
+Json ToJson(const ThreadAnchor& anchor);
+Json ToJson(const ReviewComment& comment);
+Json ToJson(const ReviewThread& thread);
+
+// Records read back in the form they are printed in; a missing member reads as its type's
+// default. Content that does not fit fails with a sentence.
+ThreadAnchor ThreadAnchorFromJson(const Json& value);
 
 // A list of records, or none as null.
 template <typename T>

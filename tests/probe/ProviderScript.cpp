@@ -85,6 +85,26 @@ ProviderScript::ProviderScript(HttpScript& script, HttpScriptCredentials& creden
             co_await self.Provider().GetIterationsAsync(std::move(pullRequest), self.Prompts(), stop);
         co_return ToJson(iterations);
     });
+    AddOp(QStringLiteral("get-threads"), [](ProviderScript& self, Json op, std::stop_token stop) -> QCoro::Task<Json> {
+        const QString usage = QStringLiteral("[\"get-threads\", PR, ITERATION, BASE|null]");
+        PullRequestRef pullRequest = self.PullRequestArgument(Argument(op, 1, 4, usage));
+        const std::optional<int> iteration = TryJsonInt32(Value(op, 2, 4, usage));
+        const Json& base = Value(op, 3, 4, usage);
+        const std::optional<int> baseIteration = TryJsonInt32(base);
+        if (!iteration || (!base.is_null() && !baseIteration))
+            throw VelmorException(QStringLiteral("The op must be %1, with whole numbers for the iterations.").arg(usage));
+        const std::vector<ReviewThread> threads =
+            co_await self.Provider().GetThreadsAsync(std::move(pullRequest), *iteration, baseIteration, self.Prompts(), stop);
+        co_return ToJson(threads);
+    });
+    AddOp(QStringLiteral("describe"), [](ProviderScript& self, Json op, std::stop_token) -> QCoro::Task<Json> {
+        const QString id = Argument(op, 1, 2, QStringLiteral("[\"describe\", ID]"));
+        IPullRequestProvider& provider = self.Provider();
+        co_return Json{{"Id", JsonText(provider.Id())},
+                       {"DisplayName", JsonText(provider.DisplayName())},
+                       {"Capabilities", ToJson(provider.Capabilities())},
+                       {"Mention", JsonText(provider.FormatMention(ReviewIdentity{id, id}))}};
+    });
     AddOp(QStringLiteral("discover"), [](ProviderScript& self, Json op, std::stop_token stop) -> QCoro::Task<Json> {
         if (op.size() != 1 && !(op.size() == 2 && op[1].is_object()))
             throw VelmorException(QStringLiteral("A \"discover\" op is [\"discover\"]."));
@@ -127,16 +147,24 @@ IPullRequestProvider& ProviderScript::Provider()
 
 IAccountDirectory& ProviderScript::Directory()
 {
-    return *Made().Directory;
+    const std::shared_ptr<IAccountDirectory>& directory = Made().Directory;
+    if (!directory)
+        throw VelmorException(QStringLiteral("%1 has no account directory here.").arg(Provider().DisplayName()));
+    return *directory;
 }
 
 QString ProviderScript::Argument(const Json& op, std::size_t position, std::size_t count, const QString& usage)
+{
+    return HttpScript::Text(Value(op, position, count, usage), QStringLiteral("op argument"));
+}
+
+const Json& ProviderScript::Value(const Json& op, std::size_t position, std::size_t count, const QString& usage)
 {
     // A trailing options object ("cancelAfterMs", "background") does not count.
     const std::size_t size = !op.empty() && op.back().is_object() ? op.size() - 1 : op.size();
     if (size != count)
         throw VelmorException(QStringLiteral("The op must be %1.").arg(usage));
-    return HttpScript::Text(op[position], QStringLiteral("op argument"));
+    return op[position];
 }
 
 RepositoryRef ProviderScript::RepositoryArgument(const QString& text)

@@ -24,7 +24,10 @@ namespace velmor::probe {
 //     ["match-remote", TEXT] ["parse-pr", URL] ["match-account", URL]
 //     ["list-active", REPO] ["find-for-branch", REPO, BRANCH] ["get", PR]
 //     ["current-identity", REPO] ["get-iterations", PR] ["discover"]
-//   REPO and PR are web addresses read by the provider's own recognisers.
+//     ["get-threads", PR, ITERATION, BASE|null] ["describe", ID]
+//   REPO and PR are web addresses read by the provider's own recognisers; "describe" gives
+//   the provider's {"Id", "DisplayName", "Capabilities", "Mention"}, the mention of the
+//   identity ID.
 //
 // Each op gives {"result": R} with R the records as ProviderRecordsJson prints them, or
 // {"failure": {"kind": N, "message": S}} for a provider failure (N the kind's code), or
@@ -35,7 +38,7 @@ public:
     struct Services
     {
         std::shared_ptr<IPullRequestProvider> Provider;
-        std::shared_ptr<IAccountDirectory> Directory;
+        std::shared_ptr<IAccountDirectory> Directory; // may be null: "discover" then fails
     };
     // Builds the services once the script's keys have been read.
     using ServicesFactory = std::function<Services(HttpScript& script, CredentialChain& chain, const EnterpriseHosts& hosts)>;
@@ -51,8 +54,10 @@ public:
     IAccountDirectory& Directory();
     SignInPrompts Prompts() const { return m_prompts; }
 
-    // The op's argument at `position` as text; an op of the wrong length fails.
+    // The op's argument at `position` as text (or as any JSON value); an op of the wrong
+    // length fails.
     static QString Argument(const Json& op, std::size_t position, std::size_t count, const QString& usage);
+    static const Json& Value(const Json& op, std::size_t position, std::size_t count, const QString& usage);
     // A repository or pull-request address the provider must recognise.
     RepositoryRef RepositoryArgument(const QString& text);
     PullRequestRef PullRequestArgument(const QString& text);

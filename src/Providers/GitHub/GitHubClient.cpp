@@ -6,7 +6,7 @@
 #include "Foundation/IOException.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Foundation/TimeProvider.h"
-#include "Http/HttpRequestException.h"
+#include "Http/UnreachableReason.h"
 #include "Providers/GitHub/Dto/GitHubJsonContext.h"
 #include "Providers/GitHub/GitHubUrls.h"
 
@@ -106,7 +106,7 @@ QCoro::Task<GitHubClient::RawAnswer> GitHubClient::SendCoreAsync(QString method,
         if (sendFailure) {
             // Whatever ended the request, the user's cancellation is what they hear of.
             OperationCanceledException::ThrowIfCancellationRequested(stop);
-            if (const std::optional<QString> reason = Unreachable(sendFailure, stop))
+            if (const std::optional<QString> reason = UnreachableReason(sendFailure, stop))
                 throw Failure(Kind::Failed, QStringLiteral("Could not reach GitHub: ") + *reason, sendFailure);
             try {
                 std::rethrow_exception(sendFailure);
@@ -257,29 +257,6 @@ std::optional<QUrl> GitHubClient::NextPage(const HttpResponse& response)
     if (!match.hasMatch())
         return std::nullopt;
     return QUrl(match.captured(u"url"), QUrl::StrictMode);
-}
-
-std::optional<QString> GitHubClient::Unreachable(std::exception_ptr failure, const std::stop_token& stop)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const HttpRequestException& requestFailure) {
-        switch (requestFailure.Kind()) {
-        case HttpFailureKind::TimedOut:
-            return QStringLiteral("it did not answer in time.");
-        case HttpFailureKind::CircuitOpen:
-            return QStringLiteral("too many requests failed just now; try again in a moment.");
-        case HttpFailureKind::Transport:
-        case HttpFailureKind::Rejected:
-            return requestFailure.Message();
-        }
-    } catch (const OperationCanceledException&) {
-        // A cancellation the caller did not ask for is a time limit of the HTTP stack.
-        if (!stop.stop_requested())
-            return QStringLiteral("it did not answer in time.");
-    } catch (...) {
-    }
-    return std::nullopt;
 }
 
 HttpContentFactory GitHubClient::JsonContent(const Json& body)

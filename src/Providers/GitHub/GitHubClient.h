@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Auth/CredentialRequest.h"
+#include "Foundation/JsonBinding.h"
 #include "Foundation/OrderedMap.h"
 #include "Http/HttpClient.h"
 #include "Providers/GitHub/Dto/GqlResponse.h"
-#include "Providers/GitHub/JsonBinding.h"
 #include "Review/PullRequestProviderException.h"
 #include "Review/SignInPrompts.h"
 
@@ -137,9 +137,6 @@ public:
     static QByteArray GraphQlBody(const QString& document, const GraphQlVariables& variables);
     // The address in the answer's Link header with the relation "next", or nothing.
     static std::optional<QUrl> NextPage(const HttpResponse& response);
-    // Why a request that brought no answer could not reach GitHub, or nothing when the
-    // failure is not one of reaching it (the caller's cancellation among them).
-    static std::optional<QString> Unreachable(std::exception_ptr failure, const std::stop_token& stop);
 
 private:
     struct RawAnswer

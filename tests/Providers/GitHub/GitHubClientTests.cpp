@@ -560,36 +560,5 @@ TEST(GitHubClientTest, CancellingInFlightEndsAsCancelledNeverAsATimeOut)
     EXPECT_TRUE(FailureOf<OperationCanceledException>([&] { Await(std::move(reading)); }));
 }
 
-TEST(GitHubClientTest, UnreachableNamesTheReasonOfEachFailure)
-{
-    std::stop_source cancelled;
-    cancelled.request_stop();
-    struct Case
-    {
-        const char* Name;
-        std::exception_ptr Failure;
-        bool Cancelled;
-        std::optional<QString> Reason;
-    };
-    const Case cases[] = {
-        {"a time-out", std::make_exception_ptr(HttpRequestException(HttpFailureKind::TimedOut, QStringLiteral("x"))), false,
-         QStringLiteral("it did not answer in time.")},
-        {"the stack's own cancellation", std::make_exception_ptr(OperationCanceledException()), false,
-         QStringLiteral("it did not answer in time.")},
-        {"the caller's cancellation", std::make_exception_ptr(OperationCanceledException()), true, std::nullopt},
-        {"the breaker", std::make_exception_ptr(HttpRequestException(HttpFailureKind::CircuitOpen, QStringLiteral("x"))), false,
-         QStringLiteral("too many requests failed just now; try again in a moment.")},
-        {"the transport", std::make_exception_ptr(HttpRequestException(HttpFailureKind::Transport, QStringLiteral("Connection refused."))),
-         false, QStringLiteral("Connection refused.")},
-        {"the limiter", std::make_exception_ptr(HttpRequestException(HttpFailureKind::Rejected, QStringLiteral("Too many at once."))),
-         false, QStringLiteral("Too many at once.")},
-        {"anything else", std::make_exception_ptr(std::runtime_error("x")), false, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_EQ(GitHubClient::Unreachable(c.Failure, c.Cancelled ? cancelled.get_token() : std::stop_token()), c.Reason);
-    }
-}
-
 } // namespace
 } // namespace velmor

@@ -3,6 +3,8 @@
 #include "Http/HostRedirect.h"
 #include "Http/HttpClientOptions.h"
 
+#include "fakehttp/QuickPipeline.h"
+
 namespace velmor::test {
 
 GitHubTestBench::GitHubTestBench(std::optional<HttpResilienceOptions> pipeline)
@@ -25,22 +27,7 @@ GitHubTestBench::GitHubTestBench(std::optional<HttpResilienceOptions> pipeline)
 
 HttpResilienceOptions GitHubTestBench::QuickPipeline()
 {
-    HttpResilienceOptions options = HttpResilienceOptions::HostingService();
-    options.UseJitter = false;
-    options.BaseDelay = std::chrono::milliseconds(1);
-    return options;
-}
-
-FakeExchange Answer(const QByteArray& method, const QByteArray& target, int status, const QByteArray& body)
-{
-    FakeExchange exchange;
-    exchange.Method = method;
-    exchange.Target = target;
-    exchange.Status = status;
-    exchange.Body = body;
-    if (!body.isEmpty())
-        exchange.Headers = {{"Content-Type", "application/json; charset=utf-8"}};
-    return exchange;
+    return QuickHostingPipeline();
 }
 
 } // namespace velmor::test

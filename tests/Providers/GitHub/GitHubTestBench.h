@@ -56,7 +56,4 @@ private:
     std::unique_ptr<GitHubAccountDirectory> m_directory;
 };
 
-// A scripted answer with a JSON body.
-FakeExchange Answer(const QByteArray& method, const QByteArray& target, int status, const QByteArray& body = {});
-
 } // namespace velmor::test

@@ -21,4 +21,16 @@ QList<QByteArray> FakeRequest::HeaderValues(const QByteArray& name) const
     return values;
 }
 
+FakeExchange Answer(const QByteArray& method, const QByteArray& target, int status, const QByteArray& body)
+{
+    FakeExchange exchange;
+    exchange.Method = method;
+    exchange.Target = target;
+    exchange.Status = status;
+    exchange.Body = body;
+    if (!body.isEmpty())
+        exchange.Headers = {{"Content-Type", "application/json; charset=utf-8"}};
+    return exchange;
+}
+
 } // namespace velmor::test

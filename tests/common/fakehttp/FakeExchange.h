@@ -74,4 +74,8 @@ struct FakeUnusedExchange
     int Used = 0;
 };
 
+// A scripted answer to METHOD TARGET with a JSON body (and its Content-Type when there
+// is one).
+FakeExchange Answer(const QByteArray& method, const QByteArray& target, int status, const QByteArray& body = {});
+
 } // namespace velmor::test

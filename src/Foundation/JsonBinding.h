@@ -4,10 +4,10 @@
 
 namespace velmor {
 
-// How the GitHub client reads the answer it was asked for: a function of the parsed JSON
+// How a service client reads the answer it was asked for: a function of the parsed JSON
 // that builds the record, failing with JsonException when the JSON does not fit (a text
-// where a number belongs, a null where a boolean belongs). The two contexts of the
-// provider, `GitHubJsonContext` (REST) and `GitHubGraphQlJsonContext`, give one per type.
+// where a number belongs, a null where a boolean belongs). Each provider's JSON contexts
+// give one per type.
 template <typename T>
 using JsonBinding = T (*)(const Json& json);
 
