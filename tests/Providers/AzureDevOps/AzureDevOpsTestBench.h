@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Auth/CredentialChain.h"
+#include "Http/HttpClientFactory.h"
+#include "Http/HttpResilienceOptions.h"
+#include "Providers/AzureDevOps/AzureDevOpsClient.h"
+#include "Providers/AzureDevOps/AzureDevOpsPullRequestProvider.h"
+
+#include "common/Await.h"
+#include "common/FailureOf.h"
+#include "common/Printers.h"
+#include "fakehttp/FakeHttpServer.h"
+#include "fakehttp/QuickPipeline.h"
+#include "fakes/ScriptedCredentialProvider.h"
+
+#include <memory>
+#include <optional>
+
+namespace velmor::test {
+
+// The Azure DevOps provider over the real stack: the named client "azure-devops" with the
+// hosting pipeline (quick back-off, no jitter), a credential chain whose only source is a
+// scripted provider, and loopback fakes for the cloud host and the legacy host of the
+// organisation "org".
+class AzureDevOpsTestBench
+{
+public:
+    static inline const QString LegacyHost = QStringLiteral("org.visualstudio.com");
+
+    explicit AzureDevOpsTestBench(std::optional<HttpResilienceOptions> pipeline = std::nullopt);
+
+    FakeHttpServer& Cloud() { return *m_cloud; }
+    FakeHttpServer& Legacy() { return *m_legacy; }
+    ScriptedCredentialProvider& Tokens() { return *m_tokens; }
+    AzureDevOpsPullRequestProvider& Provider() { return *m_provider; }
+    AzureDevOpsClient Client() const { return m_provider->Client(); }
+
+    // Hands out the tokens "t1", "t2", … in order.
+    void AddTokens(int count);
+
+private:
+    std::unique_ptr<FakeHttpServer> m_cloud;
+    std::unique_ptr<FakeHttpServer> m_legacy;
+    std::unique_ptr<HttpClientFactory> m_factory;
+    std::shared_ptr<ScriptedCredentialProvider> m_tokens;
+    std::unique_ptr<CredentialChain> m_chain;
+    std::unique_ptr<AzureDevOpsPullRequestProvider> m_provider;
+};
+
+} // namespace velmor::test
