@@ -1,10 +1,15 @@
 #include "App/AppServiceCollectionExtensions.h"
 
+#include "App/Agents/InstanceRegistry.h"
+#include "App/Agents/ReviewAgentCommands.h"
+#include "App/Agents/SuggestionEndpoint.h"
+#include "App/Agents/SuggestionPipe.h"
 #include "App/PullRequests/PullRequestLocator.h"
 #include "App/Reviews/JsonReviewStateStore.h"
 #include "App/Settings/JsonSettingsStore.h"
 #include "Foundation/SystemTimeProvider.h"
 #include "Git/GlobalGitConfig.h"
+#include "Git/IRepositoryFactory.h"
 #include "Review/IPullRequestProvider.h"
 
 namespace velmor {
@@ -18,6 +23,19 @@ ServiceCollection& AddVelmorApp(ServiceCollection& services, const LaunchOptions
     services.TryAddSingleton<IReviewStateStore>(
         [](ServiceProvider&) { return std::make_shared<JsonReviewStateStore>(JsonSettingsStore::DefaultDirectory()); });
     services.TryAddSingleton<PullRequestLocator, PullRequestLocator, AllOf<IPullRequestProvider>>();
+    services.TryAddSingleton<InstanceRegistry>([](ServiceProvider&) {
+        return std::make_shared<InstanceRegistry>(InstanceRegistry::FolderIn(JsonSettingsStore::DefaultDirectory()));
+    });
+    services.TryAddSingleton<ReviewAgentCommands, ReviewAgentCommands, IRepositoryFactory, PullRequestLocator,
+                             IReviewStateStore, ISettingsStore, TimeProvider, InstanceRegistry>();
+    // Each window makes its own endpoint; its pipes live beside the instance files.
+    services.TryAddTransient<SuggestionEndpoint>(
+        [](ServiceProvider& provider) {
+            return std::make_shared<SuggestionEndpoint>(*provider.Get<InstanceRegistry>(),
+                                                        SuggestionPipe::FolderIn(JsonSettingsStore::DefaultDirectory()),
+                                                        *provider.Get<TimeProvider>());
+        },
+        DependenciesOf<InstanceRegistry, TimeProvider>());
     services.TryAddSingleton<IGitConfig, GlobalGitConfig>();
     return services;
 }

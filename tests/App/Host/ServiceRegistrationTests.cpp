@@ -1,6 +1,9 @@
 // The container that both roles build: what BuildServices registers and in which order
 // registrations win, and the named HTTP clients.
 
+#include "App/Agents/InstanceRegistry.h"
+#include "App/Agents/ReviewAgentCommands.h"
+#include "App/Agents/SuggestionEndpoint.h"
 #include "App/AppBuild.h"
 #include "App/BuildStamp.h"
 #include "App/PullRequests/PullRequestLocator.h"
@@ -82,6 +85,11 @@ TEST(ServiceRegistrationTest, EveryServiceOfTheRunIsThereOnceWithOneTimeProvider
     EXPECT_TRUE(services->Get<PullRequestLocator>()->Providers().empty());
     EXPECT_EQ(services->GetAll<TimeProvider>().size(), 1u);
     EXPECT_EQ(&services->Get<HttpClientFactory>()->Time(), services->Get<TimeProvider>().get());
+    EXPECT_NE(services->TryGet<ReviewAgentCommands>(), nullptr);
+    EXPECT_EQ(services->Get<InstanceRegistry>()->Folder(),
+              QDir(configHome.path()).filePath(QStringLiteral("Orbesk/Velmor/instances")));
+    // Every window makes an endpoint of its own.
+    EXPECT_NE(services->Get<SuggestionEndpoint>(), services->Get<SuggestionEndpoint>());
     // Building reads nothing: the data folder is made only when something is written.
     EXPECT_TRUE(QDir(configHome.path()).isEmpty());
 }

@@ -166,8 +166,6 @@ TEST(VelmorCommandLineTest, CommandsNotBuiltYetSaySoAndFail)
         {{}, window},
         {{"pr", "3"}, window},
         {{"merge", "--", "x"}, window},
-        {{"review-context", "--pr", "5"}, "This build of Velmor cannot run review-context yet."},
-        {{"suggest", "--local", "--file", "s.json"}, "This build of Velmor cannot run suggest yet."},
     });
 }
 

@@ -1,9 +1,11 @@
 #include "VelmorRun.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 namespace velmor::test {
 
@@ -37,8 +39,15 @@ VelmorResult VelmorSandbox::Run(const QStringList& arguments, const QString& exe
     process.start(executable, arguments);
     if (!process.waitForStarted(10'000))
         return {-1, {}, QStringLiteral("velmor did not start.")};
+    process.write(m_input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(60'000)) {
+    // The loop runs meanwhile, so that a window's endpoint in this process can answer.
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished();
         return {-1, process.readAllStandardOutput(), QStringLiteral("velmor did not finish within a minute.")};

@@ -36,9 +36,11 @@ public:
     void SetWorkingFolder(const QString& folder) { m_workingFolder = folder; }
     // Another environment variable for the runs.
     void SetVariable(const QString& name, const QString& value) { m_variables[name] = value; }
+    // What the runs read on standard input (nothing by default).
+    void SetInput(const QByteArray& input) { m_input = input; }
 
     // Runs `executable` (the built velmor by default) with the arguments, waits for it (at
-    // most a minute) and returns what it printed.
+    // most a minute) while this thread's event loop runs, and returns what it printed.
     VelmorResult Run(const QStringList& arguments, const QString& executable = QStringLiteral(VELMOR_EXECUTABLE_PATH)) const;
 
 private:
@@ -47,6 +49,7 @@ private:
     QTemporaryDir m_work;
     QString m_workingFolder;
     std::map<QString, QString> m_variables;
+    QByteArray m_input;
 };
 
 } // namespace velmor::test
