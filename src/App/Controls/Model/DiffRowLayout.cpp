@@ -27,6 +27,28 @@ DiffRowLayout::DiffRowLayout(const FileDiff& diff, DiffLayout layout, std::optio
     , m_builder(requests)
 {
     Classify(moves, fileIndex);
+    m_builder.Reserve(RowsAtMost(requests));
+}
+
+size_t DiffRowLayout::RowsAtMost(std::span<const ThreadRowRequest> requests) const
+{
+    const auto gapRows = [this](int left, int count, bool atStart, bool atEnd) -> size_t {
+        if (count <= 0)
+            return 0;
+        const GapShape shape = ShapeOf(left, count, atStart, atEnd);
+        return static_cast<size_t>(shape.Folds ? shape.Leading + 1 + shape.Trailing : count);
+    };
+    size_t rows = 0;
+    for (const ThreadRowRequest& request : requests)
+        rows += static_cast<size_t>(request.Rows);
+    int left = 0;
+    for (const DiffHunk& hunk : m_diff.Hunks()) {
+        rows += gapRows(left, hunk.Left.Start - left, left == 0, false);
+        rows += static_cast<size_t>(m_layout == DiffLayout::Unified ? hunk.Left.Count + hunk.Right.Count
+                                                                    : std::max(hunk.Left.Count, hunk.Right.Count));
+        left = hunk.Left.End();
+    }
+    return rows + gapRows(left, static_cast<int>(m_diff.Left()->Lines().size()) - left, left == 0, true);
 }
 
 void DiffRowLayout::Classify(std::span<const MovedBlock> moves, int fileIndex)
@@ -75,16 +97,23 @@ void DiffRowLayout::Build(std::vector<DisplayRow>& rows, std::vector<int>& hunkS
     rows = m_builder.TakeRows();
 }
 
+DiffRowLayout::GapShape DiffRowLayout::ShapeOf(int left, int count, bool atStart, bool atEnd) const
+{
+    GapShape shape;
+    // Without a context every line stays; clipping to the gap keeps the sums in range.
+    shape.Leading = atStart ? 0 : std::min(m_context.value_or(count), count);
+    shape.Trailing = atEnd ? 0 : std::min(m_context.value_or(count), count);
+    shape.Hidden = count - shape.Leading - shape.Trailing;
+    // A fold must save space: one hidden line is shown rather than folded.
+    shape.Folds = m_context && shape.Hidden > 1 && !(m_expandedGaps && m_expandedGaps->contains(left + shape.Leading));
+    return shape;
+}
+
 void DiffRowLayout::EmitGap(int left, int right, int count, bool atStart, bool atEnd)
 {
     if (count <= 0)
         return;
-    // Without a context every line stays; clipping to the gap keeps the sums in range.
-    const int leading = atStart ? 0 : std::min(m_context.value_or(count), count);
-    const int trailing = atEnd ? 0 : std::min(m_context.value_or(count), count);
-    const int hidden = count - leading - trailing;
-    // A fold must save space: one hidden line is shown rather than folded.
-    const bool folds = m_context && hidden > 1 && !(m_expandedGaps && m_expandedGaps->contains(left + leading));
+    const auto [leading, trailing, hidden, folds] = ShapeOf(left, count, atStart, atEnd);
     if (!folds) {
         EmitUnchanged(left, right, count);
         return;

@@ -27,6 +27,19 @@ public:
     void Build(std::vector<DisplayRow>& rows, std::vector<int>& hunkStarts);
 
 private:
+    // How a gap of unchanged lines shows: the lines kept above and below a fold, and
+    // whether it folds at all.
+    struct GapShape
+    {
+        int Leading = 0;
+        int Trailing = 0;
+        int Hidden = 0;
+        bool Folds = false;
+    };
+
+    GapShape ShapeOf(int left, int count, bool atStart, bool atEnd) const;
+    // The rows Build makes at most, so that the row list is allocated once.
+    size_t RowsAtMost(std::span<const ThreadRowRequest> requests) const;
     void Classify(std::span<const MovedBlock> moves, int fileIndex);
     DiffLineKind KindOf(DiffSide side, int line) const;
     void EmitGap(int left, int right, int count, bool atStart, bool atEnd);

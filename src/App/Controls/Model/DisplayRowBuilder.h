@@ -20,6 +20,7 @@ public:
     // requests must outlive the builder.
     explicit DisplayRowBuilder(std::span<const ThreadRowRequest> requests);
 
+    void Reserve(size_t rows) { m_rows.reserve(rows); }
     void Append(DisplayRow row);
     // Appends the rows of the cards anchored at (side, line), in request order, and
     // forgets them, so that a card is placed at most once.
