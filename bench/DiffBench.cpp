@@ -216,6 +216,24 @@ void OneRepeatedLine(benchmark::State& state)
 }
 BENCHMARK(OneRepeatedLine)->ArgName("myers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Two lines alternating (a b a b …) against the same two lines in another rhythm (a b b a b b
+// …), 200,000 lines each: both lines are far too frequent to anchor on.
+void AlternatingLines(benchmark::State& state)
+{
+    std::vector<TextLine> leftLines;
+    std::vector<TextLine> rightLines;
+    for (int i = 0; i < 200000; ++i) {
+        leftLines.push_back({i % 2 == 0 ? QStringLiteral("a") : QStringLiteral("b"), LineEnding::LineFeed});
+        rightLines.push_back({i % 3 == 0 ? QStringLiteral("a") : QStringLiteral("b"), LineEnding::LineFeed});
+    }
+    const TextDocumentPtr left = TextDocument::Text(std::move(leftLines), std::nullopt, false, false, 0);
+    const TextDocumentPtr right = TextDocument::Text(std::move(rightLines), std::nullopt, false, false, 0);
+    const DiffOptionsPtr options = DiffOptions::Make(static_cast<DiffAlgorithmKind>(state.range(0)), WhitespaceMode::Exact);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextDiffer::Diff(left, right, options)->Hunks().size());
+}
+BENCHMARK(AlternatingLines)->ArgName("myers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

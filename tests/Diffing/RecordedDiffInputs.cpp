@@ -146,18 +146,39 @@ std::vector<Line> Numbered(const QString& prefix, int count)
     return lines;
 }
 
+// `count` copies of one line against the same line interleaved with another.
+RecordedDiffInput OneRepeatedLine(const QString& name, int count)
+{
+    return Repetitive(name, [count] {
+        std::vector<Line> left(static_cast<size_t>(count), Line{QStringLiteral("x")});
+        std::vector<Line> right;
+        for (int i = 0; i < count; ++i)
+            right.push_back({i % 2 == 0 ? QStringLiteral("x") : QStringLiteral("y")});
+        return std::pair{left, right};
+    });
+}
+
+// Two lines alternating (a b a b …) against the same two in another rhythm (a b b a b b …).
+RecordedDiffInput AlternatingLines(const QString& name, int count)
+{
+    return Repetitive(name, [count] {
+        std::vector<Line> left;
+        std::vector<Line> right;
+        for (int i = 0; i < count; ++i) {
+            left.push_back({i % 2 == 0 ? QStringLiteral("a") : QStringLiteral("b")});
+            right.push_back({i % 3 == 0 ? QStringLiteral("a") : QStringLiteral("b")});
+        }
+        return std::pair{left, right};
+    });
+}
+
 std::vector<RecordedDiffInput> RepetitiveInputs()
 {
     std::vector<RecordedDiffInput> inputs;
     // Every common line far too frequent to anchor on: the Myers fall-back runs into its
-    // cost limit again and again.
-    inputs.push_back(Repetitive(QStringLiteral("one-repeated-line"), [] {
-        std::vector<Line> left(20000, Line{QStringLiteral("x")});
-        std::vector<Line> right;
-        for (int i = 0; i < 20000; ++i)
-            right.push_back({i % 2 == 0 ? QStringLiteral("x") : QStringLiteral("y")});
-        return std::pair{left, right};
-    }));
+    // cost limit again and again (at 200,000 lines in every large bisection).
+    inputs.push_back(OneRepeatedLine(QStringLiteral("one-repeated-line"), 20000));
+    inputs.push_back(OneRepeatedLine(QStringLiteral("one-repeated-line-200000"), 200000));
     // A line inserted after every line: every anchor is one line at the start of a long range.
     inputs.push_back(Repetitive(QStringLiteral("line-after-every-line"), [] {
         std::vector<Line> left = Numbered(QStringLiteral("line "), 3000);
@@ -168,15 +189,8 @@ std::vector<RecordedDiffInput> RepetitiveInputs()
         }
         return std::pair{left, right};
     }));
-    inputs.push_back(Repetitive(QStringLiteral("alternating-two-lines"), [] {
-        std::vector<Line> left;
-        std::vector<Line> right;
-        for (int i = 0; i < 6000; ++i) {
-            left.push_back({i % 2 == 0 ? QStringLiteral("a") : QStringLiteral("b")});
-            right.push_back({i % 3 == 0 ? QStringLiteral("a") : QStringLiteral("b")});
-        }
-        return std::pair{left, right};
-    }));
+    inputs.push_back(AlternatingLines(QStringLiteral("alternating-two-lines"), 6000));
+    inputs.push_back(AlternatingLines(QStringLiteral("alternating-lines-200000"), 200000));
     // A shared line 64 times (still an anchor) and 65 times (never one) between unique lines.
     for (const int repeats : {64, 65}) {
         inputs.push_back(Repetitive(QStringLiteral("shared-line-%1-times").arg(repeats), [repeats] {
@@ -243,6 +257,7 @@ std::vector<RecordedDiffInput> RecordedDiffInputs()
         Random(QStringLiteral("random-open-last-line"), 7, 300, 30, 100, true),
         Random(QStringLiteral("random-small"), 8, 40, 10, 250),
         Random(QStringLiteral("random-rewritten"), 9, 500, 60, 900),
+        Random(QStringLiteral("random-pool-2"), 10, 6000, 2, 300),
     };
     for (auto* group : {&RepetitiveInputs, &HistoryInputs}) {
         for (RecordedDiffInput& input : (*group)())
