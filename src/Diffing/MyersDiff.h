@@ -9,8 +9,8 @@ namespace velmor {
 
 // Myers' O(ND) diff by bisection (the middle snake found from both ends at once), with a
 // cost limit: past the limit the furthest-reaching forward point becomes the split, which
-// keeps large, very different inputs fast at the price of a longer diff. Recursion on the
-// part before a split, a loop on the part after it.
+// keeps large, very different inputs fast at the price of a longer diff (`MyersBisector`).
+// The parts before each split wait on a stack, the part after it is taken at once.
 class MyersDiff final : public IDiffAlgorithm
 {
 public:
