@@ -3,22 +3,15 @@
 #include "Core/TextDecoder.h"
 #include "Diffing/TextDiffer.h"
 
+#include "WholeProcess.h"
+
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <fcntl.h>
 #include <random>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -103,56 +96,10 @@ Fixture& SharedFixture()
 
 QString g_probePath;
 
-struct ProcessRun
-{
-    double Seconds = 0;    // wall time
-    double CpuSeconds = 0; // user + system time of the child
-    long PeakKilobytes = 0;
-};
-
-// Runs a program with its output sent to /dev/null; the CPU time and the peak resident
-// memory of that one child come from wait4.
-ProcessRun Run(const QStringList& arguments)
-{
-    std::vector<QByteArray> storage;
-    std::vector<char*> argv;
-    for (const QString& argument : arguments)
-        storage.push_back(argument.toLocal8Bit());
-    for (QByteArray& argument : storage)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto started = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        qFatal("Cannot start %s", argv[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    posix_spawn_file_actions_destroy(&actions);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
-            seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss};
-}
-
 void ReportProcess(benchmark::State& state, const QStringList& arguments)
 {
     const Fixture& fixture = SharedFixture();
-    // The iteration time is the child's CPU time, which a busy machine disturbs less than
-    // the wall time (reported beside it).
-    long peak = 0;
-    double wall = 0;
-    for (auto _ : state) {
-        const ProcessRun run = Run(arguments);
-        state.SetIterationTime(run.CpuSeconds);
-        wall += run.Seconds;
-        peak = std::max(peak, run.PeakKilobytes);
-    }
-    state.counters["wall_ms"] = 1000.0 * wall / static_cast<double>(state.iterations());
-    state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
-    state.counters["peak_per_input"] = static_cast<double>(peak) * 1024.0 / static_cast<double>(fixture.Left.size() + fixture.Right.size());
+    velmor::bench::ReportProcess(state, arguments, {}, fixture.Left.size() + fixture.Right.size());
 }
 
 void ProbeDiffWithHighlights(benchmark::State& state)
@@ -238,8 +185,7 @@ BENCHMARK(AlternatingLines)->ArgName("myers")->Arg(0)->Arg(1)->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    // The probe is built beside the benchmarks: build/bench/.. -> build/tests/probe.
-    g_probePath = QDir(QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath()).filePath(QStringLiteral("../tests/probe/velmor-probe"));
+    g_probePath = velmor::bench::ProbePath(argv[0]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,10 +1,14 @@
 // Reading 10,000 blobs through the object reader (one request at a time over one
-// "cat-file --batch-command" process) against one "git cat-file --batch" run fed all ids.
+// "cat-file --batch-command" process) against one "git cat-file --batch" run fed all ids:
+// in process, and as whole processes (the probe's cat-batch against git run from a shell
+// with the ids on its standard input).
 #include "Foundation/ProcessRunner.h"
 #include "Git/CatFileBatch.h"
 #include "Git/GitProcess.h"
 
 #include "common/Await.h"
+
+#include "WholeProcess.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -45,10 +49,16 @@ public:
             if (!line.isEmpty())
                 m_ids.append(QString::fromLatin1(line.split(' ').value(1)));
         }
+        QFile ids(IdsPath());
+        const QByteArray idLines = m_ids.join(QLatin1Char('\n')).toLatin1() + '\n';
+        if (!ids.open(QIODevice::WriteOnly) || ids.write(idLines) != idLines.size())
+            std::abort();
     }
 
     QString Path() const { return m_folder.path(); }
     const QStringList& Ids() const { return m_ids; }
+    // The ids, one a line.
+    QString IdsPath() const { return m_folder.filePath(QStringLiteral("ids")); }
 
 private:
     void RunGit(const QStringList& arguments, const QByteArray& input)
@@ -104,10 +114,28 @@ void GitCatFileBatch10000Blobs(benchmark::State& state)
 }
 BENCHMARK(GitCatFileBatch10000Blobs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+QString g_probePath;
+
+void ProbeCatBatchProcess10000Blobs(benchmark::State& state)
+{
+    const BlobRepository& blobs = Blobs();
+    bench::ReportProcess(state, {g_probePath, QStringLiteral("cat-batch"), QStringLiteral("-C"), blobs.Path()}, blobs.IdsPath());
+}
+BENCHMARK(ProbeCatBatchProcess10000Blobs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void ShellGitCatFileBatchProcess10000Blobs(benchmark::State& state)
+{
+    const BlobRepository& blobs = Blobs();
+    bench::ReportProcess(state, {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("exec git -C \"$0\" cat-file --batch"), blobs.Path()},
+                         blobs.IdsPath());
+}
+BENCHMARK(ShellGitCatFileBatchProcess10000Blobs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 } // namespace velmor
 
 int main(int argc, char** argv)
 {
+    velmor::g_probePath = velmor::bench::ProbePath(argv[0]);
     return velmor::test::RunBenchmarksWithQt(argc, argv);
 }
