@@ -43,6 +43,11 @@ TEST(ProbeGitCommands, ReadAClone)
         EXPECT_EQ(QString::fromUtf8(result.Output), row.output);
     }
 
+    // The names come on standard input, as a shell feeds "git cat-file --batch".
+    const test::ProbeResult batch = RunProbe({QStringLiteral("cat-batch"), QStringLiteral("-C"), fixture.Path()}, "HEAD:a.txt\nHEAD:none\nHEAD:a.txt\n");
+    EXPECT_EQ(batch.ExitCode, 0) << batch.Error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(batch.Output), QStringLiteral("2 read, 1 missing, 12 bytes\n"));
+
     const test::ProbeResult unknown = RunProbe({QStringLiteral("resolve"), QStringLiteral("-C"), fixture.Path(), QStringLiteral("nothing")});
     EXPECT_EQ(unknown.ExitCode, 1);
     EXPECT_EQ(unknown.Error, QStringLiteral("'nothing' is not a commit.\n"));

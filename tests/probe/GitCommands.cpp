@@ -87,23 +87,29 @@ const ProbeRegistration cat("cat", "cat -C DIR OBJECT...", [](QStringList argume
 });
 
 // Reads every object named on standard input (one name a line) through the object reader,
-// one request at a time as the file comparisons do, and prints how many bytes came back:
-// the counterpart of "git cat-file --batch" fed the same names.
+// one request at a time as the file comparisons do, and prints how many were read or
+// missing and how many bytes came back: the counterpart of "git cat-file --batch" fed the
+// same names.
 const ProbeRegistration catBatch("cat-batch", "cat-batch -C DIR < NAMES", [](QStringList arguments) -> QCoro::Task<int> {
     ProbeArgs args(std::move(arguments));
     const QString folder = Folder(args);
     CatFileBatch reader(folder);
-    qint64 objects = 0;
+    qint64 read = 0;
+    qint64 missing = 0;
     qint64 bytes = 0;
     for (const QByteArray& name : ReadStandardInput().split('\n')) {
         if (name.isEmpty())
             continue;
         const std::optional<QByteArray> content = co_await reader.ReadAsync(QString::fromLatin1(name), {});
-        ++objects;
-        bytes += content ? content->size() : 0;
+        if (!content) {
+            ++missing;
+            continue;
+        }
+        ++read;
+        bytes += content->size();
     }
     co_await reader.DisposeAsync();
-    PrintLine(QStringLiteral("%1 objects, %2 bytes").arg(objects).arg(bytes));
+    PrintLine(QStringLiteral("%1 read, %2 missing, %3 bytes").arg(read).arg(missing).arg(bytes));
     co_return 0;
 });
 
