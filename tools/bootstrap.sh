@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev rapidjson-dev libcli11-dev libmd4c-dev libonig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core dbus-daemon
+  libsecret-1-0 gnome-keyring
   openssh-client
 )
 

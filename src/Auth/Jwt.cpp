@@ -12,9 +12,11 @@ namespace {
 constexpr qint64 EarliestSeconds = -62'135'596'800;
 constexpr qint64 LatestSeconds = 253'402'300'799;
 
+} // namespace
+
 // Padding is optional; a letter outside the URL alphabet (toLatin1 turns one outside
-// Latin-1 into "?") fails the whole payload.
-std::optional<QByteArray> DecodeBase64Url(const QString& text)
+// Latin-1 into "?") fails the whole text.
+std::optional<QByteArray> Jwt::DecodeBase64Url(const QString& text)
 {
     const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
         text.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
@@ -23,7 +25,12 @@ std::optional<QByteArray> DecodeBase64Url(const QString& text)
     return decoded.decoded;
 }
 
-} // namespace
+std::optional<QByteArray> Jwt::Payload(const QString& text)
+{
+    if (!Looks(text))
+        return std::nullopt;
+    return DecodeBase64Url(text.section(QLatin1Char('.'), 1, 1));
+}
 
 bool Jwt::Looks(const QString& text)
 {
@@ -39,10 +46,7 @@ std::optional<TimePoint> Jwt::FromUnixSeconds(qint64 seconds)
 
 std::optional<TimePoint> Jwt::ExpiresOn(const QString& text)
 {
-    if (!Looks(text))
-        return std::nullopt;
-    const QString payload = text.section(QLatin1Char('.'), 1, 1);
-    const std::optional<QByteArray> bytes = DecodeBase64Url(payload);
+    const std::optional<QByteArray> bytes = Payload(text);
     if (!bytes)
         return std::nullopt;
     const Json document = Json::parse(bytes->constBegin(), bytes->constEnd(), nullptr, false);
