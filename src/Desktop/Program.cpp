@@ -6,6 +6,9 @@
 #include "App/BuildStamp.h"
 #include "App/Settings/ISettingsStore.h"
 #include "App/Settings/JsonSettingsStore.h"
+#include "Auth/AuthServiceCollectionExtensions.h"
+#include "Auth/CredentialAccountSession.h"
+#include "Auth/CredentialChain.h"
 #include "Desktop/AppConfiguration.h"
 #include "Desktop/CommandLine.h"
 #include "Diagnostics/DiagnosticsServiceCollectionExtensions.h"
@@ -60,7 +63,7 @@ int Program::Main(int argc, char** argv)
 std::unique_ptr<ServiceProvider> Program::BuildServices(const LaunchOptions& options, const ServiceRegistrations& first)
 {
     // Read for the sign-in registration; loading it also refuses a broken file early.
-    [[maybe_unused]] const AppConfiguration configuration = AppConfiguration::Load(ExecutableFolder());
+    const AppConfiguration configuration = AppConfiguration::Load(ExecutableFolder());
     const QString informationalVersion = BuildStamp::InformationalVersion();
 
     ServiceCollection services;
@@ -86,6 +89,10 @@ std::unique_ptr<ServiceProvider> Program::BuildServices(const LaunchOptions& opt
             return hosts;
         },
         DependenciesOf<ISettingsStore>());
+    AddVelmorAuth(services, AuthOptions{.EntraClientId = configuration.Authentication.EntraClientId,
+                                        .ParentWindow = &Program::MainWindowHandle,
+                                        .CacheDirectory = JsonSettingsStore::DefaultDirectory()});
+    services.TryAddSingleton<IAccountSession, CredentialAccountSession, CredentialChain>();
     return services.Build();
 }
 

@@ -2,6 +2,7 @@
 // registered clients' settings.
 #include "HttpScript.h"
 #include "HttpScriptCredentials.h"
+#include "HttpScriptEntra.h"
 #include "ProbeArgs.h"
 #include "ProbeRegistry.h"
 
@@ -37,7 +38,8 @@ const ProbeRegistration httpScript("http-script", "http-script FILE", [](QString
     ProbeArgs args(std::move(arguments));
     const QString file = args.Required(QStringLiteral("FILE"));
     HttpScript script;
-    const HttpScriptCredentials credentials(script);
+    HttpScriptCredentials credentials(script);
+    const HttpScriptEntra entra(script, credentials);
     co_return co_await script.RunFileAsync(file);
 });
 

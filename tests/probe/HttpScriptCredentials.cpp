@@ -54,6 +54,7 @@ CredentialChain& HttpScriptCredentials::Chain()
             providers.push_back(m_scripted);
         else
             providers = RegisteredCredentialProviders();
+        providers.insert(providers.end(), m_extraProviders.begin(), m_extraProviders.end());
         m_chain = std::make_unique<CredentialChain>(std::move(providers), m_script.Clock());
     }
     return *m_chain;

@@ -17,7 +17,7 @@ namespace velmor::probe {
 //       makes a scripted provider (source "Script") the chain's only one, handing the
 //       tokens out in order (a text is a Bearer token without expiry; "fail" throws a
 //       CredentialException saying TEXT); used up, it has none. Without the key the chain
-//       has the registered providers.
+//       has the registered providers; other extensions may add providers after them.
 //   ["credential", "get", REMOTE, {"resource", "interactive", "chooseAccount"}]
 //       → {"token": {"text", "header"}} or {"token": null}
 //   ["credential", "reject", REMOTE]  (what that remote's last "get" asked and got)
@@ -34,6 +34,8 @@ public:
 
     // Made on first use, once the script's keys have been read.
     CredentialChain& Chain();
+    // One more provider after the others; call before the chain is made.
+    void AddProvider(std::shared_ptr<ICredentialProvider> provider) { m_extraProviders.push_back(std::move(provider)); }
     // The scripted provider; null when the script has no "tokens".
     test::ScriptedCredentialProvider* Scripted() const { return m_scripted.get(); }
 
@@ -49,6 +51,7 @@ private:
 
     HttpScript& m_script;
     std::shared_ptr<test::ScriptedCredentialProvider> m_scripted;
+    std::vector<std::shared_ptr<ICredentialProvider>> m_extraProviders;
     std::unique_ptr<CredentialChain> m_chain;
     std::map<QString, LastGet> m_lastGets;
 };

@@ -1,0 +1,10 @@
+#include "Auth/NativeWindows.h"
+
+namespace velmor {
+
+quintptr NativeWindows::GetForegroundWindow()
+{
+    return 0;
+}
+
+} // namespace velmor
