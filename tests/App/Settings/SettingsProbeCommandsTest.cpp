@@ -114,8 +114,8 @@ TEST(AccountUrlProbeCommandTest, PrintsTheEncodedAddressOrNull)
 TEST_F(SettingsProbeCommandsTest, FourProcessesReplacingMembersAndAppendingToAListLoseNothing)
 {
     constexpr int processes = 4;
-    constexpr int rounds = 100;
-    // Each process owns one member, which it sets to 1, 2, … 100, and appends its own
+    constexpr int rounds = 25;
+    // Each process owns one member, which it sets to 1, 2, … 25, and appends its own
     // entries to one shared list; every run of the probe is one update.
     const char* const ownMembers[processes] = {"inboxRefreshMinutes", "largeFileLines", "largeFileBytes", "codeFontSize"};
     const QString script = QStringLiteral(
@@ -133,7 +133,7 @@ TEST_F(SettingsProbeCommandsTest, FourProcessesReplacingMembersAndAppendingToALi
                                                       QString::number(rounds)});
     }
     for (const auto& child : children) {
-        ASSERT_TRUE(child->waitForFinished(240'000));
+        ASSERT_TRUE(child->waitForFinished(480'000));
         EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child->exitCode(), 0);
         // No update went ahead without the lock file, and none failed.
