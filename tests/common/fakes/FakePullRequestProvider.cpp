@@ -27,6 +27,24 @@ bool SameRepository(const RepositoryRef& a, const RepositoryRef& b)
     return a.Organization.compare(b.Organization, Qt::CaseInsensitive) == 0 && a.Name.compare(b.Name, Qt::CaseInsensitive) == 0;
 }
 
+ReviewThread ThreadOf(const Json& item, int number)
+{
+    ReviewThread thread;
+    thread.Id = QStringLiteral("t%1").arg(number);
+    if (item.contains("path")) {
+        thread.Anchor = ThreadAnchor{Text(item, "path"),
+                                     TryParseEnum<ThreadSide>(Text(item, "side", QStringLiteral("Right"))).value_or(ThreadSide::Right),
+                                     item.value("startLine", -1), item.value("endLine", -1)};
+    }
+    thread.Status = TryParseEnum<ThreadStatus>(Text(item, "status", QStringLiteral("Active"))).value_or(ThreadStatus::Active);
+    for (const Json& comment : item.value("comments", Json::array())) {
+        const QString author = Text(comment, "author", QStringLiteral("Reviewer"));
+        thread.Comments.push_back({QStringLiteral("c%1").arg(thread.Comments.size() + 1), {author, author},
+                                   Text(comment, "content"), CreatedAt, comment.value("isSystem", false)});
+    }
+    return thread;
+}
+
 QString Describe(const std::optional<ThreadAnchor>& anchor)
 {
     return anchor ? anchor->Path + QLatin1Char(':') + QString::number(anchor->StartLine) : QStringLiteral("(pull request)");
@@ -60,6 +78,9 @@ std::shared_ptr<FakePullRequestProvider> FakePullRequestProvider::FromJsonFile(c
         Entry& entry = provider->Add(Text(item, "organization", QStringLiteral("org")), Text(item, "name", QStringLiteral("repo")),
                                      item.value("number", 1), Text(item, "sourceBranch"), std::move(iterations));
         entry.PullRequest.Title = Text(item, "title");
+        entry.PullRequest.Description = Text(item, "description");
+        for (const Json& thread : item.value("threads", Json::array()))
+            entry.Threads.push_back(ThreadOf(thread, static_cast<int>(entry.Threads.size()) + 1));
         entry.PullRequest.TargetBranch = Text(item, "targetBranch", QStringLiteral("main"));
         entry.PullRequest.Status =
             TryParseEnum<PullRequestStatus>(Text(item, "status", QStringLiteral("Active"))).value_or(PullRequestStatus::Active);
@@ -194,12 +215,11 @@ QCoro::Task<std::vector<ReviewThread>> FakePullRequestProvider::GetThreadsAsync(
                                                                                std::optional<int> baseIteration,
                                                                                SignInPrompts prompts, std::stop_token stop)
 {
-    co_await EnterAsync(QStringLiteral("GetThreads #%1 @%2/%3")
-                            .arg(pullRequest.Number)
-                            .arg(iteration)
-                            .arg(baseIteration ? QString::number(*baseIteration) : QString()),
-                        prompts, stop);
-    co_return std::vector<ReviewThread>{};
+    // Named first: g++ 12 may destroy a temporary made by ?: inside a co_await twice.
+    const QString base = baseIteration ? QString::number(*baseIteration) : QString();
+    QString call = QStringLiteral("GetThreads #%1 @%2/%3").arg(pullRequest.Number).arg(iteration).arg(base);
+    co_await EnterAsync(std::move(call), prompts, stop);
+    co_return Require(pullRequest).Threads;
 }
 
 QCoro::Task<ReviewIdentity> FakePullRequestProvider::GetCurrentIdentityAsync(RepositoryRef repository, SignInPrompts prompts,

@@ -20,18 +20,22 @@ class FakePullRequestProvider final : public IPullRequestProvider
 public:
     static constexpr const char* Host = "fake.test";
 
-    // One pull request the service knows, with its iterations.
+    // One pull request the service knows, with its iterations and its comment threads.
     struct Entry
     {
         velmor::PullRequest PullRequest;
         std::vector<ReviewIteration> Iterations;
+        std::vector<ReviewThread> Threads; // what GetThreadsAsync answers for every comparison
     };
 
     explicit FakePullRequestProvider(QString id = QStringLiteral("fake"));
 
     // Reads entries from a JSON file: {"hasToken": true, "pullRequests": [{"organization",
-    // "name", "number", "title", "sourceBranch", "targetBranch", "status", "iterations":
-    // [{"sourceCommit", "targetCommit", "mergeBaseCommit"}]}]}; iterations are numbered from 1.
+    // "name", "number", "title", "description", "sourceBranch", "targetBranch", "status",
+    // "iterations": [{"sourceCommit", "targetCommit", "mergeBaseCommit"}], "threads":
+    // [{"path", "side": "Right", "startLine", "endLine", "status": "Active", "comments":
+    // [{"author", "content", "isSystem"}]}]}]}; iterations are numbered from 1, thread lines
+    // are 0-based (-1: the whole file) and a thread without "path" has no anchor.
     // Fails with a sentence when the file cannot be read.
     static std::shared_ptr<FakePullRequestProvider> FromJsonFile(const QString& path);
 
