@@ -423,5 +423,18 @@ TEST_F(LocalReview, ARefusingOrUnreachableWindowLeavesTheNotesSaved)
     EXPECT_EQ(Stored().Suggestions.size(), 1u);
 }
 
+
+TEST(VelmorSuggestTest, AnInteractiveStandardInputIsRefusedBeforeAnythingIsRead)
+{
+    // script(1) gives the command a terminal as its standard input (and output).
+    const test::VelmorSandbox sandbox;
+    const test::VelmorResult result = sandbox.Run(
+        {QStringLiteral("-qec"), QStringLiteral("'" VELMOR_EXECUTABLE_PATH "' suggest --local"), QStringLiteral("/dev/null")},
+        QStringLiteral("script"));
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(result.Output).remove(QLatin1Char('\r')),
+              QStringLiteral("Pass the suggestions with --file, or pipe them in.\n"));
+}
+
 } // namespace
 } // namespace velmor
