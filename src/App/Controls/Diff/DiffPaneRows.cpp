@@ -1,0 +1,109 @@
+#include "App/Controls/Diff/DiffPaneRows.h"
+
+#include <map>
+
+namespace velmor {
+
+DiffPaneRows::DiffPaneRows(DiffDisplayModelPtr model, bool rightPane, const std::vector<MovedBlock>* moves, int fileIndex)
+    : m_model(std::move(model))
+    , m_rightPane(rightPane)
+{
+    const std::vector<DisplayRow>& rows = m_model->Rows();
+    m_cells.reserve(rows.size());
+    const FileDiff& diff = *m_model->Diff();
+    const std::array<const std::vector<TextLine>*, 2> lines{&diff.Left()->Lines(), &diff.Right()->Lines()};
+    // Fold and header texts are short; they count as this many characters.
+    constexpr int DecorationLength = 64;
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        const DisplayRow& display = rows[static_cast<size_t>(row)];
+        const ResolvedCell cell = m_model->Resolve(row, rightPane);
+        m_cells.push_back(cell);
+        if (display.IsDecoration()) {
+            m_longest = std::max(m_longest, DecorationLength);
+        } else if (cell.Line >= 0) {
+            const auto& side = *lines[static_cast<size_t>(cell.Side)];
+            if (static_cast<size_t>(cell.Line) < side.size())
+                m_longest = std::max(m_longest, static_cast<int>(side[static_cast<size_t>(cell.Line)].Text.size()));
+        }
+        if (display.ThreadId) {
+            auto found = m_cards.find(*display.ThreadId);
+            if (found == m_cards.end())
+                m_cards.insert(*display.ThreadId, {row, 1});
+            else
+                ++found->Count;
+        }
+    }
+    if (moves && !moves->empty())
+        FindMoveNotes(*moves, fileIndex);
+}
+
+void DiffPaneRows::FindMoveNotes(const std::vector<MovedBlock>& moves, int fileIndex)
+{
+    // The note of each block's first line on each side; the first block in the list wins.
+    std::map<std::pair<int, int>, QString> notes;
+    for (const MovedBlock& block : moves) {
+        if (block.FromFile == fileIndex) {
+            notes.emplace(std::pair(0, block.From.Start),
+                          block.ToFile == fileIndex ? QStringLiteral("moved → %1").arg(block.To.Start + 1) : QStringLiteral("moved to another file"));
+        }
+        if (block.ToFile == fileIndex) {
+            notes.emplace(std::pair(1, block.To.Start),
+                          block.FromFile != fileIndex ? QStringLiteral("moved from another file") : QStringLiteral("moved from %1").arg(block.From.Start + 1));
+        }
+    }
+    if (notes.empty())
+        return;
+    for (int row = 0; row < RowCount(); ++row) {
+        const ResolvedCell& cell = m_cells[static_cast<size_t>(row)];
+        if (cell.Kind != DiffLineKind::Moved || Row(row).IsDecoration())
+            continue;
+        const auto found = notes.find({static_cast<int>(cell.Side), cell.Line});
+        if (found == notes.end())
+            continue;
+        if (m_notes.empty())
+            m_notes.resize(m_cells.size());
+        m_notes[static_cast<size_t>(row)] = found->second;
+    }
+}
+
+QString DiffPaneRows::RowText(int row) const
+{
+    const DisplayRow& display = Row(row);
+    if (display.Header)
+        return m_rightPane && m_model->Layout() == DiffLayout::SideBySide ? QString() : display.Header->Text();
+    if (display.IsCollapsed())
+        return DiffDisplayModel::CollapsedText(display);
+    const ResolvedCell& cell = Cell(row);
+    if (cell.Line < 0)
+        return {};
+    const FileDiff& diff = *m_model->Diff();
+    const std::vector<TextLine>& lines = (cell.Side == DiffSide::Left ? diff.Left() : diff.Right())->Lines();
+    return static_cast<size_t>(cell.Line) < lines.size() ? lines[static_cast<size_t>(cell.Line)].Text : QString();
+}
+
+DiffLineKind DiffPaneRows::EffectiveKind(int row) const
+{
+    return Row(row).IsCollapsed() ? DiffLineKind::Collapsed : Cell(row).Kind;
+}
+
+const QString* DiffPaneRows::MoveNote(int row) const
+{
+    if (m_notes.empty())
+        return nullptr;
+    const QString& note = m_notes[static_cast<size_t>(row)];
+    return note.isEmpty() ? nullptr : &note;
+}
+
+const DiffInlineItem* DiffPaneRows::RowItem(int row) const
+{
+    return m_items.empty() ? nullptr : m_items[static_cast<size_t>(row)];
+}
+
+void DiffPaneRows::SetRowItem(int row, const DiffInlineItem* item)
+{
+    if (m_items.empty())
+        m_items.resize(m_cells.size(), nullptr);
+    m_items[static_cast<size_t>(row)] = item;
+}
+
+} // namespace velmor

@@ -1,0 +1,583 @@
+#include "App/Controls/Diff/DiffView.h"
+
+#include "App/Controls/Diff/DiffFileHeader.h"
+#include "App/Controls/Diff/DiffLineRanges.h"
+#include "App/Controls/Diff/DiffMinimap.h"
+#include "App/Controls/Diff/DiffPane.h"
+#include "App/Controls/Diff/DiffPaneRows.h"
+#include "App/Controls/Diff/DiffStagingBar.h"
+#include "App/Controls/Diff/OverviewRuler.h"
+#include "App/Controls/Model/DiffThread.h"
+#include "App/Controls/Text/RowTextArea.h"
+#include "App/Themes/ResourceKeys.h"
+#include "App/Themes/ResourceRegistry.h"
+#include "Foundation/VelmorException.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velmor {
+namespace {
+
+// The posted request of a card relayout, delivered below input and painting.
+const QEvent::Type CardRelayoutEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+} // namespace
+
+DiffView::DiffView(const ResourceRegistry& resources, QWidget* parent)
+    : QWidget(parent)
+    , m_resources(resources)
+    , m_header(new DiffFileHeader(this))
+    , m_stagingBar(new DiffStagingBar(this))
+    , m_minimap(new DiffMinimap(this))
+    , m_ruler(new OverviewRuler(this))
+    , m_paneGrid(new QWidget(this))
+{
+    setObjectName(QStringLiteral("DiffView"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(m_stagingBar);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(m_paneGrid, 1);
+    row->addWidget(m_minimap);
+    row->addWidget(m_ruler);
+    column->addLayout(row, 1);
+    auto* grid = new QHBoxLayout(m_paneGrid);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    m_paneGrid->setObjectName(QStringLiteral("DiffPaneGrid"));
+
+    ResolveLook();
+    connect(&m_resources, &ResourceRegistry::Changed, this, [this] {
+        const int lineHeight = m_panes.empty() ? 0 : m_panes.front()->LineHeight();
+        ResolveLook();
+        for (DiffPane* pane : m_panes)
+            ApplyLookToPane(*pane);
+        // Card rows are counted in lines: a new code font size lays them out again.
+        if (!m_panes.empty() && m_panes.front()->LineHeight() != lineHeight)
+            ScheduleRebuild(true);
+        RedrawPanes();
+    });
+}
+
+DiffView::~DiffView() = default;
+
+void DiffView::SetDiff(FileDiffPtr diff)
+{
+    if (m_diff == diff)
+        return;
+    m_diff = std::move(diff);
+    m_expandedGaps.clear();
+    m_pendingComposer.reset();
+    m_editingId.reset();
+    m_pickedLines.clear();
+    // Another version of the same file keeps its place; another file starts at the top.
+    const bool keep = m_lastFilePath.has_value() && m_lastFilePath == m_filePath;
+    m_lastFilePath = m_filePath;
+    ScheduleRebuild(keep);
+    // The colours of the old texts no longer fit.
+    m_syntax = {SyntaxHighlighting::Empty(), SyntaxHighlighting::Empty()};
+}
+
+void DiffView::SetFilePath(const QString& path)
+{
+    SetFilePath(path.isNull() ? std::nullopt : std::optional(path));
+}
+
+void DiffView::SetFilePath(std::optional<QString> path)
+{
+    if (m_filePath == path)
+        return;
+    m_filePath = std::move(path);
+    m_syntax = {SyntaxHighlighting::Empty(), SyntaxHighlighting::Empty()};
+    RedrawPanes();
+}
+
+void DiffView::SetLayout(DiffLayout layout)
+{
+    if (m_layout == layout)
+        return;
+    m_layout = layout;
+    ScheduleRebuild(false);
+}
+
+void DiffView::SetCollapseUnchanged(bool collapse)
+{
+    if (m_collapseUnchanged == collapse)
+        return;
+    m_collapseUnchanged = collapse;
+    ScheduleRebuild(true);
+}
+
+void DiffView::SetShowMinimap(bool show)
+{
+    if (m_showMinimap == show)
+        return;
+    m_showMinimap = show;
+    m_minimap->setVisible(show && m_model);
+}
+
+void DiffView::SetShowWhitespace(bool show)
+{
+    if (m_showWhitespace == show)
+        return;
+    m_showWhitespace = show;
+    for (DiffPane* pane : m_panes)
+        pane->Editor().SetShowWhitespace(show);
+}
+
+void DiffView::SetMoves(MovedBlockListPtr moves)
+{
+    if (m_moves == moves)
+        return;
+    m_moves = std::move(moves);
+    ScheduleRebuild(true);
+}
+
+void DiffView::SetFileIndex(int index)
+{
+    if (m_fileIndex == index)
+        return;
+    m_fileIndex = index;
+    ScheduleRebuild(true);
+}
+
+void DiffView::SetInlineItems(DiffInlineItemListPtr items)
+{
+    if (m_inlineItems == items)
+        return;
+    m_inlineItems = std::move(items);
+    ScheduleRebuild(true);
+}
+
+void DiffView::SetSinceReviewLines(LineSetPtr lines)
+{
+    if (m_sinceReviewLines == lines)
+        return;
+    m_sinceReviewLines = std::move(lines);
+    RedrawPanes();
+    UpdateHeader();
+}
+
+void DiffView::SetCanMarkViewed(bool can)
+{
+    if (m_canMarkViewed == can)
+        return;
+    m_canMarkViewed = can;
+    UpdateHeader();
+}
+
+void DiffView::SetHeaderContent(QWidget* content)
+{
+    if (m_headerContent == content)
+        return;
+    m_headerContent = content;
+    m_header->SetContent(content);
+}
+
+void DiffView::SetIsViewed(bool viewed)
+{
+    if (m_isViewed == viewed)
+        return;
+    m_isViewed = viewed;
+    UpdateHeader();
+    emit IsViewedChanged(viewed);
+}
+
+void DiffView::SetCanComment(bool can)
+{
+    if (m_canComment == can)
+        return;
+    m_canComment = can;
+    ScheduleRebuild(true);
+}
+
+void DiffView::SetOutdatedThreadCount(int count)
+{
+    if (m_outdatedThreadCount == count)
+        return;
+    m_outdatedThreadCount = count;
+    UpdateHeader();
+}
+
+void DiffView::SetStagingMode(DiffStagingMode mode)
+{
+    if (m_stagingMode == mode)
+        return;
+    m_stagingMode = mode;
+    m_pickedLines.clear();
+    m_stagingBar->Show(0, mode);
+    ScheduleRebuild(true);
+}
+
+void DiffView::ScheduleRebuild(bool keepScrollPosition)
+{
+    if (m_rebuildPending) {
+        // The position is kept only when every coalesced request asked for it.
+        m_pendingKeepsScroll = m_pendingKeepsScroll && keepScrollPosition;
+        return;
+    }
+    m_rebuildPending = true;
+    m_pendingKeepsScroll = keepScrollPosition;
+    QMetaObject::invokeMethod(this, &DiffView::FlushRebuild, Qt::QueuedConnection);
+}
+
+void DiffView::FlushRebuild()
+{
+    if (m_rebuildPending)
+        Rebuild(m_pendingKeepsScroll);
+}
+
+void DiffView::Rebuild(bool keepScrollPosition)
+{
+    m_rebuildPending = false;
+    m_pendingKeepsScroll = true;
+    m_relayoutsInBurst = 0;
+    std::optional<QPoint> offset;
+    if (keepScrollPosition && !m_panes.empty())
+        offset = m_panes.front()->ScrollOffset();
+    const bool nested = m_rebuilding;
+    {
+        m_rebuilding = true;
+        // A rebuild that fails must not block the ones after it.
+        const auto restore = qScopeGuard([this, nested] { m_rebuilding = nested; });
+        RebuildPanes();
+        ++m_rebuildCount;
+    }
+    if (nested)
+        return;
+    for (DiffPane* pane : m_panes)
+        pane->LayoutCards();
+    if (offset) {
+        for (DiffPane* pane : m_panes)
+            pane->SetScrollOffset(*offset);
+    }
+}
+
+void DiffView::RebuildPanes()
+{
+    m_lastTargetRow.reset();
+    DiffInlineItemList items = m_inlineItems ? *m_inlineItems : DiffInlineItemList();
+    if (m_pendingComposer && CanWrite())
+        items.push_back(m_pendingComposer);
+    EnsurePanes(m_layout == DiffLayout::SideBySide ? 2 : 1);
+
+    const bool showable = m_diff && !m_diff->IsBinary();
+    const std::vector<InlineCard*> cards = ShowCards(showable ? items : DiffInlineItemList());
+    m_model.reset();
+    m_rowOfLine = {};
+    if (showable) {
+        std::optional<int> context;
+        if (m_collapseUnchanged || m_stagingMode != DiffStagingMode::None)
+            context = FoldContext;
+        m_model = DiffDisplayModel::Create(m_diff, m_layout, context, m_expandedGaps.empty() ? std::nullopt : std::optional(m_expandedGaps),
+                                           m_moves ? std::optional(*m_moves) : std::nullopt, m_fileIndex, RowRequests(cards), true);
+        if (!m_lineRanges || m_lineRanges->Diff() != m_diff)
+            m_lineRanges = std::make_unique<DiffLineRanges>(m_diff);
+    } else {
+        m_lineRanges.reset();
+    }
+
+    std::vector<std::shared_ptr<DiffPaneRows>> rows;
+    if (m_model) {
+        for (DiffPane* pane : m_panes)
+            rows.push_back(std::make_shared<DiffPaneRows>(m_model, pane->Side() == DiffSide::Right, m_moves.get(), m_fileIndex));
+    }
+    m_itemsById.clear();
+    MarkRowItems(items, rows);
+    for (size_t i = 0; i < m_panes.size(); ++i)
+        m_panes[i]->ShowRows(rows.empty() ? nullptr : rows[i]);
+    UpdateHeader();
+    m_minimap->Redraw();
+    m_ruler->Redraw();
+}
+
+void DiffView::EnsurePanes(int count)
+{
+    if (static_cast<int>(m_panes.size()) == count)
+        return;
+    // The cards of the old panes wait for the new ones.
+    for (DiffPane* pane : m_panes) {
+        for (const QPointer<InlineCard>& card : pane->Cards()) {
+            if (card && card->parentWidget() == pane->Editor().viewport()) {
+                card->hide();
+                card->setParent(this);
+                m_strayCards.push_back(card);
+            }
+        }
+        delete pane;
+    }
+    m_panes.clear();
+    const std::vector<DiffSide> sides = count == 2 ? std::vector{DiffSide::Left, DiffSide::Right} : std::vector{DiffSide::Right};
+    for (DiffSide side : sides) {
+        auto* pane = new DiffPane(side, *this, m_paneGrid);
+        m_panes.push_back(pane);
+        m_paneGrid->layout()->addWidget(pane->Root());
+        static_cast<QHBoxLayout*>(m_paneGrid->layout())->setStretchFactor(pane->Root(), 1);
+        ApplyLookToPane(*pane);
+        pane->Editor().SetShowWhitespace(m_showWhitespace);
+        connect(&pane->Editor(), &RowTextArea::ScrollOffsetChanged, this, [this, pane] {
+            SyncScroll(pane);
+            m_minimap->Redraw();
+        });
+        pane->Editor().SetPressHandler([this](QMouseEvent*, int row) {
+            m_relayoutsInBurst = 0;
+            return ExpandGapAt(row);
+        });
+    }
+}
+
+std::vector<InlineCard*> DiffView::ShowCards(const DiffInlineItemList& items)
+{
+    std::vector<InlineCard*> cards;
+    if (m_cardSource && !items.empty())
+        cards = m_cardSource(m_diff, items);
+    std::vector<InlineCard*> givenUp = std::exchange(m_strayCards, {});
+    for (DiffPane* pane : m_panes) {
+        std::vector<InlineCard*> mine;
+        for (InlineCard* card : cards) {
+            if (PaneFor(*card->Item()) == pane)
+                mine.push_back(card);
+        }
+        const std::vector<InlineCard*> dropped = pane->ShowCards(mine);
+        givenUp.insert(givenUp.end(), dropped.begin(), dropped.end());
+    }
+    for (InlineCard* card : givenUp) {
+        if (std::find(cards.begin(), cards.end(), card) == cards.end())
+            card->deleteLater();
+    }
+    return cards;
+}
+
+std::vector<ThreadRowRequest> DiffView::RowRequests(const std::vector<InlineCard*>& cards) const
+{
+    std::vector<ThreadRowRequest> requests;
+    requests.reserve(cards.size());
+    for (const InlineCard* card : cards) {
+        const DiffInlineItem& item = *card->Item();
+        const DiffPane* pane = PaneFor(item);
+        const std::optional<int> width = pane ? pane->CardWidth() : std::nullopt;
+        const int rows = width ? card->RowsAt(*width, pane->LineHeight()) : card->EstimateRows();
+        requests.push_back({item.Id, item.Side, item.Line, rows});
+    }
+    return requests;
+}
+
+void DiffView::MarkRowItems(const DiffInlineItemList& items, const std::vector<std::shared_ptr<DiffPaneRows>>& rows)
+{
+    if (!m_model)
+        return;
+    for (const DiffInlineItemPtr& item : items) {
+        if (!m_itemsById.contains(item->Id))
+            m_itemsById.insert(item->Id, item);
+        if (item->Line < 0)
+            continue;
+        const int row = FindRow(item->Side, item->Line);
+        if (row < 0)
+            continue;
+        const auto pane = std::find(m_panes.begin(), m_panes.end(), PaneFor(*item));
+        DiffPaneRows& paneRows = *rows[static_cast<size_t>(pane - m_panes.begin())];
+        const auto* held = paneRows.RowItem(row);
+        const auto* heldThread = dynamic_cast<const DiffThread*>(held);
+        // Open threads, drafts, composers and suggestions win over resolved threads.
+        if (!held || (heldThread && heldThread->Thread.IsResolved()))
+            paneRows.SetRowItem(row, item.get());
+    }
+}
+
+QPoint DiffView::ScrollOffset()
+{
+    FlushRebuild();
+    return m_panes.empty() ? QPoint() : m_panes.front()->ScrollOffset();
+}
+
+void DiffView::SetScrollOffset(QPoint offset)
+{
+    FlushRebuild();
+    for (DiffPane* pane : m_panes)
+        pane->SetScrollOffset(offset);
+}
+
+void DiffView::SyncScroll(DiffPane* source)
+{
+    if (m_syncingScroll)
+        return;
+    m_syncingScroll = true;
+    const auto clear = qScopeGuard([this] { m_syncingScroll = false; });
+    const QPoint offset = source->ScrollOffset();
+    for (DiffPane* pane : m_panes) {
+        if (pane != source)
+            pane->SetScrollOffset(offset);
+    }
+}
+
+bool DiffView::ExpandGapAt(int row)
+{
+    if (!m_model || row < 0 || row >= static_cast<int>(m_model->Rows().size()))
+        return false;
+    const DisplayRow& display = m_model->Rows()[static_cast<size_t>(row)];
+    if (!display.IsCollapsed())
+        return false;
+    m_expandedGaps.insert(display.Left.Line);
+    Rebuild(true);
+    return true;
+}
+
+DiffPane* DiffView::PaneFor(const DiffInlineItem& item) const
+{
+    if (m_panes.empty())
+        return nullptr;
+    return m_panes.size() == 2 && item.Side == DiffSide::Right ? m_panes[1] : m_panes[0];
+}
+
+void DiffView::RequestCardRelayout()
+{
+    if (m_relayoutPending || m_relayoutsInBurst >= MaxRelayoutsInBurst)
+        return;
+    m_relayoutPending = true;
+    QCoreApplication::postEvent(this, new QEvent(CardRelayoutEvent), Qt::LowEventPriority);
+}
+
+bool DiffView::event(QEvent* event)
+{
+    if (event->type() == CardRelayoutEvent) {
+        m_relayoutPending = false;
+        const int burst = m_relayoutsInBurst + 1;
+        Rebuild(true);
+        m_relayoutsInBurst = burst;
+        return true;
+    }
+    if (event->type() == QEvent::ParentChange) {
+        m_attached = false;
+    } else if (event->type() == QEvent::Show && !m_attached) {
+        // Attached to a window (again): its theme may differ from the one resolved last.
+        m_attached = true;
+        ResolveLook();
+        for (DiffPane* pane : m_panes)
+            ApplyLookToPane(*pane);
+        RedrawPanes();
+    }
+    return QWidget::event(event);
+}
+
+int DiffView::FindRow(DiffSide side, int line) const
+{
+    if (!m_model || line < 0)
+        return -1;
+    std::vector<int>& rowOf = m_rowOfLine[static_cast<size_t>(side)];
+    if (rowOf.empty()) {
+        const FileDiff& diff = *m_model->Diff();
+        rowOf.assign((side == DiffSide::Left ? diff.Left() : diff.Right())->Lines().size() + 1, -1);
+        const std::vector<DisplayRow>& rows = m_model->Rows();
+        for (int row = static_cast<int>(rows.size()) - 1; row >= 0; --row) {
+            const DisplayRow& display = rows[static_cast<size_t>(row)];
+            const DisplayCell& cell = side == DiffSide::Left ? display.Left : display.Right;
+            if (!display.IsCollapsed() && cell.Line >= 0 && static_cast<size_t>(cell.Line) + 1 < rowOf.size())
+                rowOf[static_cast<size_t>(cell.Line)] = row;
+        }
+    }
+    return static_cast<size_t>(line) + 1 < rowOf.size() ? rowOf[static_cast<size_t>(line)] : -1;
+}
+
+int DiffView::FindCollapsedRow(DiffSide side, int line) const
+{
+    if (!m_model)
+        return -1;
+    const std::vector<DisplayRow>& rows = m_model->Rows();
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        const DisplayRow& display = rows[static_cast<size_t>(row)];
+        const int first = (side == DiffSide::Left ? display.Left : display.Right).Line;
+        if (display.IsCollapsed() && line >= first && line < first + display.CollapsedCount)
+            return row;
+    }
+    return -1;
+}
+
+void DiffView::SetSyntax(SyntaxHighlighting left, SyntaxHighlighting right)
+{
+    m_syntax = {std::move(left), std::move(right)};
+    RedrawPanes();
+}
+
+void DiffView::UpdateHeader()
+{
+    const bool hasModel = m_model != nullptr;
+    m_ruler->setVisible(hasModel);
+    m_header->setVisible(hasModel);
+    m_minimap->setVisible(hasModel && m_showMinimap);
+    if (hasModel)
+        m_header->Show(HeaderInfo());
+}
+
+DiffHeaderInfo DiffView::HeaderInfo() const
+{
+    DiffHeaderInfo info;
+    info.Path = m_filePath;
+    for (const DiffHunk& hunk : m_diff->Hunks()) {
+        info.Added += hunk.Right.Count;
+        info.Removed += hunk.Left.Count;
+    }
+    if (m_moves) {
+        for (const MovedBlock& block : *m_moves) {
+            if (block.ToFile == m_fileIndex)
+                info.Moved += block.To.Count;
+            else if (block.FromFile == m_fileIndex)
+                info.Moved += block.From.Count;
+        }
+    }
+    info.SinceReview = m_sinceReviewLines ? static_cast<int>(m_sinceReviewLines->size()) : 0;
+    if (m_inlineItems) {
+        info.Threads = static_cast<int>(std::count_if(m_inlineItems->begin(), m_inlineItems->end(), [](const DiffInlineItemPtr& item) {
+            return dynamic_cast<const DiffThread*>(item.get()) != nullptr;
+        }));
+    }
+    info.Outdated = m_outdatedThreadCount;
+    info.CanMarkViewed = m_canMarkViewed;
+    info.IsViewed = m_isViewed;
+    info.CanComment = CanWrite();
+    return info;
+}
+
+void DiffView::ResolveLook()
+{
+    m_palette = DiffPalette::Resolve(m_resources);
+    const ResourceRegistry::Found family = m_resources.Find(ResourceKeys::UiFontFamily);
+    m_uiFontFamily = family.Value && std::holds_alternative<FontFamilyList>(*family.Value) ? m_resources.Family(ResourceKeys::UiFontFamily)
+                                                                                           : QApplication::font().family();
+}
+
+void DiffView::ApplyLookToPane(DiffPane& pane) const
+{
+    RowTextArea& editor = pane.Editor();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    try {
+        font = m_resources.FontFor(ResourceKeys::CodeFontFamily, ResourceKeys::CodeFontSize);
+    } catch (const VelmorException&) {
+        // A look without a code font keeps the system's fixed font.
+    }
+    if (font != editor.TextFont())
+        editor.SetTextFont(font);
+    const QBrush* background = m_resources.TryBrush(ResourceKeys::EditorBackground);
+    const QBrush* text = m_resources.TryBrush(ResourceKeys::TextPrimaryBrush);
+    QColor selection = m_palette->Get(DiffPalette::Key::Accent)->color();
+    selection.setAlpha(0x60);
+    editor.SetColors(background ? *background : editor.palette().base(), text ? text->color() : editor.palette().text().color(), selection);
+}
+
+void DiffView::RedrawPanes()
+{
+    for (DiffPane* pane : m_panes)
+        pane->Redraw();
+}
+
+} // namespace velmor

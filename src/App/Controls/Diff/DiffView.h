@@ -1,0 +1,238 @@
+#pragma once
+
+#include "App/Controls/Diff/DiffHeaderInfo.h"
+#include "App/Controls/Diff/DiffPalette.h"
+#include "App/Controls/Diff/InlineCard.h"
+#include "App/Controls/Diff/MoveTargetRequestedEventArgs.h"
+#include "App/Controls/Diff/StagingRequestedEventArgs.h"
+#include "App/Controls/Model/DiffDisplayModel.h"
+#include "App/Controls/Model/DiffInlineItem.h"
+#include "App/Controls/Model/DiffStagingMode.h"
+#include "App/Services/SyntaxHighlighting.h"
+#include "App/Settings/DiffLayout.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace velmor {
+
+class DiffFileHeader;
+class DiffLineRanges;
+class DiffMinimap;
+class DiffPane;
+class DiffPaneRows;
+class DiffStagingBar;
+class IDiffCommentHost;
+class OverviewRuler;
+class ResourceRegistry;
+
+using MovedBlockListPtr = std::shared_ptr<const std::vector<MovedBlock>>;
+using LineSetPtr = std::shared_ptr<const std::set<int>>;
+
+// The control that shows one file's comparison: a file header and a staging bar on top, a
+// pane per side (one in the unified layout) over the diff's display rows, scrolling
+// together, with review cards between the lines, and a minimap and overview ruler at the
+// right. Property changes arrive in bursts and are coalesced into one rebuild; painting
+// touches only the rows on screen.
+class DiffView : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(velmor::FileDiffPtr Diff READ Diff WRITE SetDiff)
+    Q_PROPERTY(QString FilePath READ FilePath WRITE SetFilePath)
+    Q_PROPERTY(velmor::DiffLayout Layout READ Layout WRITE SetLayout)
+    Q_PROPERTY(bool CollapseUnchanged READ CollapseUnchanged WRITE SetCollapseUnchanged)
+    Q_PROPERTY(bool ShowMinimap READ ShowMinimap WRITE SetShowMinimap)
+    Q_PROPERTY(bool ShowWhitespace READ ShowWhitespace WRITE SetShowWhitespace)
+    Q_PROPERTY(velmor::MovedBlockListPtr Moves READ Moves WRITE SetMoves)
+    Q_PROPERTY(int FileIndex READ FileIndex WRITE SetFileIndex)
+    Q_PROPERTY(velmor::DiffInlineItemListPtr InlineItems READ InlineItems WRITE SetInlineItems)
+    Q_PROPERTY(velmor::LineSetPtr SinceReviewLines READ SinceReviewLines WRITE SetSinceReviewLines)
+    Q_PROPERTY(bool CanMarkViewed READ CanMarkViewed WRITE SetCanMarkViewed)
+    Q_PROPERTY(QWidget* HeaderContent READ HeaderContent WRITE SetHeaderContent)
+    Q_PROPERTY(bool IsViewed READ IsViewed WRITE SetIsViewed NOTIFY IsViewedChanged)
+    Q_PROPERTY(bool CanComment READ CanComment WRITE SetCanComment)
+    Q_PROPERTY(int OutdatedThreadCount READ OutdatedThreadCount WRITE SetOutdatedThreadCount)
+    Q_PROPERTY(velmor::DiffStagingMode StagingMode READ StagingMode WRITE SetStagingMode)
+    Q_PROPERTY(int RebuildCount READ RebuildCount)
+
+public:
+    // Folding (or staging) keeps this many unchanged lines around each change.
+    static constexpr int FoldContext = 3;
+    // Card relayouts in a row before the control stops following them (card rows can
+    // oscillate as a scroll bar comes and goes).
+    static constexpr int MaxRelayoutsInBurst = 3;
+
+    // The registry gives the palette, the fonts and the editor colours; it must outlive
+    // the control.
+    explicit DiffView(const ResourceRegistry& resources, QWidget* parent = nullptr);
+    ~DiffView() override;
+
+    const FileDiffPtr& Diff() const { return m_diff; }
+    void SetDiff(FileDiffPtr diff);
+    QString FilePath() const { return m_filePath.value_or(QString()); }
+    const std::optional<QString>& FilePathOrNone() const { return m_filePath; }
+    void SetFilePath(const QString& path);
+    void SetFilePath(std::optional<QString> path);
+    DiffLayout Layout() const { return m_layout; }
+    void SetLayout(DiffLayout layout);
+    bool CollapseUnchanged() const { return m_collapseUnchanged; }
+    void SetCollapseUnchanged(bool collapse);
+    bool ShowMinimap() const { return m_showMinimap; }
+    void SetShowMinimap(bool show);
+    bool ShowWhitespace() const { return m_showWhitespace; }
+    void SetShowWhitespace(bool show);
+    const MovedBlockListPtr& Moves() const { return m_moves; }
+    void SetMoves(MovedBlockListPtr moves);
+    int FileIndex() const { return m_fileIndex; }
+    void SetFileIndex(int index);
+    const DiffInlineItemListPtr& InlineItems() const { return m_inlineItems; }
+    void SetInlineItems(DiffInlineItemListPtr items);
+    const LineSetPtr& SinceReviewLines() const { return m_sinceReviewLines; }
+    void SetSinceReviewLines(LineSetPtr lines);
+    bool CanMarkViewed() const { return m_canMarkViewed; }
+    void SetCanMarkViewed(bool can);
+    QWidget* HeaderContent() const { return m_headerContent; }
+    void SetHeaderContent(QWidget* content);
+    bool IsViewed() const { return m_isViewed; }
+    void SetIsViewed(bool viewed);
+    bool CanComment() const { return m_canComment; }
+    void SetCanComment(bool can);
+    int OutdatedThreadCount() const { return m_outdatedThreadCount; }
+    void SetOutdatedThreadCount(int count);
+    DiffStagingMode StagingMode() const { return m_stagingMode; }
+    void SetStagingMode(DiffStagingMode mode);
+
+    // Rebuilds the rows, panes and cards now; keeps the scroll position when asked.
+    void Rebuild(bool keepScrollPosition);
+    // Runs the pending rebuild, if any, so that what follows reads current rows.
+    void FlushRebuild();
+    // How many times the panes were rebuilt.
+    int RebuildCount() const { return m_rebuildCount; }
+    bool IsRebuilding() const { return m_rebuilding; }
+
+    // The first pane's scroll offset ((0, 0) without panes); setting it scrolls every pane.
+    QPoint ScrollOffset();
+    void SetScrollOffset(QPoint offset);
+
+    IDiffCommentHost* CommentHost() const { return m_commentHost; }
+    void SetCommentHost(IDiffCommentHost* host) { m_commentHost = host; }
+    // Comments are allowed and a host can take them.
+    bool CanWrite() const { return m_canComment && m_commentHost; }
+    void SetCardSource(CardSource source) { m_cardSource = std::move(source); }
+
+    // The pane that shows an item: the right one side by side for right items, else the first.
+    DiffPane* PaneFor(const DiffInlineItem& item) const;
+    // A card changed the rows it needs: one rebuild follows, at low priority.
+    void RequestCardRelayout();
+    // The family of move-note chips.
+    const QString& UiFontFamily() const { return m_uiFontFamily; }
+
+    // The first row that is not a fold showing that line of that side; -1 when none.
+    int FindRow(DiffSide side, int line) const;
+    // The fold that hides that line of that side, or -1.
+    int FindCollapsedRow(DiffSide side, int line) const;
+
+    const DiffDisplayModelPtr& Model() const { return m_model; }
+    const std::vector<DiffPane*>& Panes() const { return m_panes; }
+    const DiffPalette& Palette() const { return *m_palette; }
+    const DiffLineRanges* LineRanges() const { return m_lineRanges.get(); }
+    const QHash<QString, DiffInlineItemPtr>& ItemsById() const { return m_itemsById; }
+    const std::set<std::pair<DiffSide, int>>& PickedLines() const { return m_pickedLines; }
+    const std::set<int>& ExpandedGaps() const { return m_expandedGaps; }
+
+    const SyntaxHighlighting& LeftSyntax() const { return m_syntax[0]; }
+    const SyntaxHighlighting& RightSyntax() const { return m_syntax[1]; }
+    // Until colouring runs here, callers hand in the highlightings; the panes repaint.
+    void SetSyntax(SyntaxHighlighting left, SyntaxHighlighting right);
+
+    DiffFileHeader& Header() const { return *m_header; }
+    DiffStagingBar& StagingBar() const { return *m_stagingBar; }
+    DiffMinimap& Minimap() const { return *m_minimap; }
+    OverviewRuler& Ruler() const { return *m_ruler; }
+
+signals:
+    void StagingRequested(const velmor::StagingRequestedEventArgs& args);
+    void MoveTargetRequested(const velmor::MoveTargetRequestedEventArgs& args);
+    void IsViewedChanged(bool viewed);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void ScheduleRebuild(bool keepScrollPosition);
+    void RebuildPanes();
+    void EnsurePanes(int count);
+    std::vector<InlineCard*> ShowCards(const DiffInlineItemList& items);
+    std::vector<ThreadRowRequest> RowRequests(const std::vector<InlineCard*>& cards) const;
+    void MarkRowItems(const DiffInlineItemList& items, const std::vector<std::shared_ptr<DiffPaneRows>>& rows);
+    void SyncScroll(DiffPane* source);
+    bool ExpandGapAt(int row);
+    void UpdateHeader();
+    DiffHeaderInfo HeaderInfo() const;
+    void ResolveLook();
+    void ApplyLookToPane(DiffPane& pane) const;
+    void RedrawPanes();
+
+    const ResourceRegistry& m_resources;
+
+    FileDiffPtr m_diff;
+    std::optional<QString> m_filePath;
+    DiffLayout m_layout = DiffLayout::SideBySide;
+    bool m_collapseUnchanged = false;
+    bool m_showMinimap = true;
+    bool m_showWhitespace = false;
+    MovedBlockListPtr m_moves;
+    int m_fileIndex = 0;
+    DiffInlineItemListPtr m_inlineItems;
+    LineSetPtr m_sinceReviewLines;
+    bool m_canMarkViewed = false;
+    QPointer<QWidget> m_headerContent;
+    bool m_isViewed = false;
+    bool m_canComment = false;
+    int m_outdatedThreadCount = 0;
+    DiffStagingMode m_stagingMode = DiffStagingMode::None;
+
+    DiffFileHeader* m_header;
+    DiffStagingBar* m_stagingBar;
+    DiffMinimap* m_minimap;
+    OverviewRuler* m_ruler;
+    QWidget* m_paneGrid;
+
+    DiffDisplayModelPtr m_model;
+    std::vector<DiffPane*> m_panes;
+    DiffPalettePtr m_palette;
+    QString m_uiFontFamily;
+    std::unique_ptr<DiffLineRanges> m_lineRanges;
+    IDiffCommentHost* m_commentHost = nullptr;
+    CardSource m_cardSource;
+    std::set<int> m_expandedGaps;
+    QSet<QString> m_toggledCards;
+    std::optional<QString> m_editingId;
+    DiffInlineItemPtr m_pendingComposer;
+    QHash<QString, DiffInlineItemPtr> m_itemsById;
+    std::set<std::pair<DiffSide, int>> m_pickedLines;
+    std::array<SyntaxHighlighting, 2> m_syntax;
+    std::optional<int> m_lastTargetRow;
+    // Per side, the row of each line (folds left out), made on first use after a rebuild.
+    mutable std::array<std::vector<int>, 2> m_rowOfLine;
+    std::optional<QString> m_lastFilePath;
+    // Cards of panes dropped by a layout switch, until the new panes take them.
+    std::vector<InlineCard*> m_strayCards;
+
+    bool m_rebuildPending = false;
+    bool m_pendingKeepsScroll = true;
+    bool m_rebuilding = false;
+    bool m_syncingScroll = false;
+    bool m_relayoutPending = false;
+    int m_relayoutsInBurst = 0;
+    bool m_attached = false;
+    int m_rebuildCount = 0;
+};
+
+} // namespace velmor

@@ -1,0 +1,383 @@
+#include "App/Controls/Text/RowTextArea.h"
+
+#include "App/Controls/Text/IBackgroundRenderer.h"
+#include "App/Controls/Text/ILeftMargin.h"
+#include "App/Controls/Text/ILineTransformer.h"
+#include "App/Controls/Text/IRowSource.h"
+#include "App/Controls/Text/RowMarginStrip.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLine>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmor {
+
+RowTextArea::RowTextArea(QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , m_strip(new RowMarginStrip(*this))
+    , m_background(Qt::white)
+    , m_textColor(Qt::black)
+    , m_selectionColor(0x33, 0x99, 0xFF, 0x60)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setCursor(Qt::IBeamCursor);
+    // Every pixel is painted here; the toolkit need not clear it first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_textOption.setWrapMode(QTextOption::NoWrap);
+    SetTextFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+}
+
+RowTextArea::~RowTextArea() = default;
+
+void RowTextArea::ShowRows(const IRowSource* source)
+{
+    m_source = source;
+    m_layouts.Clear();
+    m_widestLaidOut = 0;
+    m_anchor = m_caret = {};
+    m_selecting = false;
+    UpdateScrollRanges();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+    m_strip->update();
+}
+
+int RowTextArea::RowCount() const
+{
+    return m_source ? m_source->RowCount() : 0;
+}
+
+void RowTextArea::InsertLeftMargin(int index, ILeftMargin* margin)
+{
+    m_margins.insert(m_margins.begin() + std::clamp(index, 0, static_cast<int>(m_margins.size())), margin);
+    UpdateMargins();
+}
+
+void RowTextArea::UpdateMargins()
+{
+    int width = 0;
+    for (ILeftMargin* margin : m_margins)
+        width += margin->MarginWidth();
+    m_marginsWidth = width;
+    setViewportMargins(width, 0, 0, 0);
+    LayoutMarginStrip();
+    m_strip->update();
+}
+
+void RowTextArea::SetTextFont(const QFont& font)
+{
+    m_font = font;
+    const QFontMetricsF metrics(font);
+    m_lineHeight = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
+    m_charWidth = metrics.horizontalAdvance(QLatin1Char('0'));
+    m_textOption.setTabStopDistance(TabColumns * metrics.horizontalAdvance(QLatin1Char(' ')));
+    verticalScrollBar()->setSingleStep(m_lineHeight);
+    horizontalScrollBar()->setSingleStep(std::max(1, static_cast<int>(m_charWidth * 4)));
+    m_layouts.Clear();
+    m_widestLaidOut = 0;
+    UpdateScrollRanges();
+    viewport()->update();
+    m_strip->update();
+}
+
+void RowTextArea::SetColors(const QBrush& background, const QColor& text, const QColor& selection)
+{
+    m_background = background;
+    m_textColor = text;
+    m_selectionColor = selection;
+    Redraw();
+}
+
+void RowTextArea::SetShowWhitespace(bool show)
+{
+    if (m_showWhitespace == show)
+        return;
+    m_showWhitespace = show;
+    QTextOption::Flags flags = m_textOption.flags();
+    flags.setFlag(QTextOption::ShowTabsAndSpaces, show);
+    m_textOption.setFlags(flags);
+    Redraw();
+}
+
+int RowTextArea::RowAt(int documentY) const
+{
+    const int count = RowCount();
+    if (count == 0 || documentY < 0)
+        return 0;
+    return std::min(documentY / m_lineHeight, count - 1);
+}
+
+QPoint RowTextArea::ScrollOffset() const
+{
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void RowTextArea::SetScrollOffset(QPoint offset)
+{
+    horizontalScrollBar()->setValue(offset.x());
+    verticalScrollBar()->setValue(offset.y());
+}
+
+const QTextLayout& RowTextArea::LayoutFor(int row) const
+{
+    const QTextLayout& layout = m_layouts.Get(row, [this](int r) { return BuildLayout(r); });
+    WidenFor(layout);
+    return layout;
+}
+
+std::unique_ptr<QTextLayout> RowTextArea::BuildLayout(int row) const
+{
+    const QString text = m_source && row >= 0 && row < m_source->RowCount() ? m_source->RowText(row) : QString();
+    auto layout = std::make_unique<QTextLayout>(text, m_font);
+    layout->setCacheEnabled(true);
+    layout->setTextOption(m_textOption);
+    if (m_source && !text.isEmpty()) {
+        QList<QTextLayout::FormatRange> formats = m_source->RowFormats(row);
+        for (const ILineTransformer* transformer : m_transformers)
+            transformer->Transform(row, text, formats);
+        if (!formats.isEmpty())
+            layout->setFormats(formats);
+    }
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    layout->endLayout();
+    return layout;
+}
+
+void RowTextArea::WidenFor(const QTextLayout& layout) const
+{
+    if (layout.lineCount() == 0)
+        return;
+    const double width = layout.lineAt(0).naturalTextWidth();
+    if (width > m_widestLaidOut) {
+        m_widestLaidOut = width;
+        m_rangesStale = true;
+    }
+}
+
+double RowTextArea::ColumnX(int row, int column) const
+{
+    const QTextLayout& layout = LayoutFor(row);
+    if (layout.lineCount() == 0)
+        return TextX();
+    return TextX() + layout.lineAt(0).cursorToX(column);
+}
+
+RowPosition RowTextArea::PositionAt(QPoint viewportPoint) const
+{
+    if (RowCount() == 0)
+        return {};
+    const int row = RowAt(viewportPoint.y() + verticalScrollBar()->value());
+    const QTextLayout& layout = LayoutFor(row);
+    if (layout.lineCount() == 0)
+        return {row, 0};
+    return {row, layout.lineAt(0).xToCursor(viewportPoint.x() - TextX())};
+}
+
+void RowTextArea::Select(RowPosition anchor, RowPosition caret)
+{
+    const int before = std::min(m_anchor.Row, m_caret.Row);
+    const int beforeEnd = std::max(m_anchor.Row, m_caret.Row);
+    m_anchor = anchor;
+    m_caret = caret;
+    UpdateRows(std::min(before, std::min(anchor.Row, caret.Row)), std::max(beforeEnd, std::max(anchor.Row, caret.Row)));
+}
+
+QString RowTextArea::SelectedText() const
+{
+    if (!HasSelection() || !m_source)
+        return {};
+    const RowPosition start = std::min(m_anchor, m_caret);
+    const RowPosition end = std::max(m_anchor, m_caret);
+    QString text;
+    for (int row = start.Row; row <= end.Row && row < m_source->RowCount(); ++row) {
+        const QString rowText = m_source->RowText(row);
+        const int from = row == start.Row ? std::min(start.Column, static_cast<int>(rowText.size())) : 0;
+        const int to = row == end.Row ? std::min(end.Column, static_cast<int>(rowText.size())) : static_cast<int>(rowText.size());
+        if (row > start.Row)
+            text += QLatin1Char('\n');
+        text += rowText.mid(from, std::max(0, to - from));
+    }
+    return text;
+}
+
+void RowTextArea::Redraw()
+{
+    m_layouts.Clear();
+    viewport()->update();
+    m_strip->update();
+}
+
+void RowTextArea::UpdateRows(int first, int last)
+{
+    const int top = VisualTop(first) - verticalScrollBar()->value();
+    const int bottom = VisualTop(last + 1) - verticalScrollBar()->value();
+    viewport()->update(QRect(0, top, viewport()->width(), bottom - top));
+}
+
+void RowTextArea::UpdateScrollRanges()
+{
+    m_rangesStale = false;
+    const int height = viewport()->height();
+    const int documentHeight = RowCount() * m_lineHeight;
+    verticalScrollBar()->setRange(0, std::max(0, documentHeight - height));
+    verticalScrollBar()->setPageStep(std::max(1, height));
+    const double longest = m_source ? m_source->LongestRow() * m_charWidth : 0;
+    const int documentWidth = static_cast<int>(std::ceil(TextPadding * 2 + std::max(longest, m_widestLaidOut)));
+    horizontalScrollBar()->setRange(0, std::max(0, documentWidth - viewport()->width()));
+    horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
+}
+
+void RowTextArea::LayoutMarginStrip()
+{
+    const QRect area = viewport()->geometry();
+    m_strip->setGeometry(area.left() - m_marginsWidth, area.top(), m_marginsWidth, area.height());
+    m_strip->setVisible(m_marginsWidth > 0);
+}
+
+void RowTextArea::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    const QRect exposed = event->rect();
+    painter.fillRect(exposed, m_background);
+    const int count = RowCount();
+    if (count == 0)
+        return;
+    const int scrollY = verticalScrollBar()->value();
+    const int first = RowAt(scrollY + exposed.top());
+    const int last = RowAt(scrollY + exposed.bottom());
+    const double width = viewport()->width();
+    const bool caretShown = hasFocus() && !HasSelection();
+    painter.setPen(m_textColor);
+    for (int row = first; row <= last; ++row) {
+        const QRectF rowRect(0, VisualTop(row) - scrollY, width, m_lineHeight);
+        const QTextLayout& layout = LayoutFor(row);
+        for (IBackgroundRenderer* renderer : m_renderers)
+            renderer->DrawBackground(painter, *this, row, rowRect);
+        if (HasSelection())
+            PaintSelection(painter, row, rowRect, layout);
+        painter.setPen(m_textColor);
+        layout.draw(&painter, QPointF(TextX(), rowRect.top()));
+        if (caretShown && row == m_caret.Row && layout.lineCount() > 0) {
+            const double x = TextX() + layout.lineAt(0).cursorToX(m_caret.Column);
+            painter.fillRect(QRectF(x, rowRect.top(), 1, m_lineHeight), m_textColor);
+        }
+    }
+    // Widening the range may show a scroll bar, which resizes the viewport: not while painting.
+    if (m_rangesStale)
+        QMetaObject::invokeMethod(this, [this] { if (m_rangesStale) UpdateScrollRanges(); }, Qt::QueuedConnection);
+}
+
+void RowTextArea::PaintSelection(QPainter& painter, int row, const QRectF& rowRect, const QTextLayout& layout) const
+{
+    const RowPosition start = std::min(m_anchor, m_caret);
+    const RowPosition end = std::max(m_anchor, m_caret);
+    if (row < start.Row || row > end.Row || layout.lineCount() == 0)
+        return;
+    const QTextLine line = layout.lineAt(0);
+    const double left = row == start.Row ? TextX() + line.cursorToX(start.Column) : TextX();
+    // A selection that goes on past this row covers the rest of it.
+    const double right = row == end.Row ? TextX() + line.cursorToX(end.Column) : rowRect.right();
+    if (right > left)
+        painter.fillRect(QRectF(left, rowRect.top(), right - left, rowRect.height()), m_selectionColor);
+}
+
+void RowTextArea::PaintMargins(QPainter& painter, int firstRow, int lastRow)
+{
+    int x = 0;
+    for (ILeftMargin* margin : m_margins) {
+        const int width = margin->MarginWidth();
+        painter.save();
+        painter.translate(x, 0);
+        painter.setClipRect(QRect(0, 0, width, viewport()->height()));
+        margin->PaintMargin(painter, *this, firstRow, lastRow);
+        painter.restore();
+        x += width;
+    }
+}
+
+void RowTextArea::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollRanges();
+    LayoutMarginStrip();
+    emit ViewportResized();
+}
+
+void RowTextArea::scrollContentsBy(int dx, int dy)
+{
+    viewport()->scroll(dx, dy);
+    if (dy != 0)
+        m_strip->scroll(0, dy);
+    emit ScrollOffsetChanged();
+}
+
+void RowTextArea::mousePressEvent(QMouseEvent* event)
+{
+    const int row = RowAt(event->position().toPoint().y() + verticalScrollBar()->value());
+    if (m_pressHandler && RowCount() > 0 && m_pressHandler(event, row)) {
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    const RowPosition at = PositionAt(event->position().toPoint());
+    Select(event->modifiers().testFlag(Qt::ShiftModifier) ? m_anchor : at, at);
+    m_selecting = true;
+}
+
+void RowTextArea::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_selecting && event->buttons().testFlag(Qt::LeftButton))
+        Select(m_anchor, PositionAt(event->position().toPoint()));
+}
+
+void RowTextArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_selecting = false;
+}
+
+void RowTextArea::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        if (HasSelection())
+            QGuiApplication::clipboard()->setText(SelectedText());
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        const int count = RowCount();
+        if (count > 0)
+            Select({0, 0}, {count - 1, static_cast<int>(m_source->RowText(count - 1).size())});
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void RowTextArea::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    UpdateRows(m_caret.Row, m_caret.Row);
+}
+
+void RowTextArea::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    UpdateRows(m_caret.Row, m_caret.Row);
+}
+
+} // namespace velmor

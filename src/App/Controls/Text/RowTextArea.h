@@ -1,0 +1,153 @@
+#pragma once
+
+#include "App/Controls/Text/RowLayoutCache.h"
+
+#include <QAbstractScrollArea>
+#include <QBrush>
+#include <QFont>
+#include <QScrollBar>
+
+#include <functional>
+#include <vector>
+
+namespace velmor {
+
+class IBackgroundRenderer;
+class ILeftMargin;
+class ILineTransformer;
+class IRowSource;
+class RowMarginStrip;
+
+// A place in the text: a row and a character offset (UTF-16 code units) within it.
+struct RowPosition
+{
+    int Row = 0;
+    int Column = 0;
+
+    auto operator<=>(const RowPosition&) const = default;
+};
+
+// A read-only text view over a row source, one text line per row, every row the same
+// height: a row's top in the document is row × `LineHeight()` and the row under a point is
+// one division, whatever the number of rows. Only the rows in the exposed part of the
+// viewport are painted (backgrounds, selection, text from layouts cached per row, caret);
+// scrolling moves the pixels already painted and paints the uncovered strip. No wrapping,
+// no scrolling past the last row, tab stops every 4 columns. Scroll values are pixels.
+class RowTextArea : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    // Space between the margins and column 0.
+    static constexpr int TextPadding = 4;
+    static constexpr int TabColumns = 4;
+
+    explicit RowTextArea(QWidget* parent = nullptr);
+    ~RowTextArea() override;
+
+    // Shows the source's rows from the top, without selection; null shows nothing. The
+    // source must outlive its use here.
+    void ShowRows(const IRowSource* source);
+    const IRowSource* Source() const { return m_source; }
+    int RowCount() const;
+
+    // Margins are painted left to right in the order added; the first added is leftmost.
+    void InsertLeftMargin(int index, ILeftMargin* margin);
+    void UpdateMargins();
+    void AddBackgroundRenderer(IBackgroundRenderer* renderer) { m_renderers.push_back(renderer); }
+    void AddLineTransformer(ILineTransformer* transformer) { m_transformers.push_back(transformer); }
+
+    void SetTextFont(const QFont& font);
+    const QFont& TextFont() const { return m_font; }
+    void SetColors(const QBrush& background, const QColor& text, const QColor& selection);
+    void SetShowWhitespace(bool show);
+    bool ShowWhitespace() const { return m_showWhitespace; }
+
+    int LineHeight() const { return m_lineHeight; }
+    // Advance of "0" in the text font.
+    double CharWidth() const { return m_charWidth; }
+    // The top of a row in document coordinates.
+    int VisualTop(int row) const { return row * m_lineHeight; }
+    // The row at a document y, clamped to the rows (0 without rows).
+    int RowAt(int documentY) const;
+    int FirstVisibleRow() const { return RowAt(ScrollOffset().y()); }
+    // The x of column 0 in viewport coordinates.
+    double TextX() const { return TextPadding - horizontalScrollBar()->value(); }
+    int MarginsWidth() const { return m_marginsWidth; }
+
+    QPoint ScrollOffset() const;
+    void SetScrollOffset(QPoint offset);
+
+    // The laid-out text of a row (with the transformers' formats), made on first use.
+    const QTextLayout& LayoutFor(int row) const;
+    // The viewport x of a character offset of a row.
+    double ColumnX(int row, int column) const;
+    RowPosition PositionAt(QPoint viewportPoint) const;
+
+    RowPosition Caret() const { return m_caret; }
+    void Select(RowPosition anchor, RowPosition caret);
+    bool HasSelection() const { return m_anchor != m_caret; }
+    QString SelectedText() const;
+
+    // Forgets the laid-out rows (formats may have changed) and repaints text and margins.
+    void Redraw();
+
+    // Called first for every mouse press on the viewport with the row under it; returns
+    // whether it handled the press.
+    using PressHandler = std::function<bool(QMouseEvent* event, int row)>;
+    void SetPressHandler(PressHandler handler) { m_pressHandler = std::move(handler); }
+
+    // Paints rows first..last of the margins (the strip calls it).
+    void PaintMargins(QPainter& painter, int firstRow, int lastRow);
+
+signals:
+    void ScrollOffsetChanged();
+    void ViewportResized();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    std::unique_ptr<QTextLayout> BuildLayout(int row) const;
+    void UpdateScrollRanges();
+    void WidenFor(const QTextLayout& layout) const;
+    void PaintSelection(QPainter& painter, int row, const QRectF& rowRect, const QTextLayout& layout) const;
+    void UpdateRows(int first, int last);
+    void LayoutMarginStrip();
+
+    const IRowSource* m_source = nullptr;
+    std::vector<ILeftMargin*> m_margins;
+    std::vector<IBackgroundRenderer*> m_renderers;
+    std::vector<ILineTransformer*> m_transformers;
+    RowMarginStrip* m_strip;
+    int m_marginsWidth = 0;
+
+    QFont m_font;
+    int m_lineHeight = 1;
+    double m_charWidth = 1;
+    QTextOption m_textOption;
+    bool m_showWhitespace = false;
+    QBrush m_background;
+    QColor m_textColor;
+    QColor m_selectionColor;
+
+    mutable RowLayoutCache m_layouts;
+    // Widest row laid out so far, in pixels; widens the horizontal range.
+    mutable double m_widestLaidOut = 0;
+    mutable bool m_rangesStale = false;
+
+    RowPosition m_anchor;
+    RowPosition m_caret;
+    bool m_selecting = false;
+    PressHandler m_pressHandler;
+};
+
+} // namespace velmor

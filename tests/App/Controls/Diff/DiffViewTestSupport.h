@@ -1,0 +1,107 @@
+#pragma once
+
+#include "App/Controls/Diff/DiffView.h"
+#include "App/Controls/Diff/InlineCard.h"
+#include "App/Controls/Model/DiffDraftItem.h"
+#include "App/Platform/PlatformTheme.h"
+#include "App/Themes/DiffTokens.h"
+#include "App/Themes/ResourceRegistry.h"
+#include "Core/TextDecoder.h"
+#include "Diffing/TextDiffer.h"
+#include "settle/Settle.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+
+namespace velmor::test {
+
+// A registry like the program's: the diff tokens and a look's set, light or dark. Without
+// tokens, every diff key is missing and the palette falls back.
+inline std::unique_ptr<ResourceRegistry> DiffRegistry(ThemePreference variant = ThemePreference::Light, bool withTokens = true)
+{
+    auto application = std::make_shared<ResourceDictionary>();
+    if (withTokens)
+        application->MergedDictionaries().push_back(std::make_shared<DiffTokens>());
+    PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt).Apply(*application);
+    auto registry = std::make_unique<ResourceRegistry>(application);
+    registry->SetPreference(variant);
+    return registry;
+}
+
+inline TextDocumentPtr Document(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QLatin1Char('\n');
+    return TextDecoder::Decode(text.toUtf8());
+}
+
+inline FileDiffPtr DiffOf(const QStringList& left, const QStringList& right)
+{
+    return TextDiffer::Diff(Document(left), Document(right));
+}
+
+// "line 0", "line 1", …
+inline QStringList Lines(int count, const QString& prefix = QStringLiteral("line "))
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(prefix + QString::number(i));
+    return lines;
+}
+
+// A card that asks for a fixed number of rows, whatever its width.
+class FixedRowsCard final : public InlineCard
+{
+public:
+    FixedRowsCard(DiffInlineItemPtr item, int rows)
+        : InlineCard(std::move(item), {})
+        , m_fixedRows(rows)
+    {
+    }
+
+    int RowsAt(int, double) const override { return m_fixedRows; }
+    int EstimateRows() const override { return m_fixedRows; }
+
+private:
+    int m_fixedRows;
+};
+
+inline DiffInlineItemPtr CardItem(const QString& id, DiffSide side, int line)
+{
+    CommentDraft draft;
+    draft.Id = id;
+    return std::make_shared<DiffDraftItem>(id, side, line, draft);
+}
+
+// Makes one card per item on first sight and hands the same card back afterwards, as a
+// card cache does.
+struct FixedCardSource
+{
+    int Rows = 2;
+    std::shared_ptr<QHash<QString, QPointer<InlineCard>>> Made = std::make_shared<QHash<QString, QPointer<InlineCard>>>();
+
+    CardSource Source() const
+    {
+        return [rows = Rows, made = Made](const FileDiffPtr&, const DiffInlineItemList& items) {
+            std::vector<InlineCard*> cards;
+            for (const DiffInlineItemPtr& item : items) {
+                QPointer<InlineCard>& card = (*made)[item->Id];
+                if (!card)
+                    card = new FixedRowsCard(item, rows);
+                cards.push_back(card);
+            }
+            return cards;
+        };
+    }
+};
+
+// Runs the posted rebuilds and paints.
+inline void SettleView()
+{
+    Settle();
+}
+
+} // namespace velmor::test

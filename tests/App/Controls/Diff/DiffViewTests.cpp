@@ -1,0 +1,313 @@
+#include "DiffViewTestSupport.h"
+
+#include "App/Controls/Diff/DiffFileHeader.h"
+#include "App/Controls/Diff/DiffMinimap.h"
+#include "App/Controls/Diff/DiffPane.h"
+#include "App/Controls/Diff/DiffPaneRows.h"
+#include "App/Controls/Diff/OverviewRuler.h"
+#include "App/Controls/Text/RowTextArea.h"
+#include "App/Controls/Model/DiffThread.h"
+#include "Foundation/VelmorException.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace velmor {
+namespace {
+
+using test::CardItem;
+using test::DiffOf;
+using test::Lines;
+
+class DiffViewTest : public ::testing::Test
+{
+protected:
+    DiffViewTest()
+        : registry(test::DiffRegistry())
+        , view(std::make_unique<DiffView>(*registry))
+    {
+        view->resize(900, 800);
+        view->show();
+    }
+
+    // Shows a diff of `lines` lines with line `changed` edited, under `path`.
+    void ShowFile(const QString& path, int lines = 300, int changed = 150)
+    {
+        QStringList right = Lines(lines);
+        right[changed] = QStringLiteral("edited");
+        view->SetFilePath(path);
+        view->SetDiff(DiffOf(Lines(lines), right));
+        test::SettleView();
+    }
+
+    RowTextArea& Editor(int pane) { return view->Panes().at(static_cast<size_t>(pane))->Editor(); }
+
+    std::unique_ptr<ResourceRegistry> registry;
+    std::unique_ptr<DiffView> view;
+};
+
+TEST_F(DiffViewTest, EachPropertyRebuildsOrNotAsItsReactionSays)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(DiffView&)> change;
+        int rebuilds;
+    };
+    const auto item = CardItem(QStringLiteral("a"), DiffSide::Right, 3);
+    const std::vector<Case> cases = {
+        {"a new diff", [](DiffView& v) { v.SetDiff(DiffOf(Lines(20), Lines(21))); }, 1},
+        {"the layout", [](DiffView& v) { v.SetLayout(DiffLayout::Unified); }, 1},
+        {"folding", [](DiffView& v) { v.SetCollapseUnchanged(true); }, 1},
+        {"the moves", [](DiffView& v) { v.SetMoves(std::make_shared<std::vector<MovedBlock>>()); }, 1},
+        {"the file index", [](DiffView& v) { v.SetFileIndex(2); }, 1},
+        {"the inline items", [item](DiffView& v) { v.SetInlineItems(std::make_shared<DiffInlineItemList>(DiffInlineItemList{item})); }, 1},
+        {"commenting", [](DiffView& v) { v.SetCanComment(true); }, 1},
+        {"the staging mode", [](DiffView& v) { v.SetStagingMode(DiffStagingMode::Unstaged); }, 1},
+        {"the file path", [](DiffView& v) { v.SetFilePath(QStringLiteral("other.txt")); }, 0},
+        {"the minimap", [](DiffView& v) { v.SetShowMinimap(false); }, 0},
+        {"whitespace", [](DiffView& v) { v.SetShowWhitespace(true); }, 0},
+        {"since-review lines", [](DiffView& v) { v.SetSinceReviewLines(std::make_shared<std::set<int>>(std::set<int>{1})); }, 0},
+        {"outdated threads", [](DiffView& v) { v.SetOutdatedThreadCount(3); }, 0},
+        {"viewed", [](DiffView& v) { v.SetIsViewed(true); }, 0},
+        {"can mark viewed", [](DiffView& v) { v.SetCanMarkViewed(true); }, 0},
+        {"the header content", [](DiffView& v) { v.SetHeaderContent(new QLabel(&v)); }, 0},
+        {"the same layout again", [](DiffView& v) { v.SetLayout(DiffLayout::SideBySide); }, 0},
+    };
+    for (const Case& c : cases) {
+        ShowFile(QStringLiteral("a.txt"), 20, 5);
+        const int before = view->RebuildCount();
+        c.change(*view);
+        test::SettleView();
+        EXPECT_EQ(view->RebuildCount() - before, c.rebuilds) << c.name;
+        view = std::make_unique<DiffView>(*registry);
+        view->resize(900, 800);
+        view->show();
+    }
+}
+
+TEST_F(DiffViewTest, ABurstOfChangesRebuildsOnce)
+{
+    ShowFile(QStringLiteral("a.txt"));
+    const int before = view->RebuildCount();
+    view->SetFilePath(QStringLiteral("b.txt"));
+    view->SetDiff(DiffOf(Lines(50), Lines(51)));
+    view->SetMoves(std::make_shared<std::vector<MovedBlock>>());
+    view->SetInlineItems(std::make_shared<DiffInlineItemList>());
+    view->SetCollapseUnchanged(true);
+    view->SetFileIndex(1);
+    test::SettleView();
+    EXPECT_EQ(view->RebuildCount() - before, 1);
+}
+
+TEST_F(DiffViewTest, TwoLayoutSwitchesInOneBurstKeepThePanes)
+{
+    ShowFile(QStringLiteral("a.txt"));
+    const QPointer<DiffPane> left = view->Panes().at(0);
+    const QPointer<DiffPane> right = view->Panes().at(1);
+    view->SetLayout(DiffLayout::Unified);
+    view->SetLayout(DiffLayout::SideBySide);
+    test::SettleView();
+    ASSERT_EQ(view->Panes().size(), 2u);
+    EXPECT_TRUE(left && right);
+    EXPECT_EQ(view->Panes().at(0), left.data());
+
+    view->SetLayout(DiffLayout::Unified);
+    test::SettleView();
+    ASSERT_EQ(view->Panes().size(), 1u);
+    EXPECT_FALSE(left);
+    EXPECT_EQ(view->Panes().at(0)->Side(), DiffSide::Right);
+}
+
+TEST_F(DiffViewTest, ARefreshOfTheSameFileKeepsTheScrollPositionAndAnotherFileStartsAtTheTop)
+{
+    ShowFile(QStringLiteral("a.txt"));
+    view->SetScrollOffset({0, 600});
+    ASSERT_EQ(view->ScrollOffset(), QPoint(0, 600));
+
+    ShowFile(QStringLiteral("a.txt"), 300, 140);
+    EXPECT_EQ(view->ScrollOffset(), QPoint(0, 600));
+
+    ShowFile(QStringLiteral("b.txt"), 300, 140);
+    EXPECT_EQ(view->ScrollOffset(), QPoint(0, 0));
+
+    view->SetScrollOffset({0, 300});
+    view->SetLayout(DiffLayout::Unified);
+    test::SettleView();
+    EXPECT_EQ(view->ScrollOffset(), QPoint(0, 0));
+}
+
+TEST_F(DiffViewTest, PanesScrollTogetherOnBothAxes)
+{
+    QStringList left = Lines(300);
+    left[10] = QString(400, QLatin1Char('x'));
+    QStringList right = left;
+    right[10] = QString(400, QLatin1Char('y'));
+    view->SetDiff(DiffOf(left, right));
+    test::SettleView();
+
+    Editor(1).verticalScrollBar()->setValue(450);
+    Editor(1).horizontalScrollBar()->setValue(120);
+    EXPECT_EQ(Editor(0).ScrollOffset(), QPoint(120, 450));
+    Editor(0).verticalScrollBar()->setValue(30);
+    EXPECT_EQ(Editor(1).ScrollOffset(), QPoint(120, 30));
+}
+
+TEST_F(DiffViewTest, AClickOnAFoldOpensIt)
+{
+    view->SetCollapseUnchanged(true);
+    ShowFile(QStringLiteral("a.txt"), 100, 50);
+    const auto& rows = view->Model()->Rows();
+    const auto fold = std::find_if(rows.begin(), rows.end(), [](const DisplayRow& row) { return row.IsCollapsed(); });
+    ASSERT_NE(fold, rows.end());
+    const int foldRow = static_cast<int>(fold - rows.begin());
+    const int firstHidden = fold->Left.Line;
+    const int before = view->RebuildCount();
+
+    RowTextArea& editor = Editor(1);
+    QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, QPoint(40, editor.VisualTop(foldRow) + editor.LineHeight() / 2));
+
+    EXPECT_EQ(view->RebuildCount() - before, 1);
+    EXPECT_EQ(view->ExpandedGaps(), std::set<int>{firstHidden});
+    EXPECT_EQ(view->FindCollapsedRow(DiffSide::Left, firstHidden), -1);
+    EXPECT_GE(view->FindRow(DiffSide::Left, firstHidden), 0);
+}
+
+TEST_F(DiffViewTest, ABinaryDiffShowsEmptyPanesWithoutHeaderRulerMinimapOrCards)
+{
+    test::FixedCardSource cards;
+    view->SetCardSource(cards.Source());
+    view->SetInlineItems(std::make_shared<DiffInlineItemList>(DiffInlineItemList{CardItem(QStringLiteral("t"), DiffSide::Right, 0)}));
+    view->SetDiff(TextDiffer::Diff(TextDocument::Binary(12), test::Document(Lines(3))));
+    test::SettleView();
+
+    EXPECT_EQ(view->Model(), nullptr);
+    ASSERT_EQ(view->Panes().size(), 2u);
+    for (DiffPane* pane : view->Panes()) {
+        EXPECT_EQ(pane->Editor().RowCount(), 0);
+        EXPECT_TRUE(pane->Cards().empty());
+    }
+    EXPECT_TRUE(cards.Made->isEmpty());
+    EXPECT_TRUE(view->Header().isHidden());
+    EXPECT_TRUE(view->Minimap().isHidden());
+    EXPECT_TRUE(view->Ruler().isHidden());
+
+    view->SetDiff(DiffOf(Lines(3), Lines(4)));
+    test::SettleView();
+    EXPECT_FALSE(view->Header().isHidden());
+    EXPECT_FALSE(view->Minimap().isHidden());
+    EXPECT_FALSE(view->Ruler().isHidden());
+    view->SetShowMinimap(false);
+    view->Rebuild(true);
+    EXPECT_TRUE(view->Minimap().isHidden());
+}
+
+TEST_F(DiffViewTest, CardsSitOverTheirRowsHideInFoldsAndMoveToTheOtherPaneOnALayoutSwitch)
+{
+    test::FixedCardSource cards;
+    view->SetCardSource(cards.Source());
+    const auto right = CardItem(QStringLiteral("right"), DiffSide::Right, 4);
+    const auto folded = CardItem(QStringLiteral("folded"), DiffSide::Left, 60);
+    view->SetInlineItems(std::make_shared<DiffInlineItemList>(DiffInlineItemList{right, folded}));
+    view->SetCollapseUnchanged(true);
+    ShowFile(QStringLiteral("a.txt"), 100, 5);
+
+    InlineCard* card = cards.Made->value(QStringLiteral("right"));
+    ASSERT_TRUE(card);
+    DiffPane& rightPane = *view->Panes().at(1);
+    const int lineHeight = rightPane.LineHeight();
+    const auto reserved = rightPane.Rows()->Cards().value(QStringLiteral("right"));
+    EXPECT_EQ(reserved.Count, 2);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->parentWidget(), rightPane.Editor().viewport());
+    EXPECT_EQ(card->height(), std::max(lineHeight, 2 * lineHeight - 6));
+    EXPECT_EQ(card->y(), rightPane.Editor().VisualTop(reserved.First) + 3);
+    EXPECT_EQ(card->x(), DiffPane::CardInset);
+    EXPECT_EQ(card->width(), std::max(rightPane.Editor().viewport()->width() - 32, 160));
+    EXPECT_EQ(card->Rows(), 2);
+
+    InlineCard* hidden = cards.Made->value(QStringLiteral("folded"));
+    ASSERT_TRUE(hidden);
+    EXPECT_FALSE(hidden->isVisible());
+
+    view->resize(200, 800);
+    test::SettleView();
+    EXPECT_GE(card->width(), 160);
+
+    view->SetLayout(DiffLayout::Unified);
+    test::SettleView();
+    ASSERT_EQ(view->Panes().size(), 1u);
+    EXPECT_EQ(cards.Made->value(QStringLiteral("right")), card);
+    EXPECT_EQ(card->parentWidget(), view->Panes().at(0)->Editor().viewport());
+    EXPECT_TRUE(card->isVisible());
+}
+
+TEST_F(DiffViewTest, ACardNoLongerReturnedIsDeleted)
+{
+    test::FixedCardSource cards;
+    view->SetCardSource(cards.Source());
+    view->SetInlineItems(std::make_shared<DiffInlineItemList>(DiffInlineItemList{CardItem(QStringLiteral("gone"), DiffSide::Left, 2)}));
+    ShowFile(QStringLiteral("a.txt"), 20, 5);
+    const QPointer<InlineCard> card = cards.Made->value(QStringLiteral("gone"));
+    ASSERT_TRUE(card);
+
+    view->SetInlineItems(std::make_shared<DiffInlineItemList>());
+    test::SettleView();
+    EXPECT_FALSE(card);
+}
+
+TEST_F(DiffViewTest, ARowShowsTheOpenItemOverAResolvedThread)
+{
+    ReviewThread resolved;
+    resolved.Status = ThreadStatus::Resolved;
+    const auto thread = std::make_shared<DiffThread>(QStringLiteral("t1"), DiffSide::Right, 3, resolved, nullptr);
+    const auto draft = CardItem(QStringLiteral("d1"), DiffSide::Right, 3);
+    view->SetInlineItems(std::make_shared<DiffInlineItemList>(DiffInlineItemList{thread, draft, CardItem(QStringLiteral("d2"), DiffSide::Right, 3)}));
+    ShowFile(QStringLiteral("a.txt"), 20, 10);
+
+    const DiffPane& pane = *view->Panes().at(1);
+    EXPECT_EQ(pane.Rows()->RowItem(view->FindRow(DiffSide::Right, 3)), draft.get());
+    EXPECT_EQ(view->ItemsById().size(), 3);
+    EXPECT_EQ(view->Header().Info().Threads, 1);
+}
+
+TEST_F(DiffViewTest, ARebuildThatFailsDoesNotBlockTheNext)
+{
+    ShowFile(QStringLiteral("a.txt"), 20, 5);
+    view->SetCardSource([](const FileDiffPtr&, const DiffInlineItemList&) -> std::vector<InlineCard*> {
+        throw VelmorException(QStringLiteral("The cards could not be made."));
+    });
+    view->SetInlineItems(std::make_shared<DiffInlineItemList>(DiffInlineItemList{CardItem(QStringLiteral("x"), DiffSide::Left, 1)}));
+    EXPECT_THROW(view->Rebuild(true), VelmorException);
+    EXPECT_FALSE(view->IsRebuilding());
+
+    view->SetCardSource({});
+    const int before = view->RebuildCount();
+    view->Rebuild(true);
+    EXPECT_EQ(view->RebuildCount() - before, 1);
+    EXPECT_NE(view->Model(), nullptr);
+}
+
+TEST_F(DiffViewTest, TheHeaderSumsUpTheChange)
+{
+    view->SetMoves(std::make_shared<std::vector<MovedBlock>>(std::vector<MovedBlock>{{0, LineRange(1, 2), 0, LineRange(8, 2)},
+                                                                                       {3, LineRange(0, 5), 4, LineRange(0, 5)}}));
+    view->SetOutdatedThreadCount(2);
+    view->SetCanMarkViewed(true);
+    ShowFile(QStringLiteral("src/a.txt"), 20, 5);
+    const DiffHeaderInfo& info = view->Header().Info();
+    EXPECT_EQ(info.Path, QStringLiteral("src/a.txt"));
+    EXPECT_EQ(info.Added, 1);
+    EXPECT_EQ(info.Removed, 1);
+    EXPECT_EQ(info.Moved, 2);
+    EXPECT_EQ(info.Outdated, 2);
+    EXPECT_TRUE(info.CanMarkViewed);
+    EXPECT_FALSE(info.CanComment);
+}
+
+} // namespace
+} // namespace velmor

@@ -1,0 +1,120 @@
+#include "App/Controls/Text/IRowSource.h"
+#include "App/Controls/Text/RowTextArea.h"
+#include "settle/Settle.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace velmor {
+namespace {
+
+// Numbered rows that remember which ones were read.
+class CountingRows final : public IRowSource
+{
+public:
+    explicit CountingRows(int count)
+        : m_count(count)
+    {
+    }
+
+    int RowCount() const override { return m_count; }
+    QString RowText(int row) const override
+    {
+        read.insert(row);
+        return QStringLiteral("row %1\tend").arg(row);
+    }
+    int LongestRow() const override { return 16; }
+
+    mutable std::set<int> read;
+
+private:
+    int m_count;
+};
+
+class RowTextAreaTest : public ::testing::Test
+{
+protected:
+    RowTextAreaTest()
+    {
+        area.resize(400, 300);
+        area.ShowRows(&rows);
+        area.show();
+        test::Settle();
+    }
+
+    int VisibleRows() const { return area.viewport()->height() / area.LineHeight() + 1; }
+
+    CountingRows rows{100'000};
+    RowTextArea area;
+};
+
+TEST_F(RowTextAreaTest, PaintsOnlyTheRowsOnScreenAndTheStripUncoveredByScrolling)
+{
+    ASSERT_FALSE(rows.read.empty());
+    EXPECT_LE(static_cast<int>(rows.read.size()), VisibleRows() + 1);
+    EXPECT_EQ(*rows.read.begin(), 0);
+
+    rows.read.clear();
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->value() + 3 * area.LineHeight());
+    area.viewport()->repaint(); // nothing beyond the uncovered strip is pending
+    test::Settle();
+    EXPECT_LE(rows.read.size(), 4u);
+
+    rows.read.clear();
+    area.verticalScrollBar()->setValue(50'000 * area.LineHeight());
+    test::Settle();
+    EXPECT_EQ(area.FirstVisibleRow(), 50'000);
+    EXPECT_TRUE(rows.read.contains(50'000));
+    EXPECT_LE(static_cast<int>(rows.read.size()), VisibleRows() + 1);
+}
+
+TEST_F(RowTextAreaTest, RowsAreOneHeightAndTheLastRowEndsTheScrolling)
+{
+    const int height = area.LineHeight();
+    EXPECT_EQ(area.VisualTop(70'000), 70'000 * height);
+    EXPECT_EQ(area.RowAt(70'000 * height + height - 1), 70'000);
+    EXPECT_EQ(area.RowAt(-5), 0);
+    EXPECT_EQ(area.RowAt(1'000'000'000), 99'999);
+    EXPECT_EQ(area.verticalScrollBar()->maximum(), 100'000 * height - area.viewport()->height());
+}
+
+TEST_F(RowTextAreaTest, TabsStopEveryFourColumns)
+{
+    const QTextLine line = area.LayoutFor(7).lineAt(0);
+    const double space = QFontMetricsF(area.TextFont()).horizontalAdvance(QLatin1Char(' '));
+    // "row 7\tend": the tab ends at column 8.
+    EXPECT_NEAR(line.cursorToX(6), 8 * space, 0.5);
+}
+
+TEST_F(RowTextAreaTest, DraggingSelectsTextAcrossRows)
+{
+    const int height = area.LineHeight();
+    const QPoint start(static_cast<int>(area.ColumnX(1, 4)) + 1, height + height / 2);
+    const QPoint end(static_cast<int>(area.ColumnX(2, 5)) + 1, 2 * height + height / 2);
+    QTest::mousePress(area.viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(area.viewport(), end);
+    QTest::mouseRelease(area.viewport(), Qt::LeftButton, {}, end);
+    EXPECT_EQ(area.SelectedText(), QStringLiteral("1\tend\nrow 2"));
+
+    area.ShowRows(&rows);
+    EXPECT_FALSE(area.HasSelection());
+}
+
+TEST_F(RowTextAreaTest, APressHandlerTakesThePressFirst)
+{
+    int pressedRow = -1;
+    area.SetPressHandler([&](QMouseEvent*, int row) {
+        pressedRow = row;
+        return true;
+    });
+    area.verticalScrollBar()->setValue(10 * area.LineHeight());
+    QTest::mouseClick(area.viewport(), Qt::RightButton, {}, QPoint(30, 2 * area.LineHeight() + 1));
+    EXPECT_EQ(pressedRow, 12);
+    EXPECT_FALSE(area.HasSelection());
+}
+
+} // namespace
+} // namespace velmor
