@@ -1,6 +1,7 @@
 // Probe commands of file comparison and local staging: compare one file, stage, unstage
 // or discard single lines, discard whole files with undo, moved code and since-review lines.
 #include "ProbeArgs.h"
+#include "ProbeChanges.h"
 #include "ProbeRegistry.h"
 
 #include "App/Services/ComparisonDescriber.h"
@@ -15,39 +16,6 @@
 
 namespace velmor::probe {
 namespace {
-
-QCoro::Task<std::shared_ptr<GitRepository>> OpenRepository(ProbeArgs& args)
-{
-    const QString folder = args.Option(QStringLiteral("-C")).value_or(QStringLiteral("."));
-    co_return co_await GitRepository::OpenAsync(folder, {});
-}
-
-// "--staged", "A..B", "A...B", a revision, or nothing for the working tree.
-ChangeSource SourceOf(bool staged, const std::optional<QString>& text)
-{
-    if (staged)
-        return ChangeSource::Staged();
-    if (!text)
-        return ChangeSource::Unstaged();
-    if (const qsizetype dots = text->indexOf(QLatin1String("...")); dots > 0)
-        return ChangeSource::Range(text->left(dots), text->mid(dots + 3), true);
-    if (const qsizetype dots = text->indexOf(QLatin1String("..")); dots > 0)
-        return ChangeSource::Range(text->left(dots), text->mid(dots + 2));
-    return ChangeSource::Commit(*text);
-}
-
-QCoro::Task<FileChange> FindChange(std::shared_ptr<GitRepository> repository, ChangeSource source, QString path)
-{
-    const std::vector<FileChange> changes = co_await repository->ListChangesAsync(source, {}, {});
-    for (const FileChange& change : changes) {
-        if (change.Path() == path)
-            co_return change;
-    }
-    const QString where = source.Kind == ChangeSourceKind::Unstaged ? QStringLiteral("the working tree")
-                          : source.Kind == ChangeSourceKind::Staged ? QStringLiteral("the index")
-                                                                     : source.ToString();
-    throw VelmorException(QStringLiteral("%1 has no change in %2.").arg(path, where));
-}
 
 // "1,2,5" → {1, 2, 5}; zero-based line indices.
 std::set<int> Indices(const std::optional<QString>& text)

@@ -1,5 +1,6 @@
 // Probe command of the diff display model: the rows of two files' diff, one pane's text,
 // or the cell each row shows.
+#include "DiffViewProbe.h"
 #include "ProbeArgs.h"
 #include "ProbeRegistry.h"
 
@@ -11,46 +12,6 @@
 
 namespace velmor::probe {
 namespace {
-
-int ParseNumber(const QString& text, const QString& what)
-{
-    bool isNumber = false;
-    const int value = text.toInt(&isNumber);
-    if (!isNumber)
-        throw VelmorException(QStringLiteral("The %1 \"%2\" is not a whole number.").arg(what, text));
-    return value;
-}
-
-// "left" or "right".
-bool ParseRight(const QString& text, const QString& what)
-{
-    if (text == QLatin1String("left"))
-        return false;
-    if (text == QLatin1String("right"))
-        return true;
-    throw VelmorException(QStringLiteral("The %1 \"%2\" is not known; use left or right.").arg(what, text));
-}
-
-DiffLayout ParseLayout(const std::optional<QString>& text)
-{
-    if (!text || *text == QLatin1String("side-by-side"))
-        return DiffLayout::SideBySide;
-    if (*text == QLatin1String("unified"))
-        return DiffLayout::Unified;
-    throw VelmorException(QStringLiteral("The layout \"%1\" is not known; use side-by-side or unified.").arg(*text));
-}
-
-// ID:SIDE:LINE:ROWS; the id may itself hold colons.
-ThreadRowRequest ParseCard(const QString& text)
-{
-    QStringList parts = text.split(QLatin1Char(':'));
-    if (parts.size() < 4)
-        throw VelmorException(QStringLiteral("The card \"%1\" is not of the form ID:SIDE:LINE:ROWS.").arg(text));
-    const int rows = ParseNumber(parts.takeLast(), QStringLiteral("card row count"));
-    const int line = ParseNumber(parts.takeLast(), QStringLiteral("card line"));
-    const bool right = ParseRight(parts.takeLast(), QStringLiteral("card side"));
-    return {parts.join(QLatin1Char(':')), right ? DiffSide::Right : DiffSide::Left, line, rows};
-}
 
 // FROMFILE:FROM:COUNT:TOFILE:TO.
 MovedBlock ParseMove(const QString& text)
@@ -73,7 +34,8 @@ const ProbeRegistration diffRows(
     "[--move FROMFILE:FROM:COUNT:TOFILE:TO]... [--file-index N] [--no-headers] [--text left|right | --resolve left|right] LEFT RIGHT",
     [](QStringList arguments) -> QCoro::Task<int> {
         ProbeArgs args(std::move(arguments));
-        const DiffLayout layout = ParseLayout(args.Option(QStringLiteral("--layout")));
+        const std::optional<QString> layoutText = args.Option(QStringLiteral("--layout"));
+        const DiffLayout layout = layoutText ? ParseDiffLayout(*layoutText) : DiffLayout::SideBySide;
         std::optional<int> context;
         if (const std::optional<QString> text = args.Option(QStringLiteral("--context")))
             context = ParseNumber(*text, QStringLiteral("context"));

@@ -12,14 +12,13 @@ DiffPaneRows::DiffPaneRows(DiffDisplayModelPtr model, bool rightPane, const std:
     m_cells.reserve(rows.size());
     const FileDiff& diff = *m_model->Diff();
     const std::array<const std::vector<TextLine>*, 2> lines{&diff.Left()->Lines(), &diff.Right()->Lines()};
-    // Fold and header texts are short; they count as this many characters.
-    constexpr int DecorationLength = 64;
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
         const DisplayRow& display = rows[static_cast<size_t>(row)];
         const ResolvedCell cell = m_model->Resolve(row, rightPane);
         m_cells.push_back(cell);
         if (display.IsDecoration()) {
-            m_longest = std::max(m_longest, DecorationLength);
+            // Folds and headers are few: their texts are made here once.
+            m_longest = std::max(m_longest, static_cast<int>(RowText(row).size()));
         } else if (cell.Line >= 0) {
             const auto& side = *lines[static_cast<size_t>(cell.Side)];
             if (static_cast<size_t>(cell.Line) < side.size())

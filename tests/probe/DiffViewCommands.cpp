@@ -1,0 +1,260 @@
+// Probe commands of the diff control: `render diff` grabs a settled control as an image,
+// and `ui --diff` drives one in a window line by line.
+#include "DiffViewProbe.h"
+#include "ProbeChanges.h"
+#include "ProbeRegistry.h"
+#include "ScriptRoots.h"
+#include "ScriptSession.h"
+
+#include "App/Controls/Diff/DiffFileHeader.h"
+#include "App/Controls/Diff/DiffMinimap.h"
+#include "App/Controls/Diff/DiffPane.h"
+#include "App/Controls/Diff/DiffPaneRows.h"
+#include "App/Controls/Diff/OverviewRuler.h"
+#include "App/Controls/Model/DiffDraftItem.h"
+#include "App/Controls/Text/RowTextArea.h"
+#include "Foundation/VelmorException.h"
+#include "settle/Settle.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QTest>
+
+namespace velmor::probe {
+namespace {
+
+void Settle()
+{
+    if (!test::Settle())
+        throw VelmorException(QStringLiteral("The diff control did not settle within 30 seconds."));
+}
+
+void ApplyOptions(DiffView& view, const DiffViewOptions& options)
+{
+    view.SetLayout(options.Layout);
+    view.SetCollapseUnchanged(options.Collapse);
+    view.SetShowWhitespace(options.Whitespace);
+}
+
+QCoro::Task<int> RenderDiff(QStringList arguments)
+{
+    const bool fromRepository = arguments.contains(QStringLiteral("-C"));
+    ProbeArgs args(std::move(arguments));
+    const DiffViewOptions options = DiffViewOptions::Take(args);
+    const std::optional<QString> out = args.Option(QStringLiteral("--out"));
+    if (!out)
+        throw VelmorException(QStringLiteral("Give the image file with --out PNG."));
+    ProbeDiff diff;
+    if (fromRepository) {
+        const QString folder = args.Option(QStringLiteral("-C")).value_or(QStringLiteral("."));
+        const bool staged = args.Flag(QStringLiteral("--staged"));
+        QStringList positional = args.Rest();
+        if (positional.isEmpty() || positional.size() > 2)
+            throw VelmorException(QStringLiteral("Give one path, after an optional revision or range."));
+        const QString path = positional.takeLast();
+        const ChangeSource source = SourceOf(staged, positional.isEmpty() ? std::nullopt : std::optional(positional.first()));
+        diff = co_await DiffOfRepository(folder, source, path, options.Moves);
+    } else {
+        const QString left = args.Required(QStringLiteral("LEFT"));
+        const QString right = args.Required(QStringLiteral("RIGHT"));
+        args.RejectRest();
+        diff = DiffOfFiles(left, right, right, options.Moves);
+    }
+
+    QObject owner;
+    ResourceRegistry* registry = MakeDiffRegistry(options.Look, options.Theme, &owner);
+    DiffView view(*registry);
+    view.resize(options.Size);
+    ApplyOptions(view, options);
+    ShowDiff(view, diff);
+    view.show();
+    Settle();
+    if (options.TopRow) {
+        ScrollToTop(view, *options.TopRow);
+        Settle();
+    }
+    PrintLine(QStringLiteral("rows %1").arg(view.Model() ? view.Model()->Rows().size() : 0));
+    PrintLine(QStringLiteral("hunks %1").arg(diff.Diff ? diff.Diff->Hunks().size() : 0));
+    const QFont font = view.Panes().empty() ? view.font() : view.Panes().front()->Editor().TextFont();
+    PrintLine(QStringLiteral("char-width %1").arg(QString::number(QFontMetricsF(font).horizontalAdvance(QLatin1Char('0')))));
+    for (DiffPane* pane : view.Panes())
+        PrintLine(PaneLine(view, *pane, &view));
+    if (!view.grab().save(*out, "PNG"))
+        throw VelmorException(QStringLiteral("The image could not be written to %1.").arg(*out));
+    co_return 0;
+}
+
+// Kinds of `render`: each target registers its own.
+std::map<QString, ProbeHandler>& RenderTargets()
+{
+    static std::map<QString, ProbeHandler> targets{{QStringLiteral("diff"), RenderDiff}};
+    return targets;
+}
+
+const ProbeRegistration render(
+    "render",
+    "render diff (LEFT RIGHT | -C DIR [--staged|REV|A..B|A...B] PATH) [--layout side-by-side|unified] [--collapse] [--top-row N] "
+    "[--whitespace] [--moves] [--look windows|mac|kde] [--theme light|dark] [--size WxH] --out PNG",
+    [](QStringList arguments) -> QCoro::Task<int> {
+        if (arguments.isEmpty() || !RenderTargets().contains(arguments.first()))
+            throw VelmorException(QStringLiteral("Name what to render: diff."));
+        const ProbeHandler handler = RenderTargets().at(arguments.takeFirst());
+        co_return co_await handler(std::move(arguments));
+    },
+    ProbeApplication::Widgets);
+
+// A test card that asks for the rows its option gave, whatever its width.
+class ProbeCard final : public InlineCard
+{
+public:
+    ProbeCard(DiffInlineItemPtr item, int rows)
+        : InlineCard(std::move(item), {})
+        , m_fixedRows(rows)
+    {
+        setObjectName(QStringLiteral("Card:") + Item()->Id);
+        setAutoFillBackground(true);
+    }
+
+    int RowsAt(int, double) const override { return m_fixedRows; }
+    int EstimateRows() const override { return m_fixedRows; }
+
+private:
+    int m_fixedRows;
+};
+
+// The script's diff control and what its lines need.
+struct DiffScript
+{
+    DiffView* View = nullptr;
+    DiffViewOptions Options;
+    std::vector<ThreadRowRequest> Cards;
+    QHash<QString, QPointer<InlineCard>> Made;
+
+    void Load(const QString& left, const QString& right, const QString& path)
+    {
+        ShowDiff(*View, DiffOfFiles(left, right, path, Options.Moves));
+        auto items = std::make_shared<DiffInlineItemList>();
+        for (const ThreadRowRequest& card : Cards) {
+            CommentDraft draft;
+            draft.Id = card.Id;
+            items->push_back(std::make_shared<DiffDraftItem>(card.Id, card.Side, card.Line, draft));
+        }
+        View->SetInlineItems(items);
+    }
+
+    std::vector<InlineCard*> CardsFor(const DiffInlineItemList& items)
+    {
+        std::vector<InlineCard*> cards;
+        for (const DiffInlineItemPtr& item : items) {
+            QPointer<InlineCard>& card = Made[item->Id];
+            if (!card) {
+                const auto request = std::find_if(Cards.begin(), Cards.end(), [&](const ThreadRowRequest& r) { return r.Id == item->Id; });
+                card = new ProbeCard(item, request == Cards.end() ? InlineCard::MinRows : request->Rows);
+            }
+            cards.push_back(card);
+        }
+        return cards;
+    }
+};
+
+QString Shown(const QWidget& widget)
+{
+    return widget.isHidden() ? QStringLiteral("hidden") : QStringLiteral("visible");
+}
+
+// "PANE REST…" → the pane and the rest.
+std::pair<DiffPane*, QStringList> PaneAndRest(DiffView& view, const QString& rest, int count, const char* usage)
+{
+    QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() != count + 1)
+        throw VelmorException(QStringLiteral("Write %1.").arg(QString::fromLatin1(usage)));
+    DiffPane* pane = &PaneNamed(view, words.takeFirst());
+    return {pane, words};
+}
+
+void AddDiffWords(ScriptSession& session, std::shared_ptr<DiffScript> script)
+{
+    DiffView& view = *script->View;
+    session.AddWord(QStringLiteral("load"), [script](ScriptSession&, const QString& rest) {
+        const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() < 2 || words.size() > 3)
+            throw VelmorException(QStringLiteral("Write load LEFT RIGHT [PATH]."));
+        script->Load(words[0], words[1], words.size() == 3 ? words[2] : words[1]);
+    });
+    session.AddWord(QStringLiteral("layout"), [&view](ScriptSession&, const QString& rest) { view.SetLayout(ParseDiffLayout(rest)); });
+    session.AddWord(QStringLiteral("collapse"), [&view](ScriptSession&, const QString& rest) { view.SetCollapseUnchanged(ParseOnOff(rest)); });
+    session.AddWord(QStringLiteral("minimap"), [&view](ScriptSession&, const QString& rest) { view.SetShowMinimap(ParseOnOff(rest)); });
+    session.AddWord(QStringLiteral("whitespace"), [&view](ScriptSession&, const QString& rest) { view.SetShowWhitespace(ParseOnOff(rest)); });
+    session.AddWord(QStringLiteral("state"), [&view](ScriptSession&, const QString&) {
+        PrintLine(QStringLiteral("state rebuilds=%1 panes=%2 rows=%3 header=%4 minimap=%5 ruler=%6")
+                      .arg(view.RebuildCount())
+                      .arg(view.Panes().size())
+                      .arg(view.Model() ? view.Model()->Rows().size() : 0)
+                      .arg(Shown(view.Header()), Shown(view.Minimap()), Shown(view.Ruler())));
+    });
+    session.AddWord(QStringLiteral("panes"), [&view](ScriptSession&, const QString&) {
+        for (DiffPane* pane : view.Panes())
+            PrintLine(PaneLine(view, *pane, view.window()));
+    });
+    session.AddWord(QStringLiteral("text"), [&view](ScriptSession&, const QString& rest) {
+        const auto [pane, words] = PaneAndRest(view, rest, 1, "text PANE FILE");
+        QString text;
+        const RowTextArea& editor = pane->Editor();
+        for (int row = 0; row < editor.RowCount(); ++row)
+            text += editor.Source()->RowText(row) + QLatin1Char('\n');
+        QFile file(words[0]);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+            throw VelmorException(QStringLiteral("The text could not be written to %1.").arg(words[0]));
+    });
+    session.AddWord(QStringLiteral("click-row"), [&view](ScriptSession&, const QString& rest) {
+        const auto [pane, words] = PaneAndRest(view, rest, 1, "click-row PANE ROW");
+        RowTextArea& editor = pane->Editor();
+        const int row = ParseNumber(words[0], QStringLiteral("row"));
+        const QPoint at(static_cast<int>(editor.TextX()) + 20, editor.VisualTop(row) - editor.ScrollOffset().y() + editor.LineHeight() / 2);
+        QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, at);
+    });
+    session.AddWord(QStringLiteral("scroll"), [&view](ScriptSession&, const QString& rest) {
+        const auto [pane, words] = PaneAndRest(view, rest, 1, "scroll PANE Y");
+        pane->Editor().verticalScrollBar()->setValue(ParseNumber(words[0], QStringLiteral("offset")));
+    });
+    session.AddWord(QStringLiteral("note"), [&view](ScriptSession&, const QString& rest) {
+        const auto [pane, words] = PaneAndRest(view, rest, 1, "note PANE ROW");
+        const int row = ParseNumber(words[0], QStringLiteral("row"));
+        const QString* note = pane->MoveNote(row);
+        PrintLine(QStringLiteral("note %1 %2").arg(row).arg(note ? *note : QStringLiteral("none")));
+    });
+    session.AddWord(QStringLiteral("cards"), [&view](ScriptSession&, const QString& rest) {
+        const auto [pane, words] = PaneAndRest(view, rest, 0, "cards PANE");
+        for (const QPointer<InlineCard>& card : pane->Cards()) {
+            if (!card)
+                continue;
+            const QRect box = card->geometry();
+            PrintLine(QStringLiteral("card %1 %2 %3 %4 %5 %6")
+                          .arg(card->Item()->Id, Shown(*card))
+                          .arg(box.x())
+                          .arg(box.y())
+                          .arg(box.width())
+                          .arg(box.height()));
+        }
+    });
+}
+
+const ScriptRootRegistration diffView(ScriptRootKind::View, "--diff", [](ProbeArgs& args, TimeProvider*, QObject* owner, ScriptSession& session) {
+    auto script = std::make_shared<DiffScript>();
+    script->Options = DiffViewOptions::Take(args);
+    for (const QString& text : args.Options(QStringLiteral("--card")))
+        script->Cards.push_back(ParseCard(text));
+    const QString left = args.Required(QStringLiteral("LEFT"));
+    const QString right = args.Required(QStringLiteral("RIGHT"));
+    ResourceRegistry* registry = MakeDiffRegistry(script->Options.Look, script->Options.Theme, owner);
+    script->View = new DiffView(*registry);
+    script->View->SetCardSource([script](const FileDiffPtr&, const DiffInlineItemList& items) { return script->CardsFor(items); });
+    ApplyOptions(*script->View, script->Options);
+    script->Load(left, right, right);
+    AddDiffWords(session, script);
+    return ScriptRoot{script->View, script->View};
+});
+
+} // namespace
+} // namespace velmor::probe
