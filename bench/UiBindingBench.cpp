@@ -4,7 +4,7 @@
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/Binding/ItemsHost.h"
 #include "App/Ui/ObjectListModel.h"
-#include "gui/GuiEnvironment.h"
+#include "gui/GuiBenchmarkMain.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -125,13 +125,7 @@ BENCHMARK(BM_ItemsHostResetKeepingMostRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    velmor::test::PrepareGuiEnvironment();
-    QApplication application(argc, argv);
-    velmor::test::ApplyGuiSettings();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmor::test::RunBenchmarksWithWidgets(argc, argv);
 }
 
 #include "UiBindingBench.moc"

@@ -1,5 +1,6 @@
 // Probe commands of the command catalog: the table of one window look and its hints.
 #include "ProbeArgs.h"
+#include "ProbeLooks.h"
 #include "ProbeRegistry.h"
 
 #include "App/Commands/CommandCatalog.h"
@@ -8,17 +9,6 @@
 
 namespace velmor::probe {
 namespace {
-
-PlatformStyle ParseLook(const QString& text)
-{
-    if (text == QLatin1String("windows"))
-        return PlatformStyle::Windows;
-    if (text == QLatin1String("mac"))
-        return PlatformStyle::Mac;
-    if (text == QLatin1String("kde"))
-        return PlatformStyle::Kde;
-    throw VelmorException(QStringLiteral("The look \"%1\" is not known; use windows, mac or kde.").arg(text));
-}
 
 QString Join(const std::vector<QKeyCombination>& gestures, PlatformStyle look)
 {

@@ -3,6 +3,8 @@
 #include "DiffViewProbe.h"
 
 #include "ProbeChanges.h"
+#include "ProbeLooks.h"
+#include "ScriptUi.h"
 
 #include "App/Controls/Diff/DiffPane.h"
 #include "App/Controls/Text/RowTextArea.h"
@@ -29,40 +31,6 @@ int ParseCount(const QString& text, const QString& what)
     return value;
 }
 
-PlatformStyle ParseLook(const QString& text)
-{
-    if (text == QLatin1String("windows"))
-        return PlatformStyle::Windows;
-    if (text == QLatin1String("mac"))
-        return PlatformStyle::Mac;
-    if (text == QLatin1String("kde"))
-        return PlatformStyle::Kde;
-    throw VelmorException(QStringLiteral("The look \"%1\" is not known; use windows, mac or kde.").arg(text));
-}
-
-ThemePreference ParseTheme(const QString& text)
-{
-    if (text == QLatin1String("light"))
-        return ThemePreference::Light;
-    if (text == QLatin1String("dark"))
-        return ThemePreference::Dark;
-    throw VelmorException(QStringLiteral("The theme \"%1\" is not known; use light or dark.").arg(text));
-}
-
-QSize ParseSize(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('x'));
-    if (parts.size() == 2) {
-        bool wide = false;
-        bool high = false;
-        const int width = parts[0].toInt(&wide);
-        const int height = parts[1].toInt(&high);
-        if (wide && high && width > 0 && height > 0)
-            return {width, height};
-    }
-    throw VelmorException(QStringLiteral("The size \"%1\" is not of the form WIDTHxHEIGHT.").arg(text));
-}
-
 } // namespace
 
 DiffViewOptions DiffViewOptions::Take(ProbeArgs& args)
@@ -80,7 +48,7 @@ DiffViewOptions DiffViewOptions::Take(ProbeArgs& args)
     if (const auto theme = args.Option(QStringLiteral("--theme")))
         options.Theme = ParseTheme(*theme);
     if (const auto size = args.Option(QStringLiteral("--size")))
-        options.Size = ParseSize(*size);
+        options.Size = ParseScriptSize(*size);
     return options;
 }
 

@@ -2,12 +2,11 @@
 
 #include "App/Controls/Diff/DiffView.h"
 #include "App/Controls/Diff/InlineCard.h"
+#include "App/Controls/Model/DisplayRowsTestSupport.h"
 #include "App/Controls/Model/DiffDraftItem.h"
 #include "App/Platform/PlatformTheme.h"
 #include "App/Themes/DiffTokens.h"
 #include "App/Themes/ResourceRegistry.h"
-#include "Core/TextDecoder.h"
-#include "Diffing/TextDiffer.h"
 #include "settle/Settle.h"
 
 #include <QHash>
@@ -28,19 +27,6 @@ inline std::unique_ptr<ResourceRegistry> DiffRegistry(ThemePreference variant = 
     auto registry = std::make_unique<ResourceRegistry>(application);
     registry->SetPreference(variant);
     return registry;
-}
-
-inline TextDocumentPtr Document(const QStringList& lines)
-{
-    QString text;
-    for (const QString& line : lines)
-        text += line + QLatin1Char('\n');
-    return TextDecoder::Decode(text.toUtf8());
-}
-
-inline FileDiffPtr DiffOf(const QStringList& left, const QStringList& right)
-{
-    return TextDiffer::Diff(Document(left), Document(right));
 }
 
 // "line 0", "line 1", …

@@ -182,7 +182,7 @@ TEST_F(DiffViewTest, ABinaryDiffShowsEmptyPanesWithoutHeaderRulerMinimapOrCards)
     test::FixedCardSource cards;
     view->SetCardSource(cards.Source());
     view->SetInlineItems(std::make_shared<DiffInlineItemList>(DiffInlineItemList{CardItem(QStringLiteral("t"), DiffSide::Right, 0)}));
-    view->SetDiff(TextDiffer::Diff(TextDocument::Binary(12), test::Document(Lines(3))));
+    view->SetDiff(TextDiffer::Diff(TextDocument::Binary(12), test::LinesDocument(Lines(3))));
     test::SettleView();
 
     EXPECT_EQ(view->Model(), nullptr);

@@ -1,0 +1,201 @@
+// The diff control on a 100,000-line file with 1% of its lines changed, changed-character
+// ranges and syntax colours on, offscreen: the first painted frame after a new diff, a
+// fold opened by a click, and page and three-row scrolls.
+#include "App/Controls/Diff/DiffPane.h"
+#include "App/Controls/Diff/DiffView.h"
+#include "App/Controls/Text/RowTextArea.h"
+#include "App/Platform/PlatformTheme.h"
+#include "App/Themes/DiffTokens.h"
+#include "App/Themes/ResourceRegistry.h"
+#include "Diffing/TextDiffer.h"
+#include "gui/GuiBenchmarkMain.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <random>
+
+using namespace velmor;
+
+namespace {
+
+constexpr int LineCount = 100'000;
+
+std::vector<TextLine> Source()
+{
+    std::vector<TextLine> lines;
+    lines.reserve(LineCount);
+    for (int i = 0; static_cast<int>(lines.size()) < LineCount; ++i) {
+        lines.push_back({QStringLiteral("    public int Compute%1(int input)").arg(i), LineEnding::LineFeed});
+        lines.push_back({QStringLiteral("    {"), LineEnding::LineFeed});
+        for (int step = 0; step < 16; ++step)
+            lines.push_back({QStringLiteral("        input = input * %1 + Offset(%2, input);").arg(step + 3).arg(i), LineEnding::LineFeed});
+        lines.push_back({QStringLiteral("        return input;"), LineEnding::LineFeed});
+        lines.push_back({QStringLiteral("    }"), LineEnding::LineFeed});
+    }
+    lines.resize(LineCount);
+    return lines;
+}
+
+// About 1% of the lines edited in place (so they get changed-character ranges).
+std::vector<TextLine> Edited(std::vector<TextLine> lines)
+{
+    std::mt19937 random(7);
+    for (int i = 0; i < LineCount / 100; ++i) {
+        TextLine& line = lines[std::uniform_int_distribution<size_t>(0, lines.size() - 1)(random)];
+        line.Text.replace(QStringLiteral("input"), QStringLiteral("value"));
+    }
+    return lines;
+}
+
+// Four coloured runs per line, one of them bold, as a tokenizer gives for such code.
+SyntaxHighlighting Colours(const TextDocument& document)
+{
+    auto lines = std::make_shared<std::vector<SyntaxSpanList>>();
+    lines->reserve(document.Lines().size());
+    for (const TextLine& line : document.Lines()) {
+        const auto length = static_cast<std::int32_t>(line.Text.size());
+        lines->push_back(std::make_shared<const std::vector<SyntaxSpan>>(std::vector<SyntaxSpan>{
+            {0, std::min(10, length), 0xFF0000FF, SyntaxFontStyle::None},
+            {10, std::min(6, std::max(0, length - 10)), 0xFF008000, SyntaxFontStyle::Bold},
+            {16, std::min(8, std::max(0, length - 16)), 0xFFA31515, SyntaxFontStyle::None},
+            {24, std::max(0, length - 24), 0xFF795E26, SyntaxFontStyle::Italic}}));
+    }
+    return {lines};
+}
+
+struct Fixture
+{
+    std::unique_ptr<ResourceRegistry> Registry;
+    std::unique_ptr<DiffView> View;
+    std::vector<TextLine> Left = Source();
+    std::vector<TextLine> Right = Edited(Left);
+    SyntaxHighlighting LeftColours;
+    SyntaxHighlighting RightColours;
+
+    Fixture()
+    {
+        auto application = std::make_shared<ResourceDictionary>();
+        application->MergedDictionaries().push_back(std::make_shared<DiffTokens>());
+        PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt).Apply(*application);
+        Registry = std::make_unique<ResourceRegistry>(application);
+        Registry->SetPreference(ThemePreference::Light);
+        View = std::make_unique<DiffView>(*Registry);
+        View->resize(1400, 1000);
+        View->show();
+        if (!QTest::qWaitForWindowExposed(View.get()))
+            qFatal("The diff control's window was not exposed.");
+        const FileDiffPtr diff = NewDiff();
+        LeftColours = Colours(*diff->Left());
+        RightColours = Colours(*diff->Right());
+        // The panes are made and laid out once, as in a window that is already open.
+        Show(diff);
+    }
+
+    // A new diff object of the same texts, as a refresh gives.
+    FileDiffPtr NewDiff() const
+    {
+        return TextDiffer::Diff(TextDocument::Text(Left, std::nullopt, false, false, 0), TextDocument::Text(Right, std::nullopt, false, false, 0));
+    }
+
+    void Show(const FileDiffPtr& diff)
+    {
+        View->SetFilePath(QStringLiteral("Compute.cs"));
+        View->SetDiff(diff);
+        View->SetSyntax(LeftColours, RightColours);
+        View->FlushRebuild();
+        PaintNow();
+    }
+
+    // Lays out and paints what is pending: the next frame.
+    static void PaintNow() { QCoreApplication::processEvents(); }
+
+    // Made on first use; dropped before the application object goes.
+    static std::unique_ptr<Fixture>& Instance()
+    {
+        static std::unique_ptr<Fixture> fixture;
+        return fixture;
+    }
+
+    static Fixture& Get()
+    {
+        if (!Instance())
+            Instance() = std::make_unique<Fixture>();
+        return *Instance();
+    }
+};
+
+void FirstPaintAfterANewDiff(benchmark::State& state)
+{
+    Fixture& fixture = Fixture::Get();
+    fixture.View->SetCollapseUnchanged(state.range(0) != 0);
+    std::vector<FileDiffPtr> diffs;
+    // The first diffs of a process also pay for fresh memory; a session has opened files before.
+    for (int i = 0; i < 5; ++i)
+        fixture.Show(fixture.NewDiff());
+    for (auto _ : state) {
+        state.PauseTiming();
+        const FileDiffPtr diff = fixture.NewDiff();
+        state.ResumeTiming();
+        fixture.Show(diff);
+        state.PauseTiming();
+        diffs.push_back(diff); // released outside the timing
+        if (diffs.size() > 2)
+            diffs.erase(diffs.begin());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FirstPaintAfterANewDiff)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void FoldClickToPaintedFrame(benchmark::State& state)
+{
+    Fixture& fixture = Fixture::Get();
+    fixture.View->SetCollapseUnchanged(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.Show(fixture.NewDiff());
+        RowTextArea& editor = fixture.View->Panes().back()->Editor();
+        const auto& rows = fixture.View->Model()->Rows();
+        int fold = 0;
+        while (!rows[static_cast<size_t>(fold)].IsCollapsed())
+            ++fold;
+        const QPoint at(40, editor.VisualTop(fold) - editor.ScrollOffset().y() + editor.LineHeight() / 2);
+        state.ResumeTiming();
+        QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, at);
+        fixture.PaintNow();
+    }
+}
+BENCHMARK(FoldClickToPaintedFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 200 scrolls of `rows` rows (0: a page), each painted; the time is per frame.
+void Scrolls(benchmark::State& state)
+{
+    Fixture& fixture = Fixture::Get();
+    fixture.View->SetCollapseUnchanged(false);
+    fixture.Show(fixture.NewDiff());
+    RowTextArea& editor = fixture.View->Panes().front()->Editor();
+    const int step = state.range(0) == 0 ? editor.verticalScrollBar()->pageStep() : static_cast<int>(state.range(0)) * editor.LineHeight();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 200; ++i) {
+            editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->value() + step);
+            QCoreApplication::processEvents();
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    state.counters["frame_ms"] = total * 1000.0 / (200.0 * static_cast<double>(state.iterations()));
+}
+BENCHMARK(Scrolls)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return velmor::test::RunBenchmarksWithWidgets(argc, argv, [] { Fixture::Instance().reset(); });
+}
