@@ -5,8 +5,8 @@
 #include "App/Controls/Model/DisplayRowsTestSupport.h"
 #include "App/Controls/Model/DiffDraftItem.h"
 #include "App/Platform/PlatformTheme.h"
-#include "App/Themes/DiffTokens.h"
 #include "App/Themes/ResourceRegistry.h"
+#include "App/Themes/ThemeTestRegistry.h"
 #include "settle/Settle.h"
 
 #include <QHash>
@@ -20,9 +20,9 @@ namespace velmor::test {
 // tokens, every diff key is missing and the palette falls back.
 inline std::unique_ptr<ResourceRegistry> DiffRegistry(ThemePreference variant = ThemePreference::Light, bool withTokens = true)
 {
-    auto application = std::make_shared<ResourceDictionary>();
     if (withTokens)
-        application->MergedDictionaries().push_back(std::make_shared<DiffTokens>());
+        return RegistryFor(PlatformStyle::Windows, variant);
+    auto application = std::make_shared<ResourceDictionary>();
     PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt).Apply(*application);
     auto registry = std::make_unique<ResourceRegistry>(application);
     registry->SetPreference(variant);
