@@ -56,5 +56,29 @@ TEST(EditCostBound, RulesOutOnlyWhatTheCountsProve)
     }
 }
 
+// A Myers diff asks about the part after each split next; the bound then only takes away
+// what lies before the split, and must answer as a fresh bound would.
+TEST(EditCostBound, AnswersForThePartAfterASplitAsForThatPartAlone)
+{
+    std::vector<int> left = Runs({{0, 1500}, {2, 300}});
+    std::vector<int> right = Alternating(0, 1, 900);
+    right.insert(right.end(), 300, 2);
+    EditCostBound chained;
+    int answers[2] = {0, 0};
+    for (int start = 0; start < 1400; start += 100) {
+        const int* leftPart = left.data() + start;
+        const int* rightPart = right.data() + start / 2;
+        const int n = static_cast<int>(left.size()) - start;
+        const int m = static_cast<int>(right.size()) - start / 2;
+        for (const int steps : {256, 400}) {
+            const bool fresh = EditCostBound().RulesOutWithin(leftPart, n, rightPart, m, steps);
+            EXPECT_EQ(chained.RulesOutWithin(leftPart, n, rightPart, m, steps), fresh) << "from " << start << ", " << steps << " steps";
+            ++answers[fresh ? 1 : 0];
+        }
+    }
+    EXPECT_GT(answers[0], 0);
+    EXPECT_GT(answers[1], 0);
+}
+
 } // namespace
 } // namespace velmor
