@@ -156,5 +156,39 @@ TEST_F(EntraKeyringTest, ASecondProcessSignsInSilentlyFromTheKeyring)
     EXPECT_EQ(FilesHoldingSecrets(), QStringList());
 }
 
+TEST_F(EntraKeyringTest, TheProbesBrowserDeclinesOrMeetsAForgedRedirectAndFilesCanBeRead)
+{
+    const QByteArray answer = EntraFakeAuthority::TokenAnswer(QStringLiteral("at-secret-1"), QStringLiteral("rt-secret-1"),
+                                                              QStringLiteral("u1"), QStringLiteral("t1"),
+                                                              QStringLiteral("ada@example.com"));
+    const Json get = {"credential", "get", "https://dev.azure.com/One", {{"resource", Resource}, {"interactive", true}}};
+    const QString map = CacheFolder() + QStringLiteral("/msal-accounts.json");
+    Write(QStringLiteral("first.json"),
+          {{"hosts", {{"login.microsoftonline.com",
+                       {{{"method", "POST"}, {"target", EntraFakeAuthority::TokenTarget.toStdString()},
+                         {"bodyContains", {"code=good"}}, {"body", answer.toStdString()}}}}}},
+           {"entra", {{"clientId", "client-1"}, {"cacheDirectory", CacheFolder().toStdString()}}},
+           {"browser", {{{"action", "deny"}}, {{"action", "forge"}, {"code", "good"}}}},
+           {"ops", {get, get, {"read-file", map.toStdString()}, {"read-file", (map + QStringLiteral(".gone")).toStdString()}}}});
+    const QString nowhere = QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=") + folder.filePath(QStringLiteral("no-bus"));
+    ASSERT_TRUE(RunShell(Probe() + QStringLiteral(" http-script first.json > first.out 2>first.err"), {nowhere})) << Errors();
+
+    QFile file(folder.filePath(QStringLiteral("first.out")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Json output = ParseJson(file.readAll());
+    EXPECT_TRUE(output["ops"][0]["token"].is_null());
+    EXPECT_EQ(output["ops"][1]["token"]["header"], "Bearer at-secret-1");
+    EXPECT_EQ(output["ops"][2]["text"], R"({"dev.azure.com/one":"u1.t1"})");
+    EXPECT_EQ(output["ops"][3], Json({{"missing", true}}));
+    const Json& browser = output["browser"];
+    ASSERT_EQ(browser.size(), 2u);
+    EXPECT_EQ(browser[0]["action"], "deny");
+    EXPECT_TRUE(browser[0]["forgedStatus"].is_null());
+    EXPECT_EQ(browser[1]["action"], "forge");
+    EXPECT_EQ(browser[1]["forgedStatus"], 400);
+    EXPECT_TRUE(QString::fromStdString(browser[1]["url"].get<std::string>())
+                    .startsWith(QStringLiteral("https://login.microsoftonline.com/common/oauth2/v2.0/authorize?")));
+}
+
 } // namespace
 } // namespace velmor::test

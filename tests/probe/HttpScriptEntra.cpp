@@ -62,6 +62,9 @@ void HttpScriptEntra::ReadEntra(HttpScript& script, const Json& value)
         entra.contains("signInTimeoutMs")
             ? std::chrono::milliseconds(HttpScript::Integer(entra["signInTimeoutMs"], QStringLiteral("\"entra\"'s \"signInTimeoutMs\"")))
             : EntraPublicClientOptions::DefaultSignInTimeout;
+    // Without the fake, a script's sign-in would reach the real identity platform.
+    if (script.Server(QStringLiteral("login.microsoftonline.com")) == nullptr)
+        throw VelmorException(QStringLiteral("A script with \"entra\" needs the host \"login.microsoftonline.com\"."));
     script.Factory().AddClient(EntraPublicClient::HttpClientName, EntraPublicClient::SignInClientOptions());
     m_credentials.AddProvider(std::make_shared<MsalProvider>(std::move(options), script.Factory().CreateClient(EntraPublicClient::HttpClientName),
                                                              script.Clock(), std::make_shared<KeychainSecretStore>(), m_browser,
