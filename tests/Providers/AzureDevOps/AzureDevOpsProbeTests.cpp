@@ -1,0 +1,128 @@
+// `velmor-probe azure SCRIPT`: the provider over a script's fakes, its addresses and its
+// mapping, through the real probe.
+#include "Foundation/Json.h"
+
+#include "common/Printers.h"
+#include "common/ProbeScriptFile.h"
+
+#include <gtest/gtest.h>
+
+namespace velmor {
+namespace {
+
+using test::ProbeScriptFileRun;
+
+ProbeScriptFileRun RunScript(const QByteArray& script)
+{
+    return test::RunProbeScriptFile(QStringLiteral("azure"), script);
+}
+
+Json Repository(const char* webUrl, const char* organisation, const char* project, const char* name)
+{
+    return Json{{"ProviderId", "azure-devops"}, {"WebUrl", webUrl}, {"Organization", organisation}, {"Project", project}, {"Name", name}};
+}
+
+TEST(AzureDevOpsProbeTest, RecognisesAddressesAndMapsRecords)
+{
+    const ProbeScriptFileRun run = RunScript(R"({
+      "ops": [
+        ["hosts"],
+        ["describe", "abc"],
+        ["match-remote", "git@ssh.dev.azure.com:v3/org/My%20Project/Repo"],
+        ["parse-pr", "https://org.visualstudio.com/DefaultCollection/P/_git/R/pullrequest/7"],
+        ["match-account", "https://dev.azure.com/org/_settings"],
+        ["organization-url", "evil.test/.visualstudio.com", "org"],
+        ["to-anchor", {"FILEPATH": "//a.cpp", "rightFileStart": {"line": 10, "offset": 1}, "rightFileEnd": {"line": 13, "offset": 5}}],
+        ["to-anchor", null],
+        ["to-thread-context", {"Path": "a.cpp", "Side": "Left", "StartLine": 9, "EndLine": 11}],
+        ["to-reason", "push, forcePush"],
+        ["to-status", "Fixed"],
+        ["to-status-name", "WontFix"],
+        ["to-status-name", "Sideways"],
+        ["to-anchor", {"filePath": "/a", "rightFileStart": {"line": "10"}}]
+      ]})");
+    ASSERT_EQ(run.ExitCode, 0) << run.Error.toStdString();
+    const Json& ops = run.Output["ops"];
+    EXPECT_EQ(ops[0]["result"], (Json{{"cloud", "dev.azure.com"}, {"legacySuffix", ".visualstudio.com"}, {"ssh", "ssh.dev.azure.com"},
+                                      {"legacySsh", "vs-ssh.visualstudio.com"}, {"profile", "app.vssps.visualstudio.com"}}));
+    EXPECT_EQ(ops[1]["result"]["Id"], "azure-devops");
+    EXPECT_EQ(ops[1]["result"]["DisplayName"], "Azure DevOps");
+    EXPECT_EQ(ops[1]["result"]["Mention"], "@<abc>");
+    EXPECT_EQ(ops[1]["result"]["Capabilities"]["Mentions"], false);
+    EXPECT_EQ(ops[1]["result"]["Capabilities"]["VoteChoices"].size(), 5u);
+    EXPECT_EQ(ops[2]["result"], Repository("https://dev.azure.com/org/My%20Project/_git/Repo", "org", "My Project", "Repo"));
+    EXPECT_EQ(ops[3]["result"]["Repository"], Repository("https://org.visualstudio.com/P/_git/R", "org", "P", "R"));
+    EXPECT_EQ(ops[3]["result"]["Number"], 7);
+    EXPECT_EQ(ops[4]["result"], (Json{{"ProviderId", "azure-devops"}, {"Host", "dev.azure.com"}, {"Organization", "org"}, {"Projects", Json::array()}}));
+    EXPECT_EQ(ops[5]["result"], "https://dev.azure.com/org/");
+    EXPECT_EQ(ops[6]["result"], (Json{{"Path", "a.cpp"}, {"Side", "Right"}, {"StartLine", 9}, {"EndLine", 12}}));
+    EXPECT_EQ(ops[7]["result"], nullptr);
+    EXPECT_EQ(ops[8]["result"], (Json{{"filePath", "/a.cpp"}, {"leftFileStart", {{"line", 10}, {"offset", 1}}},
+                                      {"leftFileEnd", {{"line", 13}, {"offset", 1}}}}));
+    EXPECT_EQ(ops[9]["result"], "ForcePush");
+    EXPECT_EQ(ops[10]["result"], "Resolved");
+    EXPECT_EQ(ops[11]["result"], "wontFix");
+    EXPECT_EQ(ops[12], (Json{{"error", "Sideways is not a thread status."}}));
+    EXPECT_TRUE(ops[13].contains("error"));
+}
+
+TEST(AzureDevOpsProbeTest, ReadsThroughTheScriptsFakes)
+{
+    const ProbeScriptFileRun run = RunScript(R"({
+      "tokens": ["t1", "t2"],
+      "hosts": {"dev.azure.com": [
+        {"method": "GET", "target": "/org/P/_apis/git/repositories/R/pullrequests?searchCriteria.status=active&$top=200&api-version=7.1",
+         "status": 401},
+        {"method": "GET", "target": "/org/P/_apis/git/repositories/R/pullrequests?searchCriteria.status=active&$top=200&api-version=7.1",
+         "bodyJson": {"count": 1, "value": [{"pullRequestId": 4, "title": "Fix", "status": "active", "creationDate": "2029-11-30T10:00:00+01:00",
+                                             "sourceRefName": "refs/heads/fix", "targetRefName": "refs/heads/main",
+                                             "createdBy": {"id": "u", "displayName": "Dev"}}]}},
+        {"method": "GET", "target": "/org/P/_apis/git/repositories/R/pullrequests/4/threads?$iteration=2&$baseIteration=0&api-version=7.1",
+         "bodyJson": {"value": [{"id": 9, "status": "fixed", "comments": [{"id": 1, "content": "Why?", "publishedDate": "2029-12-01T00:00:00Z"}]}]}},
+        {"method": "POST", "target": "/org/P/_apis/git/repositories/R/pullrequests/4/threads?api-version=7.1",
+         "bodyJson": {"id": 10, "comments": [{"id": 1, "content": "New"}], "_links": {}}},
+        {"method": "GET", "target": "/org/P/_apis/git/repositories/R/pullrequests/5?api-version=7.1", "status": 404}
+      ]},
+      "ops": [
+        ["list-active", "https://dev.azure.com/org/P/_git/R"],
+        ["get-threads", "https://dev.azure.com/org/P/_git/R/pullrequest/4", 2, null],
+        ["send", "POST", "https://dev.azure.com/org/", "P/_apis/git/repositories/R/pullrequests/4/threads?api-version=7.1",
+         {"comments": [{"content": "New"}]}, "AdoThread"],
+        ["get", "https://dev.azure.com/org/P/_git/R/pullrequest/5"],
+        ["send", "GET", "https://dev.azure.com/org/", "x", null, "AdoNothing"]
+      ]})");
+    ASSERT_EQ(run.ExitCode, 0) << run.Error.toStdString();
+    const Json& ops = run.Output["ops"];
+    ASSERT_EQ(ops[0]["result"].size(), 1u);
+    EXPECT_EQ(ops[0]["result"][0]["Title"], "Fix");
+    EXPECT_EQ(ops[0]["result"][0]["SourceBranch"], "fix");
+    EXPECT_EQ(ops[0]["result"][0]["WebUrl"], "https://dev.azure.com/org/P/_git/R/pullrequest/4");
+    EXPECT_EQ(ops[1]["result"], (Json::array({{{"Id", "9"}, {"Anchor", nullptr}, {"Status", "Resolved"},
+                                               {"Comments", Json::array({{{"Id", "1"}, {"Author", {{"Id", ""}, {"DisplayName", "Unknown"}}},
+                                                                          {"Content", "Why?"}, {"PublishedAt", "2029-12-01T00:00:00+00:00"},
+                                                                          {"IsSystem", false}}})}}})));
+    EXPECT_EQ(ops[2]["result"], (Json{{"id", 10}, {"isDeleted", false},
+                                      {"comments", Json::array({{{"id", 1}, {"content", "New"}, {"publishedDate", "0001-01-01T00:00:00+00:00"},
+                                                                 {"isDeleted", false}}})}}));
+    EXPECT_EQ(ops[3], (Json{{"failure", {{"kind", 2}, {"message", "Azure DevOps could not find the pull request or repository, or it is "
+                                                                  "not visible to the signed-in user."}}}}));
+    EXPECT_EQ(ops[4], (Json{{"error", "The Azure DevOps records have no type AdoNothing."}}));
+    const Json credential{{"remote", "https://dev.azure.com/org/"}, {"allowInteractive", true},
+                          {"resource", "499b84ac-1321-427f-aa17-267ca6975798"}};
+    EXPECT_EQ(run.Output["credentials"].size(), 2u);
+    EXPECT_EQ(run.Output["credentials"][0], credential);
+    EXPECT_EQ(run.Output["requests"][3]["body"], R"({"comments":[{"content":"New"}]})");
+}
+
+TEST(AzureDevOpsProbeTest, SuppressedPromptsFailBeforeAnythingIsSent)
+{
+    const ProbeScriptFileRun run = RunScript(R"({"suppressPrompts": true, "tokens": [],
+      "ops": [["get-iterations", "https://dev.azure.com/org/P/_git/R/pullrequest/4"]]})");
+    ASSERT_EQ(run.ExitCode, 0) << run.Error.toStdString();
+    EXPECT_EQ(run.Output["ops"][0], (Json{{"failure", {{"kind", 1}, {"message", "Sign in to Azure DevOps to continue."}}}}));
+    EXPECT_EQ(run.Output["credentials"][0]["allowInteractive"], false);
+    EXPECT_TRUE(run.Output["requests"].empty());
+}
+
+} // namespace
+} // namespace velmor
