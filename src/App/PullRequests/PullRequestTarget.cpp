@@ -1,6 +1,6 @@
 #include "App/PullRequests/PullRequestTarget.h"
 
-#include <limits>
+#include "Foundation/AsciiNumber.h"
 
 namespace velmor {
 namespace {
@@ -9,19 +9,10 @@ std::optional<int> ParseNumber(QStringView text)
 {
     while (text.startsWith(QLatin1Char('#')))
         text = text.mid(1);
-    if (text.isEmpty())
-        return std::nullopt;
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > std::numeric_limits<int>::max())
-            return std::nullopt;
-    }
+    const std::optional<int> value = ParseAsciiInt32(text);
     if (value == 0)
         return std::nullopt;
-    return static_cast<int>(value);
+    return value;
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "Providers/AzureDevOps/AzureDevOpsUrls.h"
 
+#include "Foundation/AsciiNumber.h"
 #include "Providers/AzureDevOps/AzureDevOpsHosts.h"
 
 #include <QRegularExpression>
 
-#include <limits>
 
 namespace velmor {
 
@@ -53,22 +53,6 @@ bool IsPlainHostName(const QString& host)
                const char16_t u = c.unicode();
                return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-' || u == u'.';
            });
-}
-
-// A whole number of ASCII digits that fits a signed 32-bit integer.
-std::optional<int> ParseNumber(const QString& text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > std::numeric_limits<int>::max())
-            return std::nullopt;
-    }
-    return static_cast<int>(value);
 }
 
 std::optional<QUrl> AbsoluteUrl(const QString& text)
@@ -174,7 +158,7 @@ std::optional<AzureDevOpsUrls::ParsedAddress> AzureDevOpsUrls::ParseHttp(const Q
     std::optional<int> number;
     const QStringList rest = segments.mid(git + 2);
     if (rest.size() == 2 && rest[0].compare(QLatin1String("pullrequest"), Qt::CaseInsensitive) == 0)
-        number = ParseNumber(rest[1]);
+        number = ParseAsciiInt32(rest[1]);
     return ParsedAddress{Repository(organization, project, name, legacy), number};
 }
 

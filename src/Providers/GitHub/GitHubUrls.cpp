@@ -1,5 +1,6 @@
 #include "Providers/GitHub/GitHubUrls.h"
 
+#include "Foundation/AsciiNumber.h"
 #include "Auth/PublicGitHubHost.h"
 #include "Review/EnterpriseHosts.h"
 
@@ -49,22 +50,6 @@ bool EqualsAsciiIgnoringCase(const QString& a, QLatin1String b)
 bool IsPublicHost(const QString& host)
 {
     return host.compare(PublicGitHubHost, Qt::CaseInsensitive) == 0;
-}
-
-// A whole number of ASCII digits that fits a signed 32-bit integer.
-std::optional<int> ParseNumber(const QString& text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > std::numeric_limits<int>::max())
-            return std::nullopt;
-    }
-    return static_cast<int>(value);
 }
 
 std::optional<QUrl> AbsoluteUrl(const QString& text)
@@ -160,7 +145,7 @@ std::optional<PullRequestRef> GitHubUrls::ParsePullRequestUrl(const QUrl& url, c
     const QStringList segments = Segments(url);
     if (!host || segments.size() < 4 || !EqualsAsciiIgnoringCase(segments[2], QLatin1String("pull")))
         return std::nullopt;
-    const std::optional<int> number = ParseNumber(segments[3]);
+    const std::optional<int> number = ParseAsciiInt32(segments[3]);
     if (!number)
         return std::nullopt;
     return PullRequestRef{Repository(*host, segments[0], segments[1]), *number};
