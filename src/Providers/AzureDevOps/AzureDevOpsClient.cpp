@@ -2,7 +2,7 @@
 
 #include "Auth/AccessToken.h"
 #include "Auth/CredentialChain.h"
-#include "Auth/CredentialException.h"
+#include "Auth/ProviderCredentials.h"
 #include "Foundation/IOException.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Http/UnreachableReason.h"
@@ -51,7 +51,7 @@ QCoro::Task<std::optional<Json>> AzureDevOpsClient::SendCoreAsync(QString method
         if (attempt >= 2)
             throw Failure(Kind::CredentialFailure,
                           QStringLiteral("Azure DevOps rejected the available credentials. Sign in again and retry."));
-        const std::optional<AccessToken> token = co_await GetCredentialAsync(credentialRequest, stop);
+        const std::optional<AccessToken> token = co_await ProviderCredentials::GetAsync(&m_credentials, credentialRequest, stop);
         if (!token) {
             if (prompts.Suppressed())
                 throw Failure(Kind::SignInRequired, QStringLiteral("Sign in to Azure DevOps to continue."));
@@ -95,16 +95,7 @@ QCoro::Task<std::optional<Json>> AzureDevOpsClient::SendCoreAsync(QString method
         if (status == 203 || status == 401) {
             response->Discard();
             response.reset();
-            std::optional<QString> rejectFailure;
-            std::exception_ptr inner;
-            try {
-                co_await m_credentials.RejectAsync(credentialRequest, *token, stop);
-            } catch (const CredentialException& failure) {
-                rejectFailure = failure.Message();
-                inner = std::current_exception();
-            }
-            if (rejectFailure)
-                throw Failure(Kind::CredentialFailure, *rejectFailure, inner);
+            co_await ProviderCredentials::RejectAsync(&m_credentials, credentialRequest, *token, stop);
             continue;
         }
         if (status == 404) {
@@ -144,23 +135,6 @@ QCoro::Task<std::optional<Json>> AzureDevOpsClient::SendCoreAsync(QString method
             throw Failure(Kind::Failed, QStringLiteral("Azure DevOps returned an empty response."));
         co_return body;
     }
-}
-
-QCoro::Task<std::optional<AccessToken>> AzureDevOpsClient::GetCredentialAsync(CredentialRequest request, std::stop_token stop) const
-{
-    std::optional<AccessToken> token;
-    std::optional<QString> failure;
-    std::exception_ptr inner;
-    try {
-        std::optional<AccessToken> found = co_await m_credentials.GetAsync(std::move(request), stop);
-        token = std::move(found);
-    } catch (const CredentialException& credentialFailure) {
-        failure = credentialFailure.Message();
-        inner = std::current_exception();
-    }
-    if (failure)
-        throw Failure(Kind::CredentialFailure, *failure, inner);
-    co_return token;
 }
 
 QByteArray AzureDevOpsClient::Utf8Text(const QByteArray& body, const std::optional<QString>& contentType)

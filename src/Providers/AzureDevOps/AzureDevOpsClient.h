@@ -15,7 +15,6 @@
 
 namespace velmor {
 
-struct AccessToken;
 class CredentialChain;
 
 // Carries out one Azure DevOps REST request from end to end: a token from the credential
@@ -73,7 +72,6 @@ private:
     QCoro::Task<std::optional<Json>> SendCoreAsync(QString method, QUrl baseAddress, QString relativeAddress,
                                                    HttpContentFactory content, bool readBody, SignInPrompts prompts,
                                                    std::stop_token stop) const;
-    QCoro::Task<std::optional<AccessToken>> GetCredentialAsync(CredentialRequest request, std::stop_token stop) const;
 
     template <typename T>
     static T Decode(const Json& json, JsonBinding<T> answerType)

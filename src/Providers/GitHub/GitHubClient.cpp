@@ -2,7 +2,7 @@
 
 #include "Auth/AccessToken.h"
 #include "Auth/CredentialChain.h"
-#include "Auth/CredentialException.h"
+#include "Auth/ProviderCredentials.h"
 #include "Foundation/IOException.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Foundation/TimeProvider.h"
@@ -76,7 +76,7 @@ QCoro::Task<GitHubClient::RawAnswer> GitHubClient::SendCoreAsync(QString method,
     for (int attempt = 0;; ++attempt) {
         if (attempt >= 2)
             throw Failure(Kind::CredentialFailure, QStringLiteral("GitHub rejected the available credentials. Sign in again and retry."));
-        const std::optional<AccessToken> token = co_await GetCredentialAsync(credentialRequest, stop);
+        const std::optional<AccessToken> token = co_await ProviderCredentials::GetAsync(&m_credentials, credentialRequest, stop);
         if (!token) {
             if (prompts.Suppressed())
                 throw Failure(Kind::SignInRequired, QStringLiteral("Sign in to GitHub to continue."));
@@ -154,23 +154,6 @@ QCoro::Task<GitHubClient::RawAnswer> GitHubClient::SendCoreAsync(QString method,
             throw Failure(Kind::Failed, QStringLiteral("GitHub returned an empty response."));
         co_return answer;
     }
-}
-
-QCoro::Task<std::optional<AccessToken>> GitHubClient::GetCredentialAsync(CredentialRequest request, std::stop_token stop) const
-{
-    std::optional<AccessToken> token;
-    std::optional<QString> failure;
-    std::exception_ptr inner;
-    try {
-        std::optional<AccessToken> found = co_await m_credentials.GetAsync(std::move(request), stop);
-        token = std::move(found);
-    } catch (const CredentialException& credentialFailure) {
-        failure = credentialFailure.Message();
-        inner = std::current_exception();
-    }
-    if (failure)
-        throw Failure(Kind::CredentialFailure, *failure, inner);
-    co_return token;
 }
 
 QCoro::Task<PullRequestProviderException> GitHubClient::FailureAsync(HttpResponse response, std::optional<QString> refusal,

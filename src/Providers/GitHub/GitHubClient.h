@@ -147,7 +147,6 @@ private:
 
     QCoro::Task<RawAnswer> SendCoreAsync(QString method, QUrl url, HttpContentFactory content, bool readBody,
                                          std::optional<QString> refusal, SignInPrompts prompts, std::stop_token stop) const;
-    QCoro::Task<std::optional<AccessToken>> GetCredentialAsync(CredentialRequest request, std::stop_token stop) const;
     QCoro::Task<PullRequestProviderException> FailureAsync(HttpResponse response, std::optional<QString> refusal,
                                                             std::stop_token stop) const;
     int RateLimitMinutes(const std::optional<QString>& reset) const;

@@ -151,6 +151,19 @@ TEST(AzureDevOpsClientTest, ARefusedTokenIsRejectedAndTheRequestSentOnceMoreWith
     }
 }
 
+TEST(AzureDevOpsClientTest, ASourceThatCannotRejectATokenEndsTheCallWithItsSentence)
+{
+    AzureDevOpsTestBench bench;
+    bench.AddTokens(2);
+    bench.Tokens().FailReject(std::make_exception_ptr(CredentialException(QStringLiteral("The keyring is locked."))));
+    bench.Cloud().Add(Answer("GET", PullRequestTarget, 401));
+    const PullRequestProviderException failure = FailureOfGet(bench);
+    EXPECT_EQ(failure.Kind(), Kind::CredentialFailure);
+    EXPECT_EQ(failure.Message(), QStringLiteral("The keyring is locked."));
+    EXPECT_TRUE(failure.Inner());
+    EXPECT_EQ(bench.Cloud().RequestCount(), 1);
+}
+
 TEST(AzureDevOpsClientTest, WithoutATokenNothingIsSent)
 {
     struct Case

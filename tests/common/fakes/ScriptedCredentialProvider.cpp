@@ -58,6 +58,8 @@ QCoro::Task<void> ScriptedCredentialProvider::RejectAsync(CredentialRequest requ
 {
     co_await EnterAsync(stop);
     m_rejected.push_back(Rejection{std::move(request), std::move(token)});
+    if (m_rejectFailure)
+        std::rethrow_exception(m_rejectFailure);
 }
 
 QCoro::Task<void> ScriptedCredentialProvider::SignOutAsync(QUrl remote, std::stop_token stop)

@@ -36,6 +36,8 @@ public:
     void AddFailure(std::exception_ptr failure);
     // Makes every later SignOutAsync throw `failure`.
     void FailSignOut(std::exception_ptr failure) { m_signOutFailure = std::move(failure); }
+    // Makes every later RejectAsync throw `failure` once it has recorded the rejection.
+    void FailReject(std::exception_ptr failure) { m_rejectFailure = std::move(failure); }
 
     QString Name() const override { return m_name; }
     QCoro::Task<std::optional<AccessToken>> TryGetAsync(CredentialRequest request, std::stop_token stop) override;
@@ -51,6 +53,7 @@ private:
     std::vector<Answer> m_answers;
     size_t m_next = 0;
     std::exception_ptr m_signOutFailure;
+    std::exception_ptr m_rejectFailure;
     std::vector<CredentialRequest> m_requests;
     std::vector<Rejection> m_rejected;
     std::vector<QUrl> m_signedOut;
