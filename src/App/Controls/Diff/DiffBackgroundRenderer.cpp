@@ -7,7 +7,6 @@
 #include "App/Controls/Text/RowTextArea.h"
 
 #include <QFontMetricsF>
-#include <QTextLine>
 
 #include <algorithm>
 
@@ -61,11 +60,7 @@ void DiffBackgroundRenderer::DrawRanges(QPainter& painter, const RowTextArea& ar
     const QBrush* brush = palette.Get(highlights.Side == DiffSide::Right ? DiffPalette::Key::AddedHighlight : DiffPalette::Key::RemovedHighlight);
     if (!brush)
         return;
-    const QTextLayout& layout = area.LayoutFor(row);
-    if (layout.lineCount() == 0)
-        return;
-    const QTextLine line = layout.lineAt(0);
-    const int length = static_cast<int>(layout.text().size());
+    const int length = area.RowLength(row);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -76,8 +71,8 @@ void DiffBackgroundRenderer::DrawRanges(QPainter& painter, const RowTextArea& ar
         const int end = start + std::clamp(range.Length, 0, length - start);
         if (end <= start)
             continue;
-        const double left = area.TextX() + line.cursorToX(start);
-        const double right = area.TextX() + line.cursorToX(end);
+        const double left = area.ColumnX(row, start);
+        const double right = area.ColumnX(row, end);
         painter.drawRoundedRect(QRectF(left, rowRect.top(), right - left, rowRect.height()), 2, 2);
     }
     painter.restore();

@@ -123,12 +123,39 @@ std::vector<InlineCard*> DiffPane::ShowCards(const std::vector<InlineCard*>& car
     return givenUp;
 }
 
+void DiffPane::ShowHunkActions(std::vector<HunkBar> bars)
+{
+    for (const HunkBar& bar : m_hunkBars) {
+        if (bar.Widget)
+            bar.Widget->deleteLater();
+    }
+    m_hunkBars = std::move(bars);
+    for (const HunkBar& bar : m_hunkBars) {
+        if (bar.Widget)
+            bar.Widget->setParent(m_editor->viewport());
+    }
+    LayoutCards();
+}
+
 void DiffPane::LayoutCards()
 {
-    if (m_view.IsRebuilding() || !m_rows || m_cards.empty())
+    if (m_view.IsRebuilding() || !m_rows || (m_cards.empty() && m_hunkBars.empty()))
         return;
     const int lineHeight = LineHeight();
     const int scrollY = ScrollOffset().y();
+    for (const HunkBar& bar : m_hunkBars) {
+        if (!bar.Widget)
+            continue;
+        if (!HasRow(bar.HeaderRow)) {
+            bar.Widget->hide();
+            continue;
+        }
+        const QSize desired = bar.Widget->sizeHint();
+        const int y = m_editor->VisualTop(bar.HeaderRow) - scrollY;
+        bar.Widget->setGeometry(std::max(m_editor->viewport()->width() - desired.width() - HunkBarMargin, 0),
+                                y + (lineHeight - desired.height()) / 2, desired.width(), desired.height());
+        bar.Widget->show();
+    }
     const int width = std::max(m_editor->viewport()->width() - CardWidthAllowance, CardMinWidth);
     for (const QPointer<InlineCard>& card : m_cards) {
         if (!card)

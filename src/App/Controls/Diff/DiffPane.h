@@ -36,6 +36,8 @@ public:
     static constexpr int CardInset = 12;
     static constexpr int CardWidthAllowance = 32;
     static constexpr int CardMinWidth = 160;
+    // Hunk bars keep this far from the text area's right edge.
+    static constexpr int HunkBarMargin = 12;
 
     DiffPane(DiffSide side, DiffView& view, QWidget* parent);
     ~DiffPane() override;
@@ -66,6 +68,16 @@ public:
     // and unparented, not deleted: the diff control may hand them to the other pane.
     std::vector<InlineCard*> ShowCards(const std::vector<InlineCard*>& cards);
     const std::vector<QPointer<InlineCard>>& Cards() const { return m_cards; }
+    // A bar of hunk actions, placed at the right end of its header row.
+    struct HunkBar
+    {
+        QPointer<QWidget> Widget;
+        int HeaderRow = -1;
+    };
+    // Replaces the bars (the old ones are deleted) and lays out.
+    void ShowHunkActions(std::vector<HunkBar> bars);
+    const std::vector<HunkBar>& HunkActions() const { return m_hunkBars; }
+    // Places the cards over their rows and the bars on their header rows.
     void LayoutCards();
 
     // The syntax colours of a row's line; empty for folds, headers and rows without a line.
@@ -95,6 +107,7 @@ private:
     std::unique_ptr<DiffColorizer> m_colorizer;
     std::shared_ptr<const DiffPaneRows> m_rows;
     std::vector<QPointer<InlineCard>> m_cards;
+    std::vector<HunkBar> m_hunkBars;
 };
 
 } // namespace velmor

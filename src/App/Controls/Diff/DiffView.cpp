@@ -240,9 +240,15 @@ void DiffView::FlushRebuild()
 
 void DiffView::Rebuild(bool keepScrollPosition)
 {
+    // Anything but a card relayout starts a new burst of relayouts.
+    m_relayoutsInBurst = 0;
+    RebuildNow(keepScrollPosition);
+}
+
+void DiffView::RebuildNow(bool keepScrollPosition)
+{
     m_rebuildPending = false;
     m_pendingKeepsScroll = true;
-    m_relayoutsInBurst = 0;
     std::optional<QPoint> offset;
     if (keepScrollPosition && !m_panes.empty())
         offset = m_panes.front()->ScrollOffset();
@@ -295,8 +301,11 @@ void DiffView::RebuildPanes()
     }
     m_itemsById.clear();
     MarkRowItems(items, rows);
-    for (size_t i = 0; i < m_panes.size(); ++i)
+    for (size_t i = 0; i < m_panes.size(); ++i) {
         m_panes[i]->ShowRows(rows.empty() ? nullptr : rows[i]);
+        // The hunk buttons come with line staging; until then every pane has none.
+        m_panes[i]->ShowHunkActions({});
+    }
     UpdateHeader();
     m_minimap->Redraw();
     m_ruler->Redraw();
@@ -452,9 +461,9 @@ bool DiffView::event(QEvent* event)
 {
     if (event->type() == CardRelayoutEvent) {
         m_relayoutPending = false;
-        const int burst = m_relayoutsInBurst + 1;
-        Rebuild(true);
-        m_relayoutsInBurst = burst;
+        // Counted first: the cards laid out by this rebuild may ask again.
+        ++m_relayoutsInBurst;
+        RebuildNow(true);
         return true;
     }
     if (event->type() == QEvent::ParentChange) {

@@ -166,6 +166,7 @@ protected:
 
 private:
     void ScheduleRebuild(bool keepScrollPosition);
+    void RebuildNow(bool keepScrollPosition);
     void RebuildPanes();
     void EnsurePanes(int count);
     std::vector<InlineCard*> ShowCards(const DiffInlineItemList& items);

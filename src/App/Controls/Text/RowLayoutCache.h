@@ -8,24 +8,38 @@
 
 namespace velmor {
 
+// A row's laid-out text: the whole row, or for a very long row the slice around the
+// horizontal scroll position.
+struct RowLayout
+{
+    std::unique_ptr<QTextLayout> Layout;
+    // The row's character where the layout starts, and the row's full length.
+    int Start = 0;
+    int Length = 0;
+};
+
 // The laid-out text of the rows painted lately, so that scrolling lays out only the rows
 // that come into view. Bounded: when full it starts again (the rows on screen are laid
 // out anew at the next paint).
 class RowLayoutCache
 {
 public:
-    using Builder = std::function<std::unique_ptr<QTextLayout>(int row)>;
+    // Makes the layout of a row.
+    using Builder = std::function<RowLayout(int row)>;
+    // Where the layout of a row of that length must start now.
+    using StartFor = std::function<int(int length)>;
 
     // Rows kept at most; a few screens of rows.
     static constexpr size_t Capacity = 2048;
 
-    const QTextLayout& Get(int row, const Builder& build);
-    const QTextLayout* Find(int row) const;
+    // The row's layout, made when there is none or it holds another slice than `startFor`
+    // wants.
+    const RowLayout& Get(int row, const StartFor& startFor, const Builder& build);
     void Clear() { m_layouts.clear(); }
     size_t Size() const { return m_layouts.size(); }
 
 private:
-    std::unordered_map<int, std::unique_ptr<QTextLayout>> m_layouts;
+    std::unordered_map<int, RowLayout> m_layouts;
 };
 
 } // namespace velmor

@@ -130,39 +130,67 @@ void RowTextArea::SetScrollOffset(QPoint offset)
     verticalScrollBar()->setValue(offset.y());
 }
 
-const QTextLayout& RowTextArea::LayoutFor(int row) const
+const RowLayout& RowTextArea::LaidOut(int row) const
 {
-    const QTextLayout& layout = m_layouts.Get(row, [this](int r) { return BuildLayout(r); });
-    WidenFor(layout);
-    return layout;
+    const RowLayout& laidOut = m_layouts.Get(row, [this](int length) { return StartFor(length); }, [this](int r) { return BuildLayout(r); });
+    WidenFor(laidOut);
+    return laidOut;
 }
 
-std::unique_ptr<QTextLayout> RowTextArea::BuildLayout(int row) const
+int RowTextArea::StartFor(int length) const
+{
+    if (length <= LongRowLimit)
+        return 0;
+    const int firstColumn = static_cast<int>(horizontalScrollBar()->value() / m_charWidth);
+    return std::max(0, (firstColumn / SliceChars - 1) * SliceChars);
+}
+
+RowLayout RowTextArea::BuildLayout(int row) const
 {
     const QString text = m_source && row >= 0 && row < m_source->RowCount() ? m_source->RowText(row) : QString();
-    auto layout = std::make_unique<QTextLayout>(text, m_font);
-    layout->setCacheEnabled(true);
-    layout->setTextOption(m_textOption);
+    RowLayout laidOut;
+    laidOut.Length = static_cast<int>(text.size());
+    laidOut.Start = StartFor(laidOut.Length);
+    const bool sliced = laidOut.Length > LongRowLimit;
+    const int sliceLength = sliced ? std::min(3 * SliceChars, laidOut.Length - laidOut.Start) : laidOut.Length;
+    laidOut.Layout = std::make_unique<QTextLayout>(sliced ? text.mid(laidOut.Start, sliceLength) : text, m_font);
+    QTextLayout& layout = *laidOut.Layout;
+    layout.setCacheEnabled(true);
+    layout.setTextOption(m_textOption);
     if (m_source && !text.isEmpty()) {
         QList<QTextLayout::FormatRange> formats = m_source->RowFormats(row);
         for (const ILineTransformer* transformer : m_transformers)
             transformer->Transform(row, text, formats);
+        if (sliced) {
+            // Formats of the whole row, moved into the slice and cut to it.
+            QList<QTextLayout::FormatRange> inSlice;
+            for (QTextLayout::FormatRange range : formats) {
+                const int start = std::max(range.start - laidOut.Start, 0);
+                const int end = std::min(range.start + range.length - laidOut.Start, sliceLength);
+                if (end > start) {
+                    range.start = start;
+                    range.length = end - start;
+                    inSlice.append(range);
+                }
+            }
+            formats = std::move(inSlice);
+        }
         if (!formats.isEmpty())
-            layout->setFormats(formats);
+            layout.setFormats(formats);
     }
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
     if (line.isValid())
         line.setPosition(QPointF(0, 0));
-    layout->endLayout();
-    return layout;
+    layout.endLayout();
+    return laidOut;
 }
 
-void RowTextArea::WidenFor(const QTextLayout& layout) const
+void RowTextArea::WidenFor(const RowLayout& laidOut) const
 {
-    if (layout.lineCount() == 0)
+    if (laidOut.Layout->lineCount() == 0)
         return;
-    const double width = layout.lineAt(0).naturalTextWidth();
+    const double width = laidOut.Start * m_charWidth + laidOut.Layout->lineAt(0).naturalTextWidth();
     if (width > m_widestLaidOut) {
         m_widestLaidOut = width;
         m_rangesStale = true;
@@ -171,10 +199,11 @@ void RowTextArea::WidenFor(const QTextLayout& layout) const
 
 double RowTextArea::ColumnX(int row, int column) const
 {
-    const QTextLayout& layout = LayoutFor(row);
-    if (layout.lineCount() == 0)
-        return TextX();
-    return TextX() + layout.lineAt(0).cursorToX(column);
+    const RowLayout& laidOut = LaidOut(row);
+    const int local = column - laidOut.Start;
+    if (laidOut.Layout->lineCount() == 0 || local < 0 || local > laidOut.Layout->text().size())
+        return TextX() + column * m_charWidth;
+    return TextX() + laidOut.Start * m_charWidth + laidOut.Layout->lineAt(0).cursorToX(local);
 }
 
 RowPosition RowTextArea::PositionAt(QPoint viewportPoint) const
@@ -182,10 +211,10 @@ RowPosition RowTextArea::PositionAt(QPoint viewportPoint) const
     if (RowCount() == 0)
         return {};
     const int row = RowAt(viewportPoint.y() + verticalScrollBar()->value());
-    const QTextLayout& layout = LayoutFor(row);
-    if (layout.lineCount() == 0)
+    const RowLayout& laidOut = LaidOut(row);
+    if (laidOut.Layout->lineCount() == 0)
         return {row, 0};
-    return {row, layout.lineAt(0).xToCursor(viewportPoint.x() - TextX())};
+    return {row, laidOut.Start + laidOut.Layout->lineAt(0).xToCursor(viewportPoint.x() - TextX() - laidOut.Start * m_charWidth)};
 }
 
 void RowTextArea::Select(RowPosition anchor, RowPosition caret)
@@ -265,33 +294,30 @@ void RowTextArea::paintEvent(QPaintEvent* event)
     painter.setPen(m_textColor);
     for (int row = first; row <= last; ++row) {
         const QRectF rowRect(0, VisualTop(row) - scrollY, width, m_lineHeight);
-        const QTextLayout& layout = LayoutFor(row);
+        const RowLayout& laidOut = LaidOut(row);
         for (IBackgroundRenderer* renderer : m_renderers)
             renderer->DrawBackground(painter, *this, row, rowRect);
         if (HasSelection())
-            PaintSelection(painter, row, rowRect, layout);
+            PaintSelection(painter, row, rowRect);
         painter.setPen(m_textColor);
-        layout.draw(&painter, QPointF(TextX(), rowRect.top()));
-        if (caretShown && row == m_caret.Row && layout.lineCount() > 0) {
-            const double x = TextX() + layout.lineAt(0).cursorToX(m_caret.Column);
-            painter.fillRect(QRectF(x, rowRect.top(), 1, m_lineHeight), m_textColor);
-        }
+        laidOut.Layout->draw(&painter, QPointF(TextX() + laidOut.Start * m_charWidth, rowRect.top()));
+        if (caretShown && row == m_caret.Row)
+            painter.fillRect(QRectF(ColumnX(row, m_caret.Column), rowRect.top(), 1, m_lineHeight), m_textColor);
     }
     // Widening the range may show a scroll bar, which resizes the viewport: not while painting.
     if (m_rangesStale)
         QMetaObject::invokeMethod(this, [this] { if (m_rangesStale) UpdateScrollRanges(); }, Qt::QueuedConnection);
 }
 
-void RowTextArea::PaintSelection(QPainter& painter, int row, const QRectF& rowRect, const QTextLayout& layout) const
+void RowTextArea::PaintSelection(QPainter& painter, int row, const QRectF& rowRect) const
 {
     const RowPosition start = std::min(m_anchor, m_caret);
     const RowPosition end = std::max(m_anchor, m_caret);
-    if (row < start.Row || row > end.Row || layout.lineCount() == 0)
+    if (row < start.Row || row > end.Row)
         return;
-    const QTextLine line = layout.lineAt(0);
-    const double left = row == start.Row ? TextX() + line.cursorToX(start.Column) : TextX();
+    const double left = row == start.Row ? ColumnX(row, start.Column) : TextX();
     // A selection that goes on past this row covers the rest of it.
-    const double right = row == end.Row ? TextX() + line.cursorToX(end.Column) : rowRect.right();
+    const double right = row == end.Row ? ColumnX(row, end.Column) : rowRect.right();
     if (right > left)
         painter.fillRect(QRectF(left, rowRect.top(), right - left, rowRect.height()), m_selectionColor);
 }

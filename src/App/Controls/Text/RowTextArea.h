@@ -41,6 +41,12 @@ public:
     // Space between the margins and column 0.
     static constexpr int TextPadding = 4;
     static constexpr int TabColumns = 4;
+    // Rows longer than this are laid out a slice at a time around the horizontal scroll
+    // position (three blocks of `SliceChars`, starting a block before the first column in
+    // view), so that a megabyte line costs about a screenful of layout. Slices are placed at
+    // their first column × `CharWidth()`.
+    static constexpr int LongRowLimit = 10'000;
+    static constexpr int SliceChars = 4'096;
 
     explicit RowTextArea(QWidget* parent = nullptr);
     ~RowTextArea() override;
@@ -78,8 +84,12 @@ public:
     QPoint ScrollOffset() const;
     void SetScrollOffset(QPoint offset);
 
-    // The laid-out text of a row (with the transformers' formats), made on first use.
-    const QTextLayout& LayoutFor(int row) const;
+    // The laid-out text of a row (with the transformers' formats), made on first use; for a
+    // long row, the slice in view.
+    const RowLayout& LaidOut(int row) const;
+    const QTextLayout& LayoutFor(int row) const { return *LaidOut(row).Layout; }
+    // The length of a row's whole text.
+    int RowLength(int row) const { return LaidOut(row).Length; }
     // The viewport x of a character offset of a row.
     double ColumnX(int row, int column) const;
     RowPosition PositionAt(QPoint viewportPoint) const;
@@ -116,10 +126,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    std::unique_ptr<QTextLayout> BuildLayout(int row) const;
+    RowLayout BuildLayout(int row) const;
+    int StartFor(int length) const;
     void UpdateScrollRanges();
-    void WidenFor(const QTextLayout& layout) const;
-    void PaintSelection(QPainter& painter, int row, const QRectF& rowRect, const QTextLayout& layout) const;
+    void WidenFor(const RowLayout& laidOut) const;
+    void PaintSelection(QPainter& painter, int row, const QRectF& rowRect) const;
     void UpdateRows(int first, int last);
     void LayoutMarginStrip();
 

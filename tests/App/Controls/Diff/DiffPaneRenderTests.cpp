@@ -305,5 +305,33 @@ TEST_F(DiffPaneNotesTest, TheColorizerColoursDecorationsAndAppliesSyntaxSpans)
     EXPECT_TRUE(formatsOf(added).isEmpty());
 }
 
+TEST_F(DiffPaneNotesTest, AThemeSwitchRecoloursThePanesInPlace)
+{
+    QStringList right = Lines(10);
+    right[4] = QStringLiteral("changed");
+    view.SetDiff(DiffOf(Lines(10), right));
+    test::SettleView();
+    const QPointer<DiffPane> pane = view.Panes().at(1);
+    const auto colourOfAddedRow = [&] {
+        RowTextArea& editor = pane->Editor();
+        const DiffPaneRows& rows = *pane->Rows();
+        int row = 0;
+        while (rows.EffectiveKind(row) != DiffLineKind::Added)
+            ++row;
+        const QImage image = editor.viewport()->grab().toImage();
+        return image.pixelColor(image.width() - 3, editor.VisualTop(row) + editor.LineHeight() / 2);
+    };
+    const auto expected = [&] {
+        return Composited(registry->Brush(ResourceKeys::DiffAddedBackground).color(), registry->Brush(ResourceKeys::EditorBackground).color());
+    };
+    EXPECT_TRUE(Near(colourOfAddedRow(), expected()));
+
+    registry->SetPreference(ThemePreference::Dark);
+    test::SettleView();
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(view.Panes().at(1), pane.data());
+    EXPECT_TRUE(Near(colourOfAddedRow(), expected())) << colourOfAddedRow().name().toStdString();
+}
+
 } // namespace
 } // namespace velmor

@@ -309,5 +309,60 @@ TEST_F(DiffViewTest, TheHeaderSumsUpTheChange)
     EXPECT_FALSE(info.CanComment);
 }
 
+// A card that needs more rows when it is short and fewer when it is tall, as a card can
+// when a scroll bar inside it comes and goes with its height.
+class OscillatingCard final : public InlineCard
+{
+public:
+    explicit OscillatingCard(DiffInlineItemPtr item)
+        : InlineCard(std::move(item), {})
+    {
+    }
+
+    int RowsAt(int, double lineHeight) const override { return height() > 2 * lineHeight ? 2 : 3; }
+    int EstimateRows() const override { return 2; }
+};
+
+TEST_F(DiffViewTest, CardsThatKeepChangingTheirRowsCauseAtMostThreeRelayouts)
+{
+    QPointer<InlineCard> card;
+    view->SetCardSource([&card](const FileDiffPtr&, const DiffInlineItemList& items) {
+        if (!card)
+            card = new OscillatingCard(items.front());
+        return std::vector<InlineCard*>{card.data()};
+    });
+    view->SetInlineItems(std::make_shared<DiffInlineItemList>(DiffInlineItemList{CardItem(QStringLiteral("c"), DiffSide::Left, 2)}));
+    view->SetFilePath(QStringLiteral("a.txt"));
+    view->SetDiff(DiffOf(Lines(20), Lines(21)));
+    const int before = view->RebuildCount();
+    ASSERT_TRUE(test::Settle(QDeadlineTimer(10'000)));
+    EXPECT_GE(view->RebuildCount() - before, 2);
+    EXPECT_LE(view->RebuildCount() - before, 1 + DiffView::MaxRelayoutsInBurst);
+}
+
+TEST_F(DiffViewTest, HunkBarsSitAtTheRightEndOfTheirHeaderRowsAndHideWithoutIt)
+{
+    view->resize(900, 160);
+    view->SetCollapseUnchanged(true);
+    ShowFile(QStringLiteral("a.txt"), 100, 50);
+    DiffPane& pane = *view->Panes().at(1);
+    int header = 0;
+    while (!pane.Rows()->Row(header).IsHunkHeader())
+        ++header;
+    auto* bar = new QLabel(QStringLiteral("Stage hunk"));
+    auto* stray = new QLabel(QStringLiteral("Gone"));
+    pane.ShowHunkActions({{bar, header}, {stray, 10'000}});
+    RowTextArea& editor = pane.Editor();
+    EXPECT_EQ(bar->parentWidget(), editor.viewport());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry().right() + 1, editor.viewport()->width() - DiffPane::HunkBarMargin);
+    EXPECT_EQ(bar->y(), editor.VisualTop(header) + (editor.LineHeight() - bar->sizeHint().height()) / 2);
+    EXPECT_FALSE(stray->isVisible());
+
+    editor.verticalScrollBar()->setValue(editor.LineHeight());
+    ASSERT_EQ(editor.ScrollOffset().y(), editor.LineHeight());
+    EXPECT_EQ(bar->y(), editor.VisualTop(header) - editor.LineHeight() + (editor.LineHeight() - bar->sizeHint().height()) / 2);
+}
+
 } // namespace
 } // namespace velmor

@@ -116,5 +116,35 @@ TEST_F(RowTextAreaTest, APressHandlerTakesThePressFirst)
     EXPECT_FALSE(area.HasSelection());
 }
 
+TEST(RowTextAreaLongRowTest, AMegabyteRowIsLaidOutASliceAtATimeWhereItIsInView)
+{
+    class OneLongRow final : public IRowSource
+    {
+    public:
+        int RowCount() const override { return 3; }
+        QString RowText(int row) const override { return row == 1 ? text : QStringLiteral("short"); }
+        int LongestRow() const override { return static_cast<int>(text.size()); }
+        QString text = QString(1'000'000, QLatin1Char('x'));
+    } rows;
+    RowTextArea area;
+    area.resize(400, 200);
+    area.ShowRows(&rows);
+    area.show();
+    test::Settle();
+
+    EXPECT_EQ(area.RowLength(1), 1'000'000);
+    EXPECT_LE(area.LayoutFor(1).text().size(), 3 * RowTextArea::SliceChars);
+    const double width = area.CharWidth();
+    area.horizontalScrollBar()->setValue(static_cast<int>(500'000 * width));
+    test::Settle();
+    const RowLayout& slice = area.LaidOut(1);
+    EXPECT_LE(slice.Start, 500'000);
+    EXPECT_GT(slice.Start + slice.Layout->text().size(), 500'000 + 400 / width);
+    // Columns in view sit where a monospaced row puts them, and a click finds them again.
+    EXPECT_NEAR(area.ColumnX(1, 500'010), area.TextX() + 500'010 * width, 1.0);
+    const QPoint at(static_cast<int>(area.ColumnX(1, 500'010)) + 1, area.LineHeight() + area.LineHeight() / 2);
+    EXPECT_EQ(area.PositionAt(at).Column, 500'010);
+}
+
 } // namespace
 } // namespace velmor
