@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-httpserver-dev qcoro-qt6-dev qtkeychain-qt6-dev
   nlohmann-json3-dev rapidjson-dev libcli11-dev libmd4c-dev libonig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core dbus-daemon
+  fonts-dejavu-core fonts-inter fonts-hack fonts-noto-core fonts-noto-color-emoji dbus-daemon
   libsecret-1-0 gnome-keyring
   openssh-client
 )

@@ -4,6 +4,7 @@
 #include "App/Agents/ReviewAgentCommands.h"
 #include "App/Agents/SuggestionEndpoint.h"
 #include "App/Agents/SuggestionPipe.h"
+#include "App/Platform/PlatformTheme.h"
 #include "App/PullRequests/PullRequestLocator.h"
 #include "App/Reviews/JsonReviewStateStore.h"
 #include "App/Settings/JsonSettingsStore.h"
@@ -37,6 +38,15 @@ ServiceCollection& AddVelmorApp(ServiceCollection& services, const LaunchOptions
         },
         DependenciesOf<InstanceRegistry, TimeProvider>());
     services.TryAddSingleton<IGitConfig, GlobalGitConfig>();
+    // The look is chosen once, when the application first asks for it: the command line's,
+    // else the stored setting's, else Windows. The settings are read afresh then.
+    services.TryAddSingleton<PlatformTheme>(
+        [](ServiceProvider& provider) {
+            const auto launch = provider.Get<LaunchOptions>();
+            const AppSettings settings = CurrentSettings(*provider.Get<ISettingsStore>());
+            return std::make_shared<PlatformTheme>(PlatformTheme::Resolve(launch->UiStyle, settings.PlatformStyleOverride));
+        },
+        DependenciesOf<LaunchOptions, ISettingsStore>());
     return services;
 }
 

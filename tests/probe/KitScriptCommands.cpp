@@ -2,6 +2,7 @@
 // by line from standard input.
 #include "ProbeArgs.h"
 #include "ProbeRegistry.h"
+#include "ProbeTheme.h"
 #include "ScriptRoots.h"
 #include "ScriptSession.h"
 #include "ScriptUi.h"
@@ -65,16 +66,19 @@ const ProbeRegistration vm("vm", "vm --demo [--now ISO] < SCRIPT", [](QStringLis
 });
 
 const ProbeRegistration ui(
-    "ui", "ui --demo [--now ISO] [--size WxH] < SCRIPT",
+    "ui", "ui --demo [--now ISO] [--size WxH] [--look windows|mac|kde] [--theme light|dark|system] < SCRIPT",
     [](QStringList arguments) -> QCoro::Task<int> {
         ProbeArgs args(std::move(arguments));
         ManualTimeProvider time(ParseNow(args));
         const QSize size = ParseScriptSize(args.Option(QStringLiteral("--size")).value_or(QStringLiteral("800x600")));
+        ScriptTheme theme(args);
+        co_await theme.StartAsync();
         QObject owner;
         ScriptSession session(nullptr, &time);
         const ScriptRoot root = StartRoot(args, ScriptRoots::Views(), "ui", &time, &owner, session);
         ScriptUi frame(root.View, size);
         frame.AddWords(session);
+        theme.AddWords(session);
         session.Settle();
         co_return session.Run();
     },

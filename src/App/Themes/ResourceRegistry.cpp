@@ -2,6 +2,7 @@
 
 #include "App/Themes/Controls.h"
 #include "App/Themes/DefaultThemeResources.h"
+#include "App/Themes/EmbeddedFonts.h"
 #include "App/Themes/ResourceKeys.h"
 #include "App/Themes/ResourceText.h"
 #include "Foundation/ArgumentException.h"
@@ -13,6 +14,8 @@
 namespace velmor {
 
 namespace {
+
+ResourceRegistry* current = nullptr;
 
 constexpr QStringView DefaultFamily = u"$Default";
 // Logical pixels to points at the 96-pixels-per-inch reference, so that 12.5 px survives.
@@ -38,7 +41,7 @@ QString ResolveFamily(const QString& names)
     for (const QString& name : names.split(u',', Qt::SkipEmptyParts)) {
         const QString family = name.trimmed();
         if (family == DefaultFamily)
-            return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+            return EmbeddedFonts::DefaultFamily();
         if (installed.contains(family, Qt::CaseInsensitive))
             return family;
     }
@@ -56,7 +59,21 @@ ResourceRegistry::ResourceRegistry(std::shared_ptr<ResourceDictionary> applicati
 {
 }
 
-ResourceRegistry::~ResourceRegistry() = default;
+ResourceRegistry::~ResourceRegistry()
+{
+    if (current == this)
+        current = nullptr;
+}
+
+ResourceRegistry* ResourceRegistry::Current()
+{
+    return current;
+}
+
+void ResourceRegistry::SetCurrent(ResourceRegistry* registry)
+{
+    current = registry;
+}
 
 ResourceRegistry::Found ResourceRegistry::Search(QStringView key, ThemeVariant variant) const
 {

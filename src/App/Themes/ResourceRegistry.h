@@ -35,7 +35,13 @@ public:
     explicit ResourceRegistry(std::shared_ptr<ResourceDictionary> application, QObject* parent = nullptr);
     ~ResourceRegistry() override;
 
+    // The application's registry, which controls that paint from resources read (null
+    // before the start set one, and again once it is destroyed). UI thread only.
+    static ResourceRegistry* Current();
+    static void SetCurrent(ResourceRegistry* registry);
+
     ResourceDictionary& Application() { return *m_application; }
+    const ResourceDictionary& Application() const { return *m_application; }
     const ResourceDictionary& ControlsDictionary() const { return *m_controls; }
     const ResourceDictionary& DefaultLayer() const { return *m_default; }
 

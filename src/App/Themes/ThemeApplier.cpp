@@ -23,6 +23,25 @@ QColor Composite(const QColor& ground, const QColor& top)
 
 } // namespace
 
+constexpr ThemeApplier::RoleKey Roles[] = {
+    {QPalette::Window, ResourceKeys::ShellBackground},
+    {QPalette::WindowText, ResourceKeys::TextPrimaryBrush},
+    {QPalette::Text, ResourceKeys::TextPrimaryBrush},
+    {QPalette::ButtonText, ResourceKeys::TextPrimaryBrush},
+    {QPalette::Base, ResourceKeys::EditorBackground},
+    {QPalette::AlternateBase, ResourceKeys::CardBackground},
+    {QPalette::Button, ResourceKeys::ControlFillBrush},
+    {QPalette::Highlight, ResourceKeys::AccentBrush},
+    {QPalette::HighlightedText, ResourceKeys::OnAccentBrush},
+    {QPalette::PlaceholderText, ResourceKeys::TextTertiaryBrush},
+    {QPalette::Link, ResourceKeys::DiffLinkForeground},
+};
+
+std::span<const ThemeApplier::RoleKey> ThemeApplier::RoleKeys()
+{
+    return Roles;
+}
+
 ThemeApplier::ThemeApplier(const ResourceRegistry& registry, QObject* parent)
     : QObject(parent)
     , m_registry(registry)
@@ -41,21 +60,8 @@ QPalette ThemeApplier::PaletteFor(const ResourceRegistry& registry)
         const QColor color = registry.Color(key);
         return color.alpha() == 255 ? color : Composite(ground, color);
     };
-    const std::pair<QPalette::ColorRole, QStringView> roles[] = {
-        {QPalette::Window, ResourceKeys::ShellBackground},
-        {QPalette::WindowText, ResourceKeys::TextPrimaryBrush},
-        {QPalette::Text, ResourceKeys::TextPrimaryBrush},
-        {QPalette::ButtonText, ResourceKeys::TextPrimaryBrush},
-        {QPalette::Base, ResourceKeys::EditorBackground},
-        {QPalette::AlternateBase, ResourceKeys::CardBackground},
-        {QPalette::Button, ResourceKeys::ControlFillBrush},
-        {QPalette::Highlight, ResourceKeys::AccentBrush},
-        {QPalette::HighlightedText, ResourceKeys::OnAccentBrush},
-        {QPalette::PlaceholderText, ResourceKeys::TextTertiaryBrush},
-        {QPalette::Link, ResourceKeys::DiffLinkForeground},
-    };
     QPalette palette = QApplication::style()->standardPalette();
-    for (const auto& [role, key] : roles)
+    for (const auto& [role, key] : Roles)
         palette.setColor(role, opaque(key));
     return palette;
 }

@@ -2,6 +2,9 @@
 
 #include <QObject>
 #include <QPalette>
+#include <QStringView>
+
+#include <span>
 
 namespace velmor {
 
@@ -23,6 +26,14 @@ public:
     // laid over the layer over the shell, as they show on screen, because palette roles
     // are drawn on surfaces that do not blend.
     static QPalette PaletteFor(const ResourceRegistry& registry);
+
+    // The palette roles the registry sets, in order, with the key each takes.
+    struct RoleKey
+    {
+        QPalette::ColorRole Role;
+        QStringView Key;
+    };
+    static std::span<const RoleKey> RoleKeys();
 
 private:
     void Apply();

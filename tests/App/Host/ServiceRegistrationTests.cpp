@@ -6,6 +6,7 @@
 #include "App/Agents/SuggestionEndpoint.h"
 #include "App/AppBuild.h"
 #include "App/BuildStamp.h"
+#include "App/Platform/PlatformTheme.h"
 #include "App/PullRequests/PullRequestLocator.h"
 #include "App/Reviews/IReviewStateStore.h"
 #include "App/Settings/JsonSettingsStore.h"
@@ -64,6 +65,40 @@ TEST(ServiceRegistrationTest, TheSettingsEnterpriseHostsReachTheProvidersSet)
     EXPECT_TRUE(hosts->Contains(QStringLiteral("GHE.example.com")));
     EXPECT_TRUE(hosts->Contains(QStringLiteral("code.corp.test")));
     EXPECT_FALSE(hosts->Contains(QStringLiteral("github.com")));
+}
+
+TEST(ServiceRegistrationTest, TheLookIsTheCommandLinesThenTheStoredSettingsThenWindows)
+{
+    struct Case
+    {
+        const char* Name;
+        std::optional<PlatformStyle> CommandLine;
+        std::optional<PlatformStyle> Setting;
+        PlatformStyle Expected;
+    };
+    const Case cases[] = {
+        {"neither", std::nullopt, std::nullopt, PlatformStyle::Windows},
+        {"the command line wins", PlatformStyle::Mac, PlatformStyle::Kde, PlatformStyle::Mac},
+        {"the setting alone", std::nullopt, PlatformStyle::Kde, PlatformStyle::Kde},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.Name);
+        QTemporaryDir configHome;
+        JsonSettingsStore(QDir(configHome.path()).filePath(QStringLiteral("Orbesk/Velmor"))).Update([&](const AppSettings& settings) {
+            AppSettings changed = settings;
+            changed.PlatformStyleOverride = row.Setting;
+            return changed;
+        });
+        test::ScopedEnvironment environment;
+        environment.Set("XDG_CONFIG_HOME", configHome.path());
+        LaunchOptions options = LaunchOptions::Default();
+        options.UiStyle = row.CommandLine;
+
+        const std::unique_ptr<ServiceProvider> services = Program::BuildServices(options);
+        const std::shared_ptr<PlatformTheme> theme = services->Get<PlatformTheme>();
+        EXPECT_EQ(theme->Platform(), row.Expected);
+        EXPECT_EQ(services->Get<PlatformTheme>(), theme);
+    }
 }
 
 TEST(ServiceRegistrationTest, EveryServiceOfTheRunIsThereOnceWithOneTimeProvider)

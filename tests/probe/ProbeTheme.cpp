@@ -1,0 +1,117 @@
+#include "ProbeTheme.h"
+
+#include "App/Platform/AppTheme.h"
+#include "Foundation/VelmorException.h"
+#include "ScriptSession.h"
+
+#include <QDBusConnection>
+
+namespace velmor::probe {
+
+PlatformStyle ParseLook(const QString& text, bool numbers)
+{
+    if (text == u"windows")
+        return PlatformStyle::Windows;
+    if (text == u"mac")
+        return PlatformStyle::Mac;
+    if (text == u"kde")
+        return PlatformStyle::Kde;
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (numbers && ok)
+        return static_cast<PlatformStyle>(number);
+    throw VelmorException(QStringLiteral("'%1' is not a look: windows, mac or kde.").arg(text));
+}
+
+ThemeVariant ParseVariant(const QString& text)
+{
+    if (text == u"light")
+        return ThemeVariant::Light;
+    if (text == u"dark")
+        return ThemeVariant::Dark;
+    throw VelmorException(QStringLiteral("'%1' is not a variant: light or dark.").arg(text));
+}
+
+ThemePreference ParseThemePreference(const QString& text)
+{
+    if (text == u"system")
+        return ThemePreference::System;
+    return ParseVariant(text) == ThemeVariant::Dark ? ThemePreference::Dark : ThemePreference::Light;
+}
+
+std::unique_ptr<ResourceRegistry> RegistryFromArgs(ProbeArgs& args)
+{
+    const PlatformStyle look = ParseLook(args.Option(QStringLiteral("--look")).value_or(QStringLiteral("windows")));
+    const ThemeVariant variant = ParseVariant(args.Option(QStringLiteral("--variant")).value_or(QStringLiteral("light")));
+    auto registry = std::make_unique<ResourceRegistry>(
+        AppTheme::CreateApplicationResources(PlatformTheme::Resolve(look, std::nullopt)));
+    registry->SetPreference(variant == ThemeVariant::Dark ? ThemePreference::Dark : ThemePreference::Light);
+    return registry;
+}
+
+} // namespace velmor::probe
+
+namespace velmor::probe {
+
+namespace {
+
+ScriptTheme* scriptTheme = nullptr;
+std::unique_ptr<AppTheme> appTheme;
+PlatformStyle scriptLook = PlatformStyle::Windows;
+
+} // namespace
+
+ScriptTheme::ScriptTheme(ProbeArgs& args)
+{
+    if (const std::optional<QString> look = args.Option(QStringLiteral("--look")))
+        m_look = ParseLook(*look);
+    if (const std::optional<QString> theme = args.Option(QStringLiteral("--theme")))
+        m_preference = ParseThemePreference(*theme);
+    scriptTheme = this;
+    scriptLook = m_look.value_or(PlatformStyle::Windows);
+    if (m_look || m_preference)
+        Require()->SetPreference(m_preference.value_or(ThemePreference::Light));
+}
+
+ScriptTheme::~ScriptTheme()
+{
+    appTheme.reset();
+    scriptTheme = nullptr;
+}
+
+AppTheme* ScriptTheme::Require()
+{
+    if (!scriptTheme)
+        return nullptr;
+    if (!appTheme) {
+        appTheme = std::make_unique<AppTheme>(PlatformTheme::Resolve(scriptLook, std::nullopt));
+        appTheme->SetPreference(ThemePreference::Light);
+    }
+    return appTheme.get();
+}
+
+QCoro::Task<> ScriptTheme::StartAsync()
+{
+    if (m_preference == ThemePreference::System)
+        co_await Require()->FollowSystemAsync(QDBusConnection::sessionBus(), {});
+}
+
+void ScriptTheme::AddWords(ScriptSession& session)
+{
+    session.AddWord(QStringLiteral("theme"), [](ScriptSession&, const QString& rest) {
+        Require()->SetPreference(ParseThemePreference(rest));
+    });
+    session.AddWord(QStringLiteral("code-font-size"), [](ScriptSession&, const QString& rest) {
+        if (rest == u"none") {
+            Require()->SetCodeFontSize(std::nullopt);
+            return;
+        }
+        bool ok = false;
+        const double size = rest.toDouble(&ok);
+        if (!ok)
+            throw VelmorException(QStringLiteral("'%1' is not a code font size.").arg(rest));
+        Require()->SetCodeFontSize(size);
+    });
+}
+
+} // namespace velmor::probe

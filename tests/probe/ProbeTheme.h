@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ProbeArgs.h"
+
+#include "App/Settings/PlatformStyle.h"
+#include "App/Settings/ThemePreference.h"
+#include "App/Themes/ResourceRegistry.h"
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace velmor::probe {
+
+// "windows", "mac" or "kde"; with `numbers`, any whole number too (a value outside the
+// looks).
+PlatformStyle ParseLook(const QString& text, bool numbers = false);
+// "light" or "dark".
+ThemeVariant ParseVariant(const QString& text);
+// "light", "dark" or "system".
+ThemePreference ParseThemePreference(const QString& text);
+
+// A registry as the application builds it for "--look" (default windows) and "--variant"
+// (default light), taken from the arguments.
+std::unique_ptr<ResourceRegistry> RegistryFromArgs(ProbeArgs& args);
+
+} // namespace velmor::probe
+
+namespace velmor {
+class AppTheme;
+}
+
+namespace velmor::probe {
+
+class ScriptSession;
+
+// The look of a `ui` script's window: made from "--look" and "--theme" when either is
+// given, or when a root or a line needs it (with the Windows look, light); the lines
+// "theme light|dark|system" and "code-font-size N|none" change it.
+class ScriptTheme
+{
+public:
+    explicit ScriptTheme(ProbeArgs& args);
+    ~ScriptTheme();
+
+    // Follows the desktop's scheme on the session bus when "--theme system" was given.
+    QCoro::Task<> StartAsync();
+    void AddWords(ScriptSession& session);
+
+    // The script's theme, made now if it was not asked for (null outside a `ui` script).
+    static AppTheme* Require();
+
+private:
+    std::optional<PlatformStyle> m_look;
+    std::optional<ThemePreference> m_preference;
+};
+
+} // namespace velmor::probe
