@@ -1,5 +1,6 @@
 #include "App/Themes/Controls.h"
 
+#include "App/Themes/Icons.h"
 #include "App/Themes/ResourceKeys.h"
 #include "App/Themes/ResourceTables.h"
 
@@ -24,6 +25,8 @@ constexpr VariantColorRow Brushes[] = {
 
 Controls::Controls()
 {
+    // Every icon geometry and the app mark are reachable wherever the control styles are.
+    MergedDictionaries().push_back(std::make_shared<Icons>());
     // The accent brush follows the accent colour live: a look that brings its own shades
     // recolours it without a copy here.
     const QString accent = ResourceKeys::AccentBrush.toString();

@@ -96,6 +96,7 @@ public:
         throw FormatException(QStringLiteral("The path data is not valid at character %1.").arg(at + 1));
     }
     [[noreturn]] void Fail() const { Fail(m_at); }
+    qsizetype Position() const { return m_at; }
 
 private:
     QStringView m_text;
@@ -191,9 +192,10 @@ QPainterPath PathData::Parse(QStringView text)
 
     if (reader.AtEnd())
         return path;
+    const qsizetype first = reader.Position();
     std::optional<QChar> command = reader.TryCommand();
-    if (!command || (command->toUpper() != u'M'))
-        reader.Fail();
+    if (!command || command->toUpper() != u'M')
+        reader.Fail(first);
 
     while (command) {
         const QChar c = *command;

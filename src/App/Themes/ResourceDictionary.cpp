@@ -29,16 +29,23 @@ void ResourceDictionary::SetVariantEntry(ThemeVariant variant, QString key, Fact
 
 void ResourceDictionary::SetEntry(QString key, ResourceValue value)
 {
-    auto [it, added] = m_entries.insert_or_assign(key, std::move(value));
+    auto [it, added] = m_shared.entries.insert_or_assign(key, LazyValue{nullptr, std::move(value)});
     if (added)
-        m_order.append(std::move(key));
+        m_shared.order.append(std::move(key));
+}
+
+void ResourceDictionary::SetLazyEntry(QString key, Factory factory)
+{
+    auto [it, added] = m_shared.entries.insert_or_assign(key, LazyValue{std::move(factory), std::nullopt});
+    if (added)
+        m_shared.order.append(std::move(key));
 }
 
 bool ResourceDictionary::RemoveEntry(QStringView key)
 {
-    if (m_entries.erase(BorrowedKey(key)) == 0)
+    if (m_shared.entries.erase(BorrowedKey(key)) == 0)
         return false;
-    m_order.removeOne(key.toString());
+    m_shared.order.removeOne(key.toString());
     return true;
 }
 
@@ -56,14 +63,17 @@ const ResourceValue* ResourceDictionary::FindOwn(QStringView key, ThemeVariant v
             it->second.value = it->second.factory();
         return &*it->second.value;
     }
-    if (auto it = m_entries.find(borrowed); it != m_entries.end())
-        return &it->second;
+    if (auto it = m_shared.entries.find(borrowed); it != m_shared.entries.end()) {
+        if (!it->second.value)
+            it->second.value = it->second.factory();
+        return &*it->second.value;
+    }
     return nullptr;
 }
 
 QStringList ResourceDictionary::OwnKeys(ThemeVariant variant) const
 {
-    return Map(variant).order + m_order;
+    return Map(variant).order + m_shared.order;
 }
 
 } // namespace velmor

@@ -37,6 +37,8 @@ public:
     void SetVariantEntry(ThemeVariant variant, QString key, Factory factory);
     // Adds or replaces an entry that is the same in both variants.
     void SetEntry(QString key, ResourceValue value);
+    // The same, built by `factory` on the first look-up and then shared by both variants.
+    void SetLazyEntry(QString key, Factory factory);
     // Removes an entry that is the same in both variants; false when there was none.
     bool RemoveEntry(QStringView key);
 
@@ -66,8 +68,7 @@ private:
 
     VariantMap m_light;
     VariantMap m_dark;
-    std::unordered_map<QString, ResourceValue> m_entries;
-    QStringList m_order;
+    VariantMap m_shared;
     std::vector<std::shared_ptr<ResourceDictionary>> m_merged;
 };
 

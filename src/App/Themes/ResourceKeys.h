@@ -107,4 +107,12 @@ inline constexpr QStringView InfoBarErrorIcon = u"InfoBarErrorIcon";
 inline constexpr QStringView ChangesBadgeBackground = u"ChangesBadgeBackground";
 inline constexpr QStringView ChangesBadgeForeground = u"ChangesBadgeForeground";
 
+// Icons the control styles draw, and the app mark pictures.
+inline constexpr QStringView IconInfo = u"Icon.Info";
+inline constexpr QStringView IconCheck = u"Icon.Check";
+inline constexpr QStringView IconWarning = u"Icon.Warning";
+inline constexpr QStringView IconError = u"Icon.Error";
+inline constexpr QStringView AppMark = u"AppMark";
+inline constexpr QStringView AppMarkSmall = u"AppMarkSmall";
+
 } // namespace velmor::ResourceKeys

@@ -80,8 +80,8 @@ ResourceRegistry::Found ResourceRegistry::Search(QStringView key, ThemeVariant v
     Found found;
     if (const ResourceDictionary* source = SearchDictionary(*m_application, key, variant, &found.Value))
         found.Source = source;
-    else if (const ResourceValue* value = m_controls->FindOwn(key, variant))
-        found = {value, m_controls.get()};
+    else if (const ResourceDictionary* source = SearchDictionary(*m_controls, key, variant, &found.Value))
+        found.Source = source;
     else if (const ResourceValue* value = m_default->FindOwn(key, variant))
         found = {value, m_default.get()};
     if (found.Value)

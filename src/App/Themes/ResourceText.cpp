@@ -1,5 +1,7 @@
 #include "App/Themes/ResourceText.h"
 
+#include "App/Themes/DrawingImage.h"
+
 #include <QLocale>
 
 namespace velmor {
@@ -9,6 +11,13 @@ namespace {
 QString NumberText(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// "X Y W H", two decimals.
+QString BoundsText(const QRectF& bounds)
+{
+    const auto number = [](double value) { return QString::number(value + 0.0, 'f', 2); };
+    return QStringLiteral("%1 %2 %3 %4").arg(number(bounds.x()), number(bounds.y()), number(bounds.width()), number(bounds.height()));
 }
 
 template <typename... F>
@@ -45,6 +54,8 @@ QString ResourceText(const ResourceValue& value)
             [](const FontFamilyList& list) { return list.Names; },
             [](const QString& text) { return text; },
             [](const ResourceReference& reference) { return QStringLiteral("{%1}").arg(reference.Key); },
+            [](const Geometry& geometry) { return QStringLiteral("geometry ") + BoundsText(geometry->boundingRect()); },
+            [](const ImageSource& image) { return QStringLiteral("drawing ") + BoundsText(image->Extent()); },
         },
         value);
 }

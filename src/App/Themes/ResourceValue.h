@@ -2,8 +2,10 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QPainterPath>
 #include <QString>
 
+#include <memory>
 #include <variant>
 
 namespace velmor {
@@ -36,9 +38,16 @@ struct ResourceReference
     bool operator==(const ResourceReference&) const = default;
 };
 
+// An icon geometry, built once and shared by every user.
+using Geometry = std::shared_ptr<const QPainterPath>;
+
+class DrawingImage;
+// A picture resource (the app mark).
+using ImageSource = std::shared_ptr<const DrawingImage>;
+
 // One resource: a brush, a colour, a number (sizes in logical pixels), corner radii, a font
-// family list, a text, or a reference to a colour resource.
-using ResourceValue =
-    std::variant<QBrush, QColor, double, CornerRadius, FontFamilyList, QString, ResourceReference>;
+// family list, a text, a reference to a colour resource, a geometry or a picture.
+using ResourceValue = std::variant<QBrush, QColor, double, CornerRadius, FontFamilyList, QString, ResourceReference,
+    Geometry, ImageSource>;
 
 } // namespace velmor
