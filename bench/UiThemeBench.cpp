@@ -3,7 +3,7 @@
 #include "App/Controls/Widgets/ToggleSwitch.h"
 #include "App/Platform/AppTheme.h"
 #include "App/Themes/ResourceKeys.h"
-#include "gui/GuiEnvironment.h"
+#include "gui/GuiBenchmarkMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,11 +76,5 @@ BENCHMARK(BM_SwitchWithAThousandWidgets)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    velmor::test::PrepareGuiEnvironment();
-    QApplication application(argc, argv);
-    velmor::test::ApplyGuiSettings();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmor::test::RunBenchmarksWithWidgets(argc, argv);
 }

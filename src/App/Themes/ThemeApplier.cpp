@@ -1,5 +1,6 @@
 #include "App/Themes/ThemeApplier.h"
 
+#include "App/Themes/ControlStyleSheet.h"
 #include "App/Themes/ResourceKeys.h"
 #include "App/Themes/ResourceRegistry.h"
 
@@ -70,6 +71,8 @@ void ThemeApplier::Apply()
 {
     QApplication::setPalette(PaletteFor(m_registry));
     QApplication::setFont(m_registry.FontFor(ResourceKeys::UiFontFamily, ResourceKeys::UiFontSize));
+    // Setting the sheet polishes every widget again with the new values.
+    qApp->setStyleSheet(ControlStyleSheet::Generate(m_registry));
     // Widgets that paint from the registry rather than the palette learn of the change
     // only through a repaint.
     for (QWidget* widget : QApplication::allWidgets())

@@ -11,8 +11,8 @@ namespace velmor {
 class ResourceRegistry;
 
 // Carries the registry's answers into the toolkit: the Fusion style in every look, an
-// application palette and font made from the look's keys, and a repaint of every widget
-// whenever the registry changes. Widgets are never rebuilt; those that paint from the
+// application palette and font made from the look's keys, the control styles' sheet, and
+// a repaint of every widget whenever the registry changes. Widgets are never rebuilt; those that paint from the
 // registry look their brushes up again when they repaint.
 class ThemeApplier : public QObject
 {

@@ -38,6 +38,7 @@ void PrepareGuiEnvironment()
 
 void ApplyGuiSettings()
 {
+    qApp->setStyleSheet(QString());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
     QLocale::setDefault(QLocale::c());

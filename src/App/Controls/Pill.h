@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+namespace velmor {
+
+// A short label on a fill whose ends are fully round at any height: the fill and the text
+// colour are resource keys read at paint time. Padding 8, 2; text 12 px.
+class Pill : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+    Q_PROPERTY(QString FillKey READ FillKey WRITE SetFillKey)
+    Q_PROPERTY(QString TextKey READ TextKey WRITE SetTextKey)
+
+public:
+    explicit Pill(QWidget* parent = nullptr);
+
+    QString Text() const { return m_text; }
+    void SetText(const QString& text);
+    // No key, or a missing one, leaves the fill out.
+    QString FillKey() const { return m_fillKey; }
+    void SetFillKey(const QString& key);
+    // No key, or a missing one, draws the text in opaque grey.
+    QString TextKey() const { return m_textKey; }
+    void SetTextKey(const QString& key);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QFont TextFont() const;
+
+    QString m_text;
+    QString m_fillKey;
+    QString m_textKey;
+};
+
+} // namespace velmor
