@@ -21,4 +21,12 @@ ProbeResult RunProbe(const QStringList& arguments, const QByteArray& input)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+QStringList ProbeWords(std::initializer_list<const char*> words)
+{
+    QStringList list;
+    for (const char* word : words)
+        list.append(QString::fromUtf8(word));
+    return list;
+}
+
 } // namespace velmor::test

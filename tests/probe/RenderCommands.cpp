@@ -5,6 +5,8 @@
 #include "ProbeTheme.h"
 #include "ScriptUi.h"
 
+#include "App/Controls/Icon.h"
+#include "App/Themes/DrawingImage.h"
 #include "Foundation/VelmorException.h"
 
 #include <QImage>
@@ -47,14 +49,71 @@ int RenderBrush(ProbeArgs& args)
     return 0;
 }
 
+// `render icon KEY`: an outlined (or filled) icon over transparency.
+int RenderIcon(ProbeArgs& args)
+{
+    const QString key = args.Required(QStringLiteral("a key"));
+    const std::unique_ptr<ResourceRegistry> registry = RegistryFromArgs(args);
+    const ResourceValue* value = registry->Find(key).Value;
+    const Geometry* shape = value ? std::get_if<Geometry>(value) : nullptr;
+    if (!shape)
+        throw VelmorException(QStringLiteral("There is no geometry '%1'.").arg(key));
+    const QSize size = ParseScriptSize(args.Option(QStringLiteral("--size")).value_or(QStringLiteral("16x16")));
+    bool ok = true;
+    const double thickness = args.Option(QStringLiteral("--thickness")).value_or(QStringLiteral("1.3")).toDouble(&ok);
+    if (!ok)
+        throw VelmorException(QStringLiteral("--thickness takes a number."));
+    const bool filled = args.Flag(QStringLiteral("--filled"));
+    const QString cap = args.Option(QStringLiteral("--cap")).value_or(QStringLiteral("round"));
+    if (cap != u"round" && cap != u"flat")
+        throw VelmorException(QStringLiteral("--cap takes round or flat."));
+    const QColor color(args.Option(QStringLiteral("--color")).value_or(QStringLiteral("#FF000000")));
+    if (!color.isValid())
+        throw VelmorException(QStringLiteral("--color takes #AARRGGBB."));
+    QImage image = TransparentImage(size);
+    {
+        QPainter painter(&image);
+        Icon::Paint(painter, size, **shape, color, thickness, filled, cap == u"round" ? Qt::RoundCap : Qt::FlatCap);
+    }
+    Save(image, args);
+    return 0;
+}
+
+// `render mark KEY`: the picture at a scale, its extent printed.
+int RenderMark(ProbeArgs& args)
+{
+    const QString key = args.Required(QStringLiteral("a mark"));
+    const std::unique_ptr<ResourceRegistry> registry = RegistryFromArgs(args);
+    const ResourceValue* value = registry->Find(key).Value;
+    const ImageSource* mark = value ? std::get_if<ImageSource>(value) : nullptr;
+    if (!mark)
+        throw VelmorException(QStringLiteral("There is no picture '%1'.").arg(key));
+    bool ok = true;
+    const double scale = args.Option(QStringLiteral("--scale")).value_or(QStringLiteral("1")).toDouble(&ok);
+    if (!ok || scale <= 0)
+        throw VelmorException(QStringLiteral("--scale takes a positive number."));
+    const QRectF extent = (*mark)->Extent();
+    const auto number = [](double v) { return QString::number(v + 0.0, 'f', 2); };
+    Save((*mark)->Render(scale), args);
+    PrintLine(QStringLiteral("extent %1 %2 %3 %4").arg(number(extent.x()), number(extent.y()), number(extent.width()), number(extent.height())));
+    return 0;
+}
+
 const ProbeRegistration render(
-    "render", "render brush KEY [--look windows|mac|kde] [--variant light|dark] --size WxH --out PNG",
+    "render",
+    "render brush KEY [--look windows|mac|kde] [--variant light|dark] --size WxH --out PNG | "
+    "render icon KEY [--size WxH] [--thickness T] [--filled] [--cap round|flat] [--color #AARRGGBB] --out PNG | "
+    "render mark AppMark|AppMarkSmall [--variant light|dark] [--scale N] --out PNG",
     [](QStringList arguments) -> QCoro::Task<int> {
         ProbeArgs args(std::move(arguments));
         const QString kind = args.Required(QStringLiteral("what to render"));
         if (kind == u"brush")
             co_return RenderBrush(args);
-        throw VelmorException(QStringLiteral("render draws a brush, not '%1'.").arg(kind));
+        if (kind == u"icon")
+            co_return RenderIcon(args);
+        if (kind == u"mark")
+            co_return RenderMark(args);
+        throw VelmorException(QStringLiteral("render draws a brush, an icon or a mark, not '%1'.").arg(kind));
     },
     ProbeApplication::Widgets);
 

@@ -203,6 +203,34 @@ void ScriptUi::AddWords(ScriptSession& session)
         widget->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(widget, QString::fromStdString(text.get<std::string>()));
     });
+    session.AddWord(QStringLiteral("widget"), [this](ScriptSession&, const QString& rest) {
+        // widget NAME PROPERTY JSON: sets a property the widget's class declares.
+        const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() < 3)
+            Fail(QStringLiteral("widget needs a widget name, a property and a JSON value."));
+        QWidget* widget = Find(parts[0]);
+        const QMetaObject* meta = widget->metaObject();
+        const int index = meta->indexOfProperty(parts[1].toLatin1().constData());
+        if (index < 0)
+            Fail(QStringLiteral("%1 has no property %2.").arg(ShortClassName(meta), parts[1]));
+        const QMetaProperty property = meta->property(index);
+        const QString json = rest.section(QLatin1Char(' '), 2, -1, QString::SectionSkipEmpty);
+        std::optional<QMetaEnum> enumeration = property.isEnumType() ? std::optional(property.enumerator()) : std::nullopt;
+        // An enumeration declared in a meta namespace of its own is found through its type.
+        if (const QMetaObject* scope = property.metaType().metaObject();
+            !enumeration && scope && (property.metaType().flags() & QMetaType::IsEnumeration)) {
+            QByteArray name = property.metaType().name();
+            const int index = scope->indexOfEnumerator(name.mid(name.lastIndexOf(':') + 1).constData());
+            if (index >= 0)
+                enumeration = scope->enumerator(index);
+        }
+        if (!property.write(widget, ConvertJson(ParseScriptJson(json), property.metaType(), parts[1], enumeration)))
+            Fail(QStringLiteral("%1's property %2 cannot be set.").arg(parts[0], parts[1]));
+    });
+    session.AddWord(QStringLiteral("hover"), [this](ScriptSession&, const QString& rest) {
+        QWidget* widget = Find(rest);
+        QTest::mouseMove(widget, widget->rect().center());
+    });
     session.AddWord(QStringLiteral("dump"), [this](ScriptSession&, const QString& rest) { Dump(rest.isEmpty() ? m_window.get() : Find(rest)); });
     session.AddWord(QStringLiteral("shot"), [this](ScriptSession&, const QString& rest) {
         const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);

@@ -10,13 +10,7 @@
 namespace velmor {
 namespace {
 
-QStringList Args(std::initializer_list<const char*> words)
-{
-    QStringList list;
-    for (const char* word : words)
-        list.append(QString::fromUtf8(word));
-    return list;
-}
+using test::ProbeWords;
 
 struct ProbeCase
 {
@@ -45,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, ThemeProbe,
     testing::Values(
         ProbeCase{"lookup_with_sources",
-            Args({"theme-lookup", "--look", "kde", "--variant", "dark", "--source", "ShellBackground", "SystemAccentColor", "AccentBrush",
+            ProbeWords({"theme-lookup", "--look", "kde", "--variant", "dark", "--source", "ShellBackground", "SystemAccentColor", "AccentBrush",
                 "DiffEmptyHatch", "LayerCornerRadius", "CodeFontSize", "CodeFontFamily", "ShortcutModifierLabel", "Nothing"}),
             "ShellBackground #FF2A2E32 KdePlatformResources\n"
             "SystemAccentColor #FF3DAEE9 KdePlatformResources\n"
@@ -57,28 +51,28 @@ INSTANTIATE_TEST_SUITE_P(
             "ShortcutModifierLabel Ctrl+ KdePlatformResources\n"
             "Nothing none\n"},
         ProbeCase{"lookup_of_the_default_layer_and_an_own_size",
-            Args({"theme-lookup", "--code-font-size", "15", "--source", "CodeFontSize", "SystemAccentColorDark1", "UiFontFamily",
+            ProbeWords({"theme-lookup", "--code-font-size", "15", "--source", "CodeFontSize", "SystemAccentColorDark1", "UiFontFamily",
                 "LayerCornerRadius"}),
             "CodeFontSize 15 own\n"
             "SystemAccentColorDark1 #FF005A9E default\n"
             "UiFontFamily Inter WindowsPlatformResources\n"
             "LayerCornerRadius 8,0,0,0 WindowsPlatformResources\n"},
-        ProbeCase{"a_layer_lists_its_keys_in_order", Args({"theme-lookup", "--layer", "default"}),
+        ProbeCase{"a_layer_lists_its_keys_in_order", ProbeWords({"theme-lookup", "--layer", "default"}),
             "SystemAccentColor #FF0078D4\nSystemAccentColorLight1 #FF429CE3\nSystemAccentColorLight2 #FF76B9ED\n"
             "SystemAccentColorLight3 #FFA6D8FF\nSystemAccentColorDark1 #FF005A9E\nSystemAccentColorDark2 #FF004275\n"
             "SystemAccentColorDark3 #FF002642\n"},
-        ProbeCase{"resolve_prefers_the_command_line", Args({"theme-resolve", "--ui-style", "mac", "--setting", "Kde"}),
+        ProbeCase{"resolve_prefers_the_command_line", ProbeWords({"theme-resolve", "--ui-style", "mac", "--setting", "Kde"}),
             "Platform Mac\nMerged DiffTokens, MacPlatformResources\n"},
-        ProbeCase{"resolve_keeps_an_unknown_look_with_the_windows_set", Args({"theme-resolve", "--setting", "7"}),
+        ProbeCase{"resolve_keeps_an_unknown_look_with_the_windows_set", ProbeWords({"theme-resolve", "--setting", "7"}),
             "Platform 7\nMerged DiffTokens, WindowsPlatformResources\n"},
         ProbeCase{"apply_twice_leaves_one_set_last",
-            Args({"theme-resolve", "--setting", "Kde", "--merged", "MacPlatformResources,DiffTokens,Plain,WindowsPlatformResources", "--apply",
+            ProbeWords({"theme-resolve", "--setting", "Kde", "--merged", "MacPlatformResources,DiffTokens,Plain,WindowsPlatformResources", "--apply",
                 "2"}),
             "Platform Kde\nMerged DiffTokens, Plain, KdePlatformResources\n"},
-        ProbeCase{"palette_of_the_mac_look_in_dark", Args({"theme-palette", "--look", "mac", "--variant", "dark"}),
+        ProbeCase{"palette_of_the_mac_look_in_dark", ProbeWords({"theme-palette", "--look", "mac", "--variant", "dark"}),
             "Window #FF1E1E20\nWindowText #FFF2F2F4\nText #FFF2F2F4\nButtonText #FFF2F2F4\nBase #FF1E1E20\nAlternateBase #FF323235\n"
             "Button #FF38383C\nHighlight #FF76B9ED\nHighlightedText #FF000000\nPlaceholderText #FF7C7C84\nLink #FF4EA1FF\n"},
-        ProbeCase{"no_portal_gives_the_palettes_light", Args({"system-scheme", "--bus", "unix:path=/nonexistent/velmor-bus"}),
+        ProbeCase{"no_portal_gives_the_palettes_light", ProbeWords({"system-scheme", "--bus", "unix:path=/nonexistent/velmor-bus"}),
             "color-scheme light palette\n"}),
     [](const testing::TestParamInfo<ProbeCase>& info) { return info.param.Name; });
 
