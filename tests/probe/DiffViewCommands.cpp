@@ -3,6 +3,7 @@
 #include "DiffViewProbe.h"
 #include "ProbeChanges.h"
 #include "ProbeRegistry.h"
+#include "RenderTargets.h"
 #include "ScriptRoots.h"
 #include "ScriptSession.h"
 
@@ -85,24 +86,7 @@ QCoro::Task<int> RenderDiff(QStringList arguments)
     co_return 0;
 }
 
-// Kinds of `render`: each target registers its own.
-std::map<QString, ProbeHandler>& RenderTargets()
-{
-    static std::map<QString, ProbeHandler> targets{{QStringLiteral("diff"), RenderDiff}};
-    return targets;
-}
-
-const ProbeRegistration render(
-    "render",
-    "render diff (LEFT RIGHT | -C DIR [--staged|REV|A..B|A...B] PATH) [--layout side-by-side|unified] [--collapse] [--top-row N] "
-    "[--whitespace] [--moves] [--look windows|mac|kde] [--theme light|dark] [--size WxH] --out PNG",
-    [](QStringList arguments) -> QCoro::Task<int> {
-        if (arguments.isEmpty() || !RenderTargets().contains(arguments.first()))
-            throw VelmorException(QStringLiteral("Name what to render: diff."));
-        const ProbeHandler handler = RenderTargets().at(arguments.takeFirst());
-        co_return co_await handler(std::move(arguments));
-    },
-    ProbeApplication::Widgets);
+const RenderTargetRegistration renderDiff("diff", RenderDiff);
 
 // A test card that asks for the rows its option gave, whatever its width.
 class ProbeCard final : public InlineCard

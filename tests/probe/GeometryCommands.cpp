@@ -74,7 +74,7 @@ const ProbeRegistration appIcon(
     "app-icon", "app-icon windows|mac|kde|N",
     [](QStringList arguments) -> QCoro::Task<int> {
         ProbeArgs args(std::move(arguments));
-        const PlatformStyle look = ParseLook(args.Required(QStringLiteral("a look")), true);
+        const PlatformStyle look = ParseLookOrNumber(args.Required(QStringLiteral("a look")));
         args.RejectRest();
         QList<QSize> sizes = AppIcon::Load(look).availableSizes();
         std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });

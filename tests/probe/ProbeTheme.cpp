@@ -1,5 +1,7 @@
 #include "ProbeTheme.h"
 
+#include "ProbeLooks.h"
+
 #include "App/Platform/AppTheme.h"
 #include "Foundation/VelmorException.h"
 #include "ScriptSession.h"
@@ -8,44 +10,25 @@
 
 namespace velmor::probe {
 
-PlatformStyle ParseLook(const QString& text, bool numbers)
+PlatformStyle ParseLookOrNumber(const QString& text)
 {
-    if (text == u"windows")
-        return PlatformStyle::Windows;
-    if (text == u"mac")
-        return PlatformStyle::Mac;
-    if (text == u"kde")
-        return PlatformStyle::Kde;
     bool ok = false;
     const int number = text.toInt(&ok);
-    if (numbers && ok)
-        return static_cast<PlatformStyle>(number);
-    throw VelmorException(QStringLiteral("'%1' is not a look: windows, mac or kde.").arg(text));
-}
-
-ThemeVariant ParseVariant(const QString& text)
-{
-    if (text == u"light")
-        return ThemeVariant::Light;
-    if (text == u"dark")
-        return ThemeVariant::Dark;
-    throw VelmorException(QStringLiteral("'%1' is not a variant: light or dark.").arg(text));
+    return ok ? static_cast<PlatformStyle>(number) : ParseLook(text);
 }
 
 ThemePreference ParseThemePreference(const QString& text)
 {
-    if (text == u"system")
-        return ThemePreference::System;
-    return ParseVariant(text) == ThemeVariant::Dark ? ThemePreference::Dark : ThemePreference::Light;
+    return text == u"system" ? ThemePreference::System : ParseTheme(text);
 }
 
 std::unique_ptr<ResourceRegistry> RegistryFromArgs(ProbeArgs& args)
 {
     const PlatformStyle look = ParseLook(args.Option(QStringLiteral("--look")).value_or(QStringLiteral("windows")));
-    const ThemeVariant variant = ParseVariant(args.Option(QStringLiteral("--variant")).value_or(QStringLiteral("light")));
+    const ThemePreference variant = ParseTheme(args.Option(QStringLiteral("--variant")).value_or(QStringLiteral("light")));
     auto registry = std::make_unique<ResourceRegistry>(
         AppTheme::CreateApplicationResources(PlatformTheme::Resolve(look, std::nullopt)));
-    registry->SetPreference(variant == ThemeVariant::Dark ? ThemePreference::Dark : ThemePreference::Light);
+    registry->SetPreference(variant);
     return registry;
 }
 

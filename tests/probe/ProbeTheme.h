@@ -13,11 +13,8 @@
 
 namespace velmor::probe {
 
-// "windows", "mac" or "kde"; with `numbers`, any whole number too (a value outside the
-// looks).
-PlatformStyle ParseLook(const QString& text, bool numbers = false);
-// "light" or "dark".
-ThemeVariant ParseVariant(const QString& text);
+// A look's name (ProbeLooks) or any whole number, for a value outside the looks.
+PlatformStyle ParseLookOrNumber(const QString& text);
 // "light", "dark" or "system".
 ThemePreference ParseThemePreference(const QString& text);
 

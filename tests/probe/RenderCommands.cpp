@@ -3,6 +3,7 @@
 #include "ProbeArgs.h"
 #include "ProbeRegistry.h"
 #include "ProbeTheme.h"
+#include "RenderTargets.h"
 #include "ScriptUi.h"
 
 #include "App/Controls/Icon.h"
@@ -99,23 +100,40 @@ int RenderMark(ProbeArgs& args)
     return 0;
 }
 
+// Wraps a kind that reads its options with ProbeArgs.
+ProbeHandler Target(int (*render)(ProbeArgs&))
+{
+    return [render](QStringList arguments) -> QCoro::Task<int> {
+        ProbeArgs args(std::move(arguments));
+        co_return render(args);
+    };
+}
+
+const RenderTargetRegistration brush("brush", Target(RenderBrush));
+const RenderTargetRegistration icon("icon", Target(RenderIcon));
+const RenderTargetRegistration mark("mark", Target(RenderMark));
+
 const ProbeRegistration render(
     "render",
     "render brush KEY [--look windows|mac|kde] [--variant light|dark] --size WxH --out PNG | "
     "render icon KEY [--size WxH] [--thickness T] [--filled] [--cap round|flat] [--color #AARRGGBB] --out PNG | "
-    "render mark AppMark|AppMarkSmall [--variant light|dark] [--scale N] --out PNG",
+    "render mark AppMark|AppMarkSmall [--variant light|dark] [--scale N] --out PNG | "
+    "render diff (LEFT RIGHT | -C DIR [--staged|REV|A..B|A...B] PATH) [--layout side-by-side|unified] [--collapse] [--top-row N] "
+    "[--whitespace] [--moves] [--look windows|mac|kde] [--theme light|dark] [--size WxH] --out PNG",
     [](QStringList arguments) -> QCoro::Task<int> {
-        ProbeArgs args(std::move(arguments));
-        const QString kind = args.Required(QStringLiteral("what to render"));
-        if (kind == u"brush")
-            co_return RenderBrush(args);
-        if (kind == u"icon")
-            co_return RenderIcon(args);
-        if (kind == u"mark")
-            co_return RenderMark(args);
-        throw VelmorException(QStringLiteral("render draws a brush, an icon or a mark, not '%1'.").arg(kind));
+        if (arguments.isEmpty() || !RenderTargets().contains(arguments.first()))
+            throw VelmorException(QStringLiteral("Name what to render: brush, icon, mark or diff."));
+        const ProbeHandler handler = RenderTargets().at(arguments.takeFirst());
+        co_return co_await handler(std::move(arguments));
     },
     ProbeApplication::Widgets);
 
 } // namespace
+
+std::map<QString, ProbeHandler>& RenderTargets()
+{
+    static std::map<QString, ProbeHandler> targets;
+    return targets;
+}
+
 } // namespace velmor::probe

@@ -109,7 +109,7 @@ const ProbeRegistration themeResolve(
         std::optional<PlatformStyle> commandLine;
         std::optional<PlatformStyle> setting;
         if (const std::optional<QString> text = args.Option(QStringLiteral("--ui-style")))
-            commandLine = ParseLook(*text, true);
+            commandLine = ParseLookOrNumber(*text);
         if (const std::optional<QString> text = args.Option(QStringLiteral("--setting"))) {
             setting = TryParseEnum<PlatformStyle>(*text);
             bool ok = false;
