@@ -17,6 +17,7 @@ struct LineRange
 
     constexpr int End() const { return Start + Count; }
     constexpr bool IsEmpty() const { return Count == 0; }
+    constexpr bool Contains(int line) const { return line >= Start && line < End(); }
 
     bool operator==(const LineRange&) const = default;
 

@@ -8,6 +8,7 @@
 #include "App/Controls/Diff/DiffStagingBar.h"
 #include "App/Controls/Diff/OverviewRuler.h"
 #include "App/Controls/Model/DiffThread.h"
+#include "App/Controls/Text/IRowSource.h"
 #include "App/Controls/Text/RowTextArea.h"
 #include "App/Themes/ResourceKeys.h"
 #include "App/Themes/ResourceRegistry.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -442,6 +444,107 @@ bool DiffView::ExpandGapAt(int row)
     return true;
 }
 
+bool DiffView::GoToChange(bool next)
+{
+    FlushRebuild();
+    if (!m_model || m_model->HunkStarts().empty() || m_panes.empty())
+        return false;
+    const RowTextArea& first = m_panes.front()->Editor();
+    const int offset = first.ScrollOffset().y();
+    int reference = first.FirstVisibleRow() + 3;
+    if (m_lastTargetRow) {
+        const int top = first.VisualTop(*m_lastTargetRow);
+        if (top >= offset - 1 && top <= offset + first.viewport()->height())
+            reference = *m_lastTargetRow;
+    }
+    const std::vector<int>& starts = m_model->HunkStarts();
+    std::optional<int> target;
+    if (next) {
+        const auto found = std::upper_bound(starts.begin(), starts.end(), reference);
+        if (found != starts.end())
+            target = *found;
+    } else {
+        const auto found = std::lower_bound(starts.begin(), starts.end(), reference);
+        if (found != starts.begin())
+            target = *std::prev(found);
+    }
+    if (!target)
+        return false;
+    ScrollFirstPaneTo(first.VisualTop(std::max(*target - 3, 0)));
+    m_lastTargetRow = target;
+    return true;
+}
+
+bool DiffView::RevealLine(DiffSide side, int line)
+{
+    FlushRebuild();
+    if (!m_model || m_panes.empty())
+        return false;
+    int row = FindRow(side, line);
+    if (row < 0) {
+        const int fold = FindCollapsedRow(side, line);
+        if (fold < 0)
+            return false;
+        m_expandedGaps.insert(m_model->Rows()[static_cast<size_t>(fold)].Left.Line);
+        Rebuild(true);
+        row = FindRow(side, line);
+        if (row < 0)
+            return false;
+    }
+    const std::optional<int> top = m_panes.front()->VisualTop(std::max(row - 3, 0));
+    if (!top)
+        return false;
+    ScrollFirstPaneTo(*top);
+    m_lastTargetRow.reset();
+    return true;
+}
+
+void DiffView::ScrollToRow(int row)
+{
+    FlushRebuild();
+    if (!m_model || m_panes.empty() || row < 0 || row >= static_cast<int>(m_model->Rows().size()))
+        return;
+    const RowTextArea& first = m_panes.front()->Editor();
+    ScrollFirstPaneTo(std::max(first.VisualTop(row) - first.viewport()->height() / 2, 0));
+    m_lastTargetRow.reset();
+}
+
+void DiffView::ScrollFirstPaneTo(int y)
+{
+    DiffPane& first = *m_panes.front();
+    first.SetScrollOffset(QPoint(first.ScrollOffset().x(), y));
+}
+
+bool DiffView::RequestMoveTarget(DiffSide side, int line)
+{
+    if (!m_moves)
+        return false;
+    for (const MovedBlock& block : *m_moves) {
+        if (side == DiffSide::Left && block.FromFile == m_fileIndex && block.From.Contains(line)) {
+            emit MoveTargetRequested({block.ToFile, DiffSide::Right, line + block.To.Start - block.From.Start});
+            return true;
+        }
+        if (side == DiffSide::Right && block.ToFile == m_fileIndex && block.To.Contains(line)) {
+            emit MoveTargetRequested({block.FromFile, DiffSide::Left, line + block.From.Start - block.To.Start});
+            return true;
+        }
+    }
+    return false;
+}
+
+void DiffView::SelectLines(DiffPane& pane, DiffSide side, int a, int b)
+{
+    FlushRebuild();
+    if (!m_model)
+        return;
+    const int first = FindRow(side, std::min(a, b));
+    const int last = FindRow(side, std::max(a, b));
+    RowTextArea& editor = pane.Editor();
+    if (first < 0 || last < 0 || !editor.Source() || last >= editor.RowCount())
+        return;
+    editor.Select({first, 0}, {last, static_cast<int>(editor.Source()->RowText(last).size())});
+}
+
 DiffPane* DiffView::PaneFor(const DiffInlineItem& item) const
 {
     if (m_panes.empty())
@@ -477,6 +580,19 @@ bool DiffView::event(QEvent* event)
         RedrawPanes();
     }
     return QWidget::event(event);
+}
+
+void DiffView::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_F7 && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+        if (GoToChange(modifiers == Qt::NoModifier))
+            event->accept();
+        else
+            event->ignore();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 int DiffView::FindRow(DiffSide side, int line) const

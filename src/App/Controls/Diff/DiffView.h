@@ -133,6 +133,22 @@ public:
     // The family of move-note chips.
     const QString& UiFontFamily() const { return m_uiFontFamily; }
 
+    // Scrolls the first pane (the others follow) so that the next (or previous) hunk start
+    // from the view's reference row lands 3 rows below the top; false when there is none.
+    bool GoToChange(bool next);
+    // Scrolls to a line of a side, unfolding only the fold that hides it; false when no
+    // row shows the line.
+    bool RevealLine(DiffSide side, int line);
+    // Centres a row vertically; rows outside the model are ignored.
+    void ScrollToRow(int row);
+    // The row of the last change jump while it is remembered.
+    std::optional<int> LastTargetRow() const { return m_lastTargetRow; }
+    // Raises `MoveTargetRequested` for the other end of the moved block holding that line;
+    // true when a block holds it, even when nobody listens.
+    bool RequestMoveTarget(DiffSide side, int line);
+    // Selects in a pane the text of the rows that show lines a..b of a side.
+    void SelectLines(DiffPane& pane, DiffSide side, int a, int b);
+
     // The first row that is not a fold showing that line of that side; -1 when none.
     int FindRow(DiffSide side, int line) const;
     // The fold that hides that line of that side, or -1.
@@ -163,6 +179,9 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    // F7 and Shift+F7 go to the next and previous change; without one the key goes on to
+    // the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ScheduleRebuild(bool keepScrollPosition);
@@ -174,6 +193,8 @@ private:
     void MarkRowItems(const DiffInlineItemList& items, const std::vector<std::shared_ptr<DiffPaneRows>>& rows);
     void SyncScroll(DiffPane* source);
     bool ExpandGapAt(int row);
+    // Scrolls the first pane vertically to a document y, keeping the horizontal offset.
+    void ScrollFirstPaneTo(int y);
     void UpdateHeader();
     DiffHeaderInfo HeaderInfo() const;
     void ResolveLook();

@@ -244,6 +244,15 @@ QString RowTextArea::SelectedText() const
     return text;
 }
 
+RowTextArea::RowSpan RowTextArea::SelectionRows() const
+{
+    if (!HasSelection())
+        return {m_caret.Row, m_caret.Row};
+    const RowPosition start = std::min(m_anchor, m_caret);
+    const RowPosition end = std::max(m_anchor, m_caret);
+    return {start.Row, end.Column == 0 && end.Row > start.Row ? end.Row - 1 : end.Row};
+}
+
 void RowTextArea::Redraw()
 {
     m_layouts.Clear();

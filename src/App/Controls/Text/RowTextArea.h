@@ -95,9 +95,24 @@ public:
     RowPosition PositionAt(QPoint viewportPoint) const;
 
     RowPosition Caret() const { return m_caret; }
+    RowPosition Anchor() const { return m_anchor; }
+    int CaretRow() const { return m_caret.Row; }
+    // Sets the selection (an empty one when both are equal); the view does not move.
     void Select(RowPosition anchor, RowPosition caret);
     bool HasSelection() const { return m_anchor != m_caret; }
+    // The selected text, rows joined by a line feed; a selection that ends at column 0
+    // ends with that row's line feed.
     QString SelectedText() const;
+    // The rows a selection covers, first to last: the caret row when nothing is selected;
+    // a selection that ends at column 0 of a later row leaves that row out.
+    struct RowSpan
+    {
+        int First = 0;
+        int Last = 0;
+
+        bool operator==(const RowSpan&) const = default;
+    };
+    RowSpan SelectionRows() const;
 
     // Forgets the laid-out rows (formats may have changed) and repaints text and margins.
     void Redraw();
