@@ -34,11 +34,16 @@ QString AssetName(PlatformStyle style)
 QIcon AppIcon::Load(PlatformStyle style)
 {
     InitAssetsResource();
+    return LoadFrom(QStringLiteral(":/Assets/"), style);
+}
+
+QIcon AppIcon::LoadFrom(const QString& folder, PlatformStyle style)
+{
     const QString name = AssetName(style);
     const auto unreadable = [&name] {
         return IOException(QStringLiteral("The window icon Assets/%1 could not be read.").arg(name));
     };
-    QFile file(QStringLiteral(":/Assets/") + name);
+    QFile file(folder + name);
     if (!file.open(QIODevice::ReadOnly))
         throw unreadable();
     const QByteArray bytes = file.readAll();

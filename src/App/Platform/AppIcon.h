@@ -14,6 +14,9 @@ public:
     // Throws IOException "The window icon Assets/NAME could not be read." when the asset is
     // missing or not a picture.
     static QIcon Load(PlatformStyle style);
+
+    // The same from another folder of assets (`folder` ends with a slash).
+    static QIcon LoadFrom(const QString& folder, PlatformStyle style);
 };
 
 } // namespace velmor

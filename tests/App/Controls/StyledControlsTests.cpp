@@ -1,5 +1,8 @@
 // The control styles on real widgets under the Windows look: info bars, settings cards,
-// segmented and navigation items, primary buttons, pills and tabs, checked by pixels.
+// segmented and navigation items, primary buttons, pills, tabs, marks and the toolkit's
+// icons, checked by pixels.
+#include "App/Controls/DrawingImageView.h"
+#include "App/Controls/GeometryIconEngine.h"
 #include "App/Controls/Icon.h"
 #include "App/Controls/InfoBar.h"
 #include "App/Controls/NavList.h"
@@ -12,6 +15,8 @@
 #include "gui/GuiEnvironment.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -161,6 +166,14 @@ TEST_F(StyledControlsTest, OnlyTheSelectedSegmentShowsThePipAndOnlyTheSelectedNa
     EXPECT_FALSE(Near(At(items[0], {items[0]->width() / 2, pip.y()}), accent, 40));
     EXPECT_TRUE(items[1]->isChecked());
     EXPECT_FALSE(items[0]->isChecked());
+    // Under the pointer an unselected segment takes the selected one's fill, not its pip.
+    const QPoint ground(4, 4);
+    EXPECT_NE(At(items[0], ground), At(items[1], ground));
+    QTest::mouseMove(items[0], items[0]->rect().center());
+    QApplication::processEvents();
+    ASSERT_TRUE(items[0]->underMouse());
+    EXPECT_EQ(At(items[0], ground), At(items[1], ground));
+    EXPECT_FALSE(Near(At(items[0], {items[0]->width() / 2, pip.y()}), accent, 40));
 
     const auto& navItems = nav->ItemWidgets();
     EXPECT_EQ(navItems[0]->objectName(), u"NavItem");
@@ -232,18 +245,88 @@ TEST_F(StyledControlsTest, ATabButtonLeavesItsCheckedStateToItsOwner)
 
 TEST_F(StyledControlsTest, ASwitchToDarkRecoloursWithoutRebuilding)
 {
-    auto* bar = Show(new InfoBar, {400, 100});
+    auto* host = Show(new QWidget, {400, 200});
+    auto* layout = new QVBoxLayout(host);
+    auto* bar = new InfoBar;
     bar->SetSeverity(InfoBarSeverity::Error);
-    auto* icon = bar->findChild<Icon*>(QStringLiteral("PART_Icon"));
-    const QObjectList children = bar->children();
-    EXPECT_TRUE(Near(At(bar, {6, bar->height() / 2}), Rgb(0xFFFDE7E9), 0));
-
-    theme->SetPreference(ThemePreference::Dark);
+    auto* marks = new QHBoxLayout;
+    auto* mark = new DrawingImageView;
+    mark->SetImageKey(QStringLiteral("AppMark"));
+    auto* smallMark = new DrawingImageView;
+    smallMark->SetImageKey(QStringLiteral("AppMarkSmall"));
+    marks->addWidget(mark);
+    marks->addWidget(smallMark);
+    marks->addStretch();
+    layout->addWidget(bar);
+    layout->addLayout(marks);
     QApplication::processEvents();
-    EXPECT_EQ(bar->children(), children);
-    EXPECT_EQ(bar->findChild<Icon*>(QStringLiteral("PART_Icon")), icon);
-    EXPECT_TRUE(Near(At(bar, {6, bar->height() / 2}), Rgb(0xFF442726), 0));
-    EXPECT_TRUE(Near(At(icon, IconPoint(InfoBarSeverity::Error)), Rgb(0xFFFF99A4), 3));
+    ASSERT_EQ(mark->size(), QSize(44, 44));
+    ASSERT_EQ(smallMark->size(), QSize(44, 44));
+    auto* icon = bar->findChild<Icon*>(QStringLiteral("PART_Icon"));
+    const QList<QWidget*> widgets = window.findChildren<QWidget*>();
+
+    // Points of the marks (drawing points about (18.5, 32.5) and (37.4, 32.5)): the teal
+    // bar, which the small mark leaves out, and the amber dot.
+    const QPoint teal(7, 22);
+    const QPoint dot(26, 22);
+    struct Case
+    {
+        ThemePreference Variant;
+        QRgb Background;
+        QRgb IconColor;
+        QRgb Teal;
+        QRgb Amber;
+        QRgb Window;
+    };
+    const Case cases[] = {
+        {ThemePreference::Light, 0xFFFDE7E9, 0xFFC42B1C, 0xFF149488, 0xFFDC7F12, 0xFFF3F3F3},
+        {ThemePreference::Dark, 0xFF442726, 0xFFFF99A4, 0xFF5FD8CC, 0xFFF2B04E, 0xFF202020},
+        {ThemePreference::Light, 0xFFFDE7E9, 0xFFC42B1C, 0xFF149488, 0xFFDC7F12, 0xFFF3F3F3},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(static_cast<int>(row.Variant));
+        theme->SetPreference(row.Variant);
+        QApplication::processEvents();
+        EXPECT_EQ(window.findChildren<QWidget*>(), widgets);
+        EXPECT_EQ(bar->findChild<Icon*>(QStringLiteral("PART_Icon")), icon);
+        EXPECT_TRUE(Near(At(bar, {6, bar->height() / 2}), Rgb(row.Background), 0));
+        EXPECT_TRUE(Near(At(icon, IconPoint(InfoBarSeverity::Error)), Rgb(row.IconColor), 3));
+        EXPECT_TRUE(Near(At(mark, teal), Rgb(row.Teal), 0));
+        EXPECT_TRUE(Near(At(mark, dot), Rgb(row.Amber), 0));
+        EXPECT_TRUE(Near(At(smallMark, teal), Rgb(row.Window), 0));
+        EXPECT_TRUE(Near(At(smallMark, dot), Rgb(row.Amber), 0));
+    }
+}
+
+TEST_F(StyledControlsTest, IconsOfTheToolkitsButtonsFollowTheTheme)
+{
+    const QIcon keyed(new GeometryIconEngine(QStringLiteral("Icon.Minus"), QStringLiteral("InfoBarErrorIcon")));
+    const QIcon plain(new GeometryIconEngine(QStringLiteral("Icon.Minus")));
+    const QIcon missing(new GeometryIconEngine(QStringLiteral("Icon.Nothing")));
+    // At 32 pixels the 2.6-pixel stroke of the minus covers rows 15 and 16 wholly.
+    const auto stroke = [](const QIcon& icon, QIcon::Mode mode = QIcon::Normal) {
+        return icon.pixmap(QSize(32, 32), mode).toImage().pixelColor(16, 15);
+    };
+    EXPECT_TRUE(Near(stroke(keyed), Rgb(0xFFC42B1C), 0));
+    EXPECT_TRUE(Near(stroke(plain), Rgb(0xFF1B1B1B), 0));
+    EXPECT_EQ(stroke(keyed, QIcon::Disabled), QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_EQ(stroke(missing).alpha(), 0);
+    theme->SetPreference(ThemePreference::Dark);
+    EXPECT_TRUE(Near(stroke(keyed), Rgb(0xFFFF99A4), 0));
+    EXPECT_TRUE(Near(stroke(plain), Rgb(0xFFFFFFFF), 0));
+}
+
+TEST_F(StyledControlsTest, AMissingFillLeavesTheBandOutAndAMissingTextColourIsGrey)
+{
+    auto* pill = Show(new Pill, {300, 100});
+    // Full blocks, so that some pixels are wholly covered by the text.
+    pill->SetText(QStringLiteral("\u2588\u2588\u2588"));
+    pill->SetFillKey(QStringLiteral("NoSuchBrush"));
+    pill->SetTextKey(QStringLiteral("NoSuchBrush"));
+    pill->setFixedSize(100, 24);
+    QApplication::processEvents();
+    EXPECT_TRUE(Near(At(pill, {2, 12}), Rgb(0xFFF3F3F3), 0));
+    EXPECT_TRUE(Near(At(pill, {pill->width() / 2, 12}), Rgb(0xFF808080), 0));
 }
 
 } // namespace

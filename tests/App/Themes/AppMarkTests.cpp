@@ -5,8 +5,10 @@
 #include "App/Themes/DrawingImage.h"
 #include "App/Themes/ResourceKeys.h"
 #include "Foundation/FormatException.h"
+#include "Foundation/IOException.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,37 @@ TEST(AppIconTest, TheIconFileHoldsRgbaPngImagesAndRefusesOtherBytes)
     EXPECT_EQ(IcoFile::Write(images).size(), IcoFile::Write(IcoFile::Read(IcoFile::Write(images))).size());
     EXPECT_THROW(IcoFile::Read(QByteArray("not an icon")), FormatException);
     EXPECT_THROW(IcoFile::Read(bytes.left(100)), FormatException);
+}
+
+TEST(AppIconTest, AMissingOrBrokenAssetNamesTheFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + u'/';
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(path + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write("velmor-breeze.png", "not a picture");
+    write("velmor.ico", QByteArray("\0\0\1\0\1\0", 6));
+    struct Case
+    {
+        PlatformStyle Look;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {PlatformStyle::Mac, "The window icon Assets/velmor-macos.png could not be read."},
+        {PlatformStyle::Kde, "The window icon Assets/velmor-breeze.png could not be read."},
+        {PlatformStyle::Windows, "The window icon Assets/velmor.ico could not be read."},
+    };
+    for (const Case& row : cases) {
+        try {
+            AppIcon::LoadFrom(path, row.Look);
+            ADD_FAILURE() << row.Message;
+        } catch (const IOException& failure) {
+            EXPECT_EQ(failure.Message(), QLatin1String(row.Message));
+        }
+    }
 }
 
 } // namespace
