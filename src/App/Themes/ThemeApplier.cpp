@@ -71,8 +71,11 @@ void ThemeApplier::Apply()
 {
     QApplication::setPalette(PaletteFor(m_registry));
     QApplication::setFont(m_registry.FontFor(ResourceKeys::UiFontFamily, ResourceKeys::UiFontSize));
-    // Setting the sheet polishes every widget again with the new values.
-    qApp->setStyleSheet(ControlStyleSheet::Generate(m_registry));
+    // Setting the sheet polishes every widget again, which is most of a switch's cost; a
+    // change the sheet does not show (a code font size) leaves it alone.
+    const QString sheet = ControlStyleSheet::Generate(m_registry);
+    if (sheet != qApp->styleSheet())
+        qApp->setStyleSheet(sheet);
     // Widgets that paint from the registry rather than the palette learn of the change
     // only through a repaint.
     for (QWidget* widget : QApplication::allWidgets())

@@ -1,3 +1,4 @@
+#include "App/Controls/Widgets/StyleClass.h"
 #include "App/Themes/ResourceKeys.h"
 #include "App/Themes/ResourceRegistry.h"
 #include "App/Themes/ResourceText.h"
@@ -9,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -116,6 +118,38 @@ TEST_F(ThemeApplierTest, ASwitchRecoloursShownWidgetsInPlace)
     // A change the palette and font do not show still reaches widgets that paint from
     // the registry.
     EXPECT_TRUE(RepaintedAfter(*swatch, [&] { registry->SetOwnEntry(ResourceKeys::CodeFontSize, 16.0); }));
+}
+
+// Counts the style changes a widget is told of (each polish by a newly set sheet).
+class StyleChangeCounter : public QObject
+{
+public:
+    int changes = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        changes += event->type() == QEvent::StyleChange ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_F(ThemeApplierTest, AChangeTheSheetDoesNotShowPolishesNothingAgain)
+{
+    const auto registry = RegistryFor(PlatformStyle::Windows, ThemePreference::Light);
+    ThemeApplier applier(*registry);
+    QPushButton button(QStringLiteral("Primary"));
+    SetStyleClass(&button, QStringLiteral("primary"), true);
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    StyleChangeCounter counter;
+    button.installEventFilter(&counter);
+
+    registry->SetOwnEntry(ResourceKeys::CodeFontSize, 16.0);
+    registry->RemoveOwnEntry(ResourceKeys::CodeFontSize);
+    EXPECT_EQ(counter.changes, 0);
+    registry->SetPreference(ThemePreference::Dark);
+    EXPECT_GT(counter.changes, 0);
 }
 
 } // namespace
