@@ -12,6 +12,18 @@ Json Address(const QUrl& url)
     return url.isEmpty() ? Json(nullptr) : JsonText(url.toString(QUrl::FullyEncoded));
 }
 
+// A record read by `read`; JSON that does not fit fails with a sentence naming `what`.
+template <typename Read>
+auto ReadRecord(const Json& value, const char* what, Read read)
+{
+    try {
+        const JsonObjectReader r(value, what);
+        return read(r);
+    } catch (const JsonException& failure) {
+        throw VelmorException(QStringLiteral("The %1 does not fit: %2").arg(QString::fromLatin1(what), QString::fromUtf8(failure.what())));
+    }
+}
+
 } // namespace
 
 Json ToJson(const RepositoryRef& repository)
@@ -114,14 +126,83 @@ Json ToJson(const ReviewThread& thread)
                 {"Comments", ToJson(thread.Comments)}};
 }
 
+Json ToJson(const PullRequestReviewer& reviewer)
+{
+    return Json{{"Identity", ToJson(reviewer.Identity)}, {"Vote", JsonEnum(reviewer.Vote)}, {"IsRequired", reviewer.IsRequired}};
+}
+
+Json ToJson(const PolicyEvaluation& evaluation)
+{
+    return Json{{"Name", JsonText(evaluation.Name)}, {"Status", JsonEnum(evaluation.Status)}, {"IsBlocking", evaluation.IsBlocking}};
+}
+
+Json ToJson(const PullRequestSummary& summary)
+{
+    return Json{{"PullRequest", ToJson(summary.PullRequest)},
+                {"Reviewers", ToJson(summary.Reviewers)},
+                {"IsAuthor", summary.IsAuthor},
+                {"MyVote", JsonEnum(summary.MyVote)},
+                {"IsReviewer", summary.IsReviewer},
+                {"MentionsMe", summary.MentionsMe}};
+}
+
+Json ToJson(const ReviewSubmissionResult& result)
+{
+    Json posted = Json::object();
+    for (const auto& [draftId, comment] : result.Posted)
+        posted[draftId.toStdString()] = ToJson(comment);
+    Json failure = nullptr;
+    if (result.Failure)
+        failure = Json{{"kind", static_cast<int>(result.Failure->Kind())}, {"message", JsonText(result.Failure->Message())}};
+    return Json{{"Posted", std::move(posted)}, {"Voted", result.Voted}, {"Failure", std::move(failure)}};
+}
+
 ThreadAnchor ThreadAnchorFromJson(const Json& value)
 {
-    try {
-        const JsonObjectReader r(value, "thread anchor");
-        return {r.Text("Path"), r.Enum<ThreadSide>("Side"), r.Int32("StartLine"), r.Int32("EndLine")};
-    } catch (const JsonException& failure) {
-        throw VelmorException(QStringLiteral("The anchor does not fit: %1").arg(QString::fromUtf8(failure.what())));
-    }
+    return ReadRecord(value, "anchor", [](const JsonObjectReader& r) {
+        return ThreadAnchor{r.Text("Path"), r.Enum<ThreadSide>("Side"), r.Int32("StartLine"), r.Int32("EndLine")};
+    });
+}
+
+ReviewIdentity ReviewIdentityFromJson(const Json& value)
+{
+    return ReadRecord(value, "identity", [](const JsonObjectReader& r) { return ReviewIdentity{r.Text("Id"), r.Text("DisplayName")}; });
+}
+
+CommentDraft CommentDraftFromJson(const Json& value)
+{
+    return ReadRecord(value, "draft", [](const JsonObjectReader& r) {
+        CommentDraft draft;
+        draft.Id = r.Text("Id");
+        draft.Content = r.Text("Content");
+        draft.CreatedAt = r.OptionalTime("CreatedAt").value_or(TimePoint::MinValue());
+        draft.ThreadId = r.OptionalText("ThreadId");
+        draft.Anchor = r.OptionalRecord("Anchor", &ThreadAnchorFromJson);
+        draft.Iteration = r.OptionalInt32("Iteration").value_or(0);
+        draft.BaseIteration = r.OptionalInt32("BaseIteration");
+        return draft;
+    });
+}
+
+ReviewSubmission ReviewSubmissionFromJson(const Json& value)
+{
+    return ReadRecord(value, "submission", [](const JsonObjectReader& r) {
+        return ReviewSubmission{r.RecordList("Drafts", &CommentDraftFromJson), r.OptionalEnum<ReviewVote>("Vote"),
+                                r.OptionalRecord("Reviewer", &ReviewIdentityFromJson)};
+    });
+}
+
+ProviderAccount ProviderAccountFromJson(const Json& value, const QString& providerId)
+{
+    return ReadRecord(value, "account", [&providerId](const JsonObjectReader& r) {
+        QStringList projects;
+        for (const Json& project : r.RecordList("Projects", [](const Json& item) { return item; })) {
+            if (!project.is_string())
+                FailJson(QStringLiteral("The account's projects must be texts."));
+            projects.append(QString::fromStdString(project.get<std::string>()));
+        }
+        return ProviderAccount{providerId, r.Text("Host"), r.Text("Organization"), projects};
+    });
 }
 
 } // namespace velmor::probe

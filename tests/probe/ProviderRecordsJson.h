@@ -2,13 +2,19 @@
 
 #include "Foundation/Json.h"
 #include "Review/AccountDiscovery.h"
+#include "Review/CommentDraft.h"
+#include "Review/PolicyEvaluation.h"
 #include "Review/ProviderCapabilities.h"
 #include "Review/ProviderAccount.h"
 #include "Review/PullRequest.h"
 #include "Review/PullRequestRef.h"
+#include "Review/PullRequestReviewer.h"
+#include "Review/PullRequestSummary.h"
 #include "Review/RepositoryRef.h"
 #include "Review/ReviewIdentity.h"
 #include "Review/ReviewIteration.h"
+#include "Review/ReviewSubmission.h"
+#include "Review/ReviewSubmissionResult.h"
 #include "Review/ReviewThread.h"
 #include "Review/ThreadAnchor.h"
 
@@ -28,10 +34,22 @@ Json ToJson(const ProviderCapabilities& capabilities);
 Json ToJson(const ThreadAnchor& anchor);
 Json ToJson(const ReviewComment& comment);
 Json ToJson(const ReviewThread& thread);
+Json ToJson(const PullRequestReviewer& reviewer);
+Json ToJson(const PolicyEvaluation& evaluation);
+Json ToJson(const PullRequestSummary& summary);
+// "Posted" as an object keyed by draft id, "Voted", and "Failure" as {"kind", "message"}
+// or null.
+Json ToJson(const ReviewSubmissionResult& result);
 
 // Records read back in the form they are printed in; a missing member reads as its type's
 // default. Content that does not fit fails with a sentence.
 ThreadAnchor ThreadAnchorFromJson(const Json& value);
+ReviewIdentity ReviewIdentityFromJson(const Json& value);
+CommentDraft CommentDraftFromJson(const Json& value);
+// {"Drafts": [CommentDraft, …], "Vote": NAME, "Reviewer": IDENTITY}.
+ReviewSubmission ReviewSubmissionFromJson(const Json& value);
+// {"Host", "Organization", "Projects"}: an account of the provider `providerId`.
+ProviderAccount ProviderAccountFromJson(const Json& value, const QString& providerId);
 
 // A list of records, or none as null.
 template <typename T>

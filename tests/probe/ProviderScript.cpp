@@ -111,6 +111,7 @@ ProviderScript::ProviderScript(HttpScript& script, HttpScriptCredentials& creden
         const AccountDiscovery discovery = co_await self.Directory().DiscoverAsync(self.Prompts(), stop);
         co_return ToJson(discovery);
     });
+    AddReviewOps();
 }
 
 void ProviderScript::AddOp(const QString& name, ProviderOp op)

@@ -25,9 +25,16 @@ namespace velmor::probe {
 //     ["list-active", REPO] ["find-for-branch", REPO, BRANCH] ["get", PR]
 //     ["current-identity", REPO] ["get-iterations", PR] ["discover"]
 //     ["get-threads", PR, ITERATION, BASE|null] ["describe", ID]
+//     ["create-thread", PR, ANCHOR|null, ITERATION, BASE|null, TEXT] ["reply", PR, THREAD, TEXT]
+//     ["edit", PR, THREAD, COMMENT, TEXT] ["delete", PR, THREAD, COMMENT]
+//     ["set-status", PR, THREAD, STATUS] ["submit", PR, SUBMISSION] ["vote", PR, IDENTITY, VOTE]
+//     ["reviewers", PR] ["policies", PR] ["auto-complete", PR, IDENTITY|null] ["list-mine", ACCOUNT]
 //   REPO and PR are web addresses read by the provider's own recognisers; "describe" gives
 //   the provider's {"Id", "DisplayName", "Capabilities", "Mention"}, the mention of the
-//   identity ID.
+//   identity ID. Records go in as ProviderRecordsJson prints them (ANCHOR {"Path", "Side",
+//   "StartLine", "EndLine"}, IDENTITY {"Id", "DisplayName"}, SUBMISSION {"Drafts", "Vote",
+//   "Reviewer"}, ACCOUNT {"Host", "Organization", "Projects"}), missing or null members
+//   absent; STATUS and VOTE are member names. Ops without a result give "result": null.
 //
 // Each op gives {"result": R} with R the records as ProviderRecordsJson prints them, or
 // {"failure": {"kind": N, "message": S}} for a provider failure (N the kind's code), or
@@ -64,6 +71,7 @@ public:
 
 private:
     const Services& Made();
+    void AddReviewOps();
 
     HttpScript& m_script;
     HttpScriptCredentials& m_credentials;

@@ -133,6 +133,8 @@ public:
         co_return answer;
     }
 
+    // A JSON body, made afresh for every attempt.
+    static HttpContentFactory JsonContent(const Json& body);
     // {"query": document, "variables": {…}} without indentation, variables in order.
     static QByteArray GraphQlBody(const QString& document, const GraphQlVariables& variables);
     // The address in the answer's Link header with the relation "next", or nothing.
@@ -152,7 +154,6 @@ private:
     int RateLimitMinutes(const std::optional<QString>& reset) const;
     QUrl GraphQlUrl() const;
 
-    static HttpContentFactory JsonContent(const Json& body);
     static std::optional<QUrl> FollowablePage(const QUrl& request, const std::optional<QUrl>& next);
     static PullRequestProviderException GraphQlFailure(const GqlError& error);
     [[noreturn]] static void ThrowUnexpected();

@@ -224,6 +224,10 @@ QCoro::Task<std::pair<GqlPullRequest, std::vector<TNode>>> GitHubPullRequestProv
     co_return std::pair<GqlPullRequest, std::vector<TNode>>(std::move(*first), std::move(nodes));
 }
 
+// The connections other files of the provider read.
+template QCoro::Task<std::pair<GqlPullRequest, std::vector<GqlReviewThread>>> GitHubPullRequestProvider::ReadConnectionAsync<
+    GqlReviewThread>(PullRequestRef, QString, ConnectionOf<GqlReviewThread>, SignInPrompts, std::stop_token);
+
 QCoro::Task<std::vector<ReviewIteration>> GitHubPullRequestProvider::GetIterationsAsync(PullRequestRef pullRequest,
                                                                                         SignInPrompts prompts, std::stop_token stop)
 {
@@ -289,13 +293,6 @@ QCoro::Task<QString> GitHubPullRequestProvider::MergeBaseAsync(RepositoryRef rep
     co_return mergeBase;
 }
 
-QCoro::Task<std::vector<ReviewThread>> GitHubPullRequestProvider::GetThreadsAsync(PullRequestRef, int, std::optional<int>,
-                                                                                  SignInPrompts, std::stop_token)
-{
-    NotAvailable();
-    co_return {};
-}
-
 QCoro::Task<std::vector<PullRequestReviewer>> GitHubPullRequestProvider::GetReviewersAsync(PullRequestRef, SignInPrompts,
                                                                                            std::stop_token)
 {
@@ -323,44 +320,11 @@ QCoro::Task<std::vector<PolicyEvaluation>> GitHubPullRequestProvider::GetPolicyE
     co_return {};
 }
 
-QCoro::Task<ReviewComment> GitHubPullRequestProvider::ReplyAsync(PullRequestRef, QString, QString, SignInPrompts, std::stop_token)
-{
-    NotAvailable();
-    co_return {};
-}
-
-QCoro::Task<ReviewThread> GitHubPullRequestProvider::CreateThreadAsync(PullRequestRef, std::optional<ThreadAnchor>, int,
-                                                                       std::optional<int>, QString, SignInPrompts, std::stop_token)
-{
-    NotAvailable();
-    co_return {};
-}
-
-QCoro::Task<ReviewComment> GitHubPullRequestProvider::EditCommentAsync(PullRequestRef, QString, QString, QString, SignInPrompts,
-                                                                       std::stop_token)
-{
-    NotAvailable();
-    co_return {};
-}
-
-QCoro::Task<void> GitHubPullRequestProvider::DeleteCommentAsync(PullRequestRef, QString, QString, SignInPrompts, std::stop_token)
-{
-    NotAvailable();
-    co_return;
-}
-
 QCoro::Task<ReviewSubmissionResult> GitHubPullRequestProvider::SubmitReviewAsync(PullRequestRef, ReviewSubmission, SignInPrompts,
                                                                                  std::stop_token)
 {
     NotAvailable();
     co_return {};
-}
-
-QCoro::Task<void> GitHubPullRequestProvider::SetThreadStatusAsync(PullRequestRef, QString, ThreadStatus, SignInPrompts,
-                                                                  std::stop_token)
-{
-    NotAvailable();
-    co_return;
 }
 
 QCoro::Task<std::vector<PullRequestSummary>> GitHubPullRequestProvider::ListMineAsync(ProviderAccount, SignInPrompts, std::stop_token)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Providers/GitHub/Dto/GhReviewRequest.h"
 #include "Providers/GitHub/Dto/GqlConnection.h"
+#include "Providers/GitHub/Dto/GqlMutationData.h"
 #include "Providers/GitHub/Dto/GqlPullRequest.h"
 #include "Providers/GitHub/GitHubClient.h"
 #include "Review/IPullRequestProvider.h"
@@ -96,8 +98,25 @@ public:
     // "repos/OWNER/NAME/pulls/N" and "…/issues/N", relative to the host's API root.
     static QString PullRequestPath(const PullRequestRef& pullRequest);
     static QString IssuePath(const PullRequestRef& pullRequest);
+    // The absolute address of a comment: of the issue's comments for a conversation thread
+    // ("issue:…"), of the pull request's review comments for any other.
+    static QUrl CommentUrl(const PullRequestRef& pullRequest, const QString& threadId, const QString& commentId);
     // "owner", "name" and "number": the variables of the pull-request documents.
     static GraphQlVariables Variables(const PullRequestRef& pullRequest);
+    // A review thread's id split at its first ":" into the thread's node id and its first
+    // comment's id; an id without text on both sides fails.
+    static std::pair<QString, QString> SplitThreadId(const QString& threadId);
+
+    // Whether a draft can go into the one review a submission builds on the latest
+    // iteration: a reply to a review thread, or a new thread on lines or a file written
+    // against that iteration, unless its lines are on the left of a comparison of two
+    // iterations (GitHub places those against the target branch only).
+    static bool FitsReview(const std::optional<CommentDraft>& draft, int latestIteration);
+    // The variables of AddReviewReply or AddReviewThread for a draft that fits.
+    static GraphQlVariables ReviewVariables(const QString& reviewId, const CommentDraft& draft);
+    // The event and text of a review carrying the vote; `None` fails, since a GitHub
+    // review cannot be withdrawn.
+    static GhReviewRequest ReviewFor(ReviewVote vote);
 
     // The cached iterations of the pull request, read when there are none yet.
     QCoro::Task<std::vector<ReviewIteration>> IterationsAsync(PullRequestRef pullRequest, SignInPrompts prompts,
@@ -117,6 +136,19 @@ private:
     QCoro::Task<std::pair<GqlPullRequest, std::vector<TNode>>> ReadConnectionAsync(PullRequestRef pullRequest, QString document,
                                                                                    ConnectionOf<TNode> selector,
                                                                                    SignInPrompts prompts, std::stop_token stop);
+    // A new conversation comment as a thread of its own.
+    QCoro::Task<ReviewThread> CreateConversationCommentAsync(PullRequestRef pullRequest, QString content, SignInPrompts prompts,
+                                                             std::stop_token stop);
+    // Sends a mutation to the pull request's host and gives its data.
+    QCoro::Task<GqlMutationData> MutateAsync(PullRequestRef pullRequest, QString document, GraphQlVariables variables,
+                                             SignInPrompts prompts, std::stop_token stop);
+    // Starts a pending review on `headCommit`, adds the drafts to it and submits it with
+    // the event and text; the comments the drafts became, in draft order. Once the review
+    // exists, every way out but its submission deletes it again.
+    QCoro::Task<std::vector<std::pair<QString, ReviewComment>>> PostReviewAsync(PullRequestRef pullRequest, QString headCommit,
+                                                                                std::vector<CommentDraft> drafts,
+                                                                                GhReviewRequest review, SignInPrompts prompts,
+                                                                                std::stop_token stop);
     // The first open pull request of the repository with the head filter, or nothing.
     QCoro::Task<std::optional<PullRequest>> FindAsync(RepositoryRef repository, QString headFilter, SignInPrompts prompts,
                                                       std::stop_token stop);

@@ -1,5 +1,6 @@
 // Iterations rebuilt from the pull request's timeline, read page by page through GraphQL,
 // with merge bases from the compare API and the provider's two caches.
+#include "GitHubFakes.h"
 #include "GitHubTestBench.h"
 
 #include "Providers/GitHub/GitHubUrls.h"
@@ -54,14 +55,6 @@ FakeExchange Compare(const QByteArray& base, const QByteArray& head, const QByte
 {
     const QByteArray body = mergeBase.isEmpty() ? QByteArray("{}") : R"({"merge_base_commit": {"sha": ")" + mergeBase + R"("}})";
     return Answer("GET", "/repos/octo/r/compare/" + base + "..." + head, 200, body);
-}
-
-std::vector<QByteArray> Targets(FakeHttpServer& server)
-{
-    std::vector<QByteArray> targets;
-    for (const FakeRequest& request : server.Requests())
-        targets.push_back(request.Target);
-    return targets;
 }
 
 TimePoint At(const char* text)

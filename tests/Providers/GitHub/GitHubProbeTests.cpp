@@ -143,6 +143,42 @@ TEST(GitHubProbeTest, CredentialsFailuresAndSuppressedPromptsReachTheOps)
     }
 }
 
+TEST(GitHubProbeTest, ChangesThreadsAndCommentsThroughTheOps)
+{
+    const ProbeScriptFileRun run = RunScript(R"({
+      "tokens": ["t1"],
+      "hosts": {"api.github.com": [
+        {"method": "POST", "target": "/repos/o/r/issues/5/comments", "bodyJson": {"id": 70, "body": "top", "created_at": "2030-01-01T00:00:00Z"}},
+        {"method": "POST", "target": "/repos/o/r/pulls/5/comments/12/replies",
+         "bodyJson": {"id": 71, "body": "re", "user": {"login": "dev"}, "created_at": "2030-01-01T00:00:00Z"}},
+        {"method": "PATCH", "target": "/repos/o/r/issues/comments/70", "bodyJson": {"id": 70, "body": "new", "created_at": "2030-01-01T00:00:00Z"}},
+        {"method": "DELETE", "target": "/repos/o/r/pulls/comments/71", "status": 204},
+        {"method": "POST", "target": "/graphql", "graphql": "ResolveThread", "variables": {"threadId": "PRRT_1"},
+         "bodyJson": {"data": {"result": {"thread": {"id": "PRRT_1", "isResolved": true}}}}}
+      ]},
+      "ops": [
+        ["create-thread", "https://github.com/o/r/pull/5", null, 1, null, "top"],
+        ["reply", "https://github.com/o/r/pull/5", "PRRT_1:12", "re"],
+        ["edit", "https://github.com/o/r/pull/5", "issue:70", "70", "new"],
+        ["delete", "https://github.com/o/r/pull/5", "PRRT_1:12", "71"],
+        ["set-status", "https://github.com/o/r/pull/5", "PRRT_1:12", "WontFix"],
+        ["set-status", "https://github.com/o/r/pull/5", "issue:70", "Resolved"],
+        ["set-status", "https://github.com/o/r/pull/5", "PRRT_1:12", "Done"]
+      ]})");
+    ASSERT_EQ(run.ExitCode, 0) << run.Error.toStdString();
+    const Json& ops = run.Output["ops"];
+    const Json unknown = {{"Id", ""}, {"DisplayName", "Unknown"}};
+    EXPECT_EQ(ops[0], (Json{{"result", {{"Id", "issue:70"}, {"Anchor", nullptr}, {"Status", "Comment"},
+                                        {"Comments", Json::array({{{"Id", "70"}, {"Author", unknown}, {"Content", "top"},
+                                                                   {"PublishedAt", "2030-01-01T00:00:00+00:00"}, {"IsSystem", false}}})}}}}));
+    EXPECT_EQ(ops[1]["result"]["Author"], (Json{{"Id", "dev"}, {"DisplayName", "dev"}}));
+    EXPECT_EQ(ops[2]["result"]["Content"], "new");
+    EXPECT_EQ(ops[3], (Json{{"result", nullptr}}));
+    EXPECT_EQ(ops[4], (Json{{"result", nullptr}}));
+    EXPECT_EQ(ops[5], (Json{{"failure", {{"kind", 4}, {"message", "GitHub conversation comments cannot be resolved."}}}}));
+    EXPECT_EQ(ops[6], (Json{{"error", "'Done' is not a thread status."}}));
+}
+
 TEST(GitHubProbeTest, RefusesScriptsItCannotRead)
 {
     const char* scripts[] = {

@@ -1,5 +1,6 @@
 // The provider's pull-request reads and the signed-in user, through the real stack
 // against the loopback fakes.
+#include "GitHubFakes.h"
 #include "GitHubTestBench.h"
 
 #include "Providers/GitHub/GitHubUrls.h"
@@ -30,23 +31,10 @@ Json PullRequestJson(int number, const char* createdAt, const char* title = "t")
                 {"base", {{"ref", "main"}}}};
 }
 
-QByteArray Body(const Json& json)
-{
-    return QByteArray::fromStdString(json.dump());
-}
-
 GitHubTestBench& WithToken(GitHubTestBench& bench)
 {
     bench.Tokens().AddToken(bench.Tokens().Token(QStringLiteral("t1")));
     return bench;
-}
-
-std::vector<QByteArray> Targets(FakeHttpServer& server)
-{
-    std::vector<QByteArray> targets;
-    for (const FakeRequest& request : server.Requests())
-        targets.push_back(request.Target);
-    return targets;
 }
 
 TEST(GitHubPullRequestsTest, ListsTheOpenPullRequestsNewestFirst)

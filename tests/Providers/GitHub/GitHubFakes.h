@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Foundation/Json.h"
+
+#include "fakehttp/FakeHttpServer.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace velmor::test {
+
+// Scripted GitHub answers and what the provider's requests must look like, shared by the
+// tests of the provider's operations.
+
+// The targets of the server's requests, in arrival order.
+std::vector<QByteArray> Targets(FakeHttpServer& server);
+
+// The golden copy of the GraphQL document NAME (tests/fixtures/github/graphql).
+QByteArray GoldenDocument(const char* name);
+// The exact body of a request for the document NAME: its golden copy and the variables
+// in their order.
+QByteArray GraphQlRequest(const char* name, const Json& variables);
+// An answer with `data` to a request for the document NAME, whatever its variables.
+FakeExchange GraphQlAnswer(const char* name, const Json& data);
+// The timeline of a pull request opened on `head` and still there, without a target
+// commit: one iteration, and no merge base to ask for.
+FakeExchange OneIterationTimeline(const char* head);
+// A compact JSON body.
+QByteArray Body(const Json& json);
+
+} // namespace velmor::test
