@@ -1,7 +1,5 @@
 #include "App/Controls/Diff/DiffPalette.h"
 
-#include "App/Controls/Model/DiffThread.h"
-#include "App/Controls/Model/SuggestionItem.h"
 #include "App/Themes/ResourceKeys.h"
 #include "App/Themes/ResourceRegistry.h"
 
@@ -122,11 +120,7 @@ const QBrush& DiffPalette::NumberForeground(DiffLineKind kind) const
 
 const QBrush& DiffPalette::Marker(const DiffInlineItem* item) const
 {
-    if (const auto* thread = dynamic_cast<const DiffThread*>(item))
-        return *Get(thread->Thread.IsResolved() ? Key::DimForeground : Key::CommentAccent);
-    if (dynamic_cast<const SuggestionItem*>(item))
-        return *Get(Key::SuggestionAccent);
-    return *Get(Key::CommentAccent);
+    return *Get(MarkerKey(item));
 }
 
 const QBrush& DiffPalette::SyntaxBrush(std::uint32_t argb) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/Controls/Model/DiffLineKind.h"
+#include "App/Controls/Model/DiffPaletteKey.h"
 
 #include <QBrush>
 
@@ -21,16 +22,7 @@ class ResourceRegistry;
 class DiffPalette
 {
 public:
-    enum class Key {
-        AddedBackground, AddedGutter, AddedHighlight, AddedForeground,
-        RemovedBackground, RemovedGutter, RemovedHighlight, RemovedForeground,
-        MovedBackground, MovedGutter, MovedForeground, MovedChipBackground, MovedChipForeground,
-        SinceReview, CommentAccent, SuggestionAccent,
-        HunkBackground, HunkForeground, FoldBackground, FillerBackground, EmptyHatch,
-        CollapsedBackground, GutterForeground, CollapsedForeground, DimForeground,
-        MinimapLine, MinimapViewport, MinimapViewportBorder, Accent, OnAccent,
-        Count
-    };
+    using Key = DiffPaletteKey;
 
     // Looks every key up for the registry's current variant.
     static std::shared_ptr<const DiffPalette> Resolve(const ResourceRegistry& registry);

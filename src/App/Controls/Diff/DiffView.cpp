@@ -7,6 +7,7 @@
 #include "App/Controls/Diff/DiffPaneRows.h"
 #include "App/Controls/Diff/DiffStagingBar.h"
 #include "App/Controls/Diff/OverviewRuler.h"
+#include "App/Controls/Model/DiffComposerItem.h"
 #include "App/Controls/Model/DiffThread.h"
 #include "App/Controls/Text/IRowSource.h"
 #include "App/Controls/Text/RowTextArea.h"
@@ -82,7 +83,7 @@ void DiffView::SetDiff(FileDiffPtr diff)
     m_expandedGaps.clear();
     m_pendingComposer.reset();
     m_editingId.reset();
-    m_pickedLines.clear();
+    ClearStagingSelection();
     // Another version of the same file keeps its place; another file starts at the top.
     const bool keep = m_lastFilePath.has_value() && m_lastFilePath == m_filePath;
     m_lastFilePath = m_filePath;
@@ -217,9 +218,55 @@ void DiffView::SetStagingMode(DiffStagingMode mode)
     if (m_stagingMode == mode)
         return;
     m_stagingMode = mode;
-    m_pickedLines.clear();
-    m_stagingBar->Show(0, mode);
+    ClearStagingSelection();
     ScheduleRebuild(true);
+}
+
+std::optional<PickedLine> DiffView::PickableLine(const DiffPane& pane, int row) const
+{
+    if (!m_model)
+        return std::nullopt;
+    return StagingPicks::PickableLine(*m_model, pane.Side() == DiffSide::Right, row);
+}
+
+void DiffView::StartPicking(const DiffPane& pane, int row, bool extend)
+{
+    if (m_stagingMode == DiffStagingMode::None || !m_model)
+        return;
+    if (m_picks.Start(*m_model, pane.Side() == DiffSide::Right, row, extend, [this](DiffSide side, int line) { return FindRow(side, line); }))
+        OnStagingSelectionChanged();
+}
+
+void DiffView::PickTo(const DiffPane& pane, int row)
+{
+    if (!m_model)
+        return;
+    if (m_picks.PickTo(*m_model, pane.Side() == DiffSide::Right, row, [this](DiffSide side, int line) { return FindRow(side, line); }))
+        OnStagingSelectionChanged();
+}
+
+void DiffView::ClearStagingSelection()
+{
+    m_picks.Clear();
+    OnStagingSelectionChanged();
+}
+
+void DiffView::OnStagingSelectionChanged()
+{
+    m_stagingBar->Show(static_cast<int>(m_picks.Picked().size()), m_stagingMode);
+    for (DiffPane* pane : m_panes)
+        pane->Editor().RedrawMargins();
+    emit StagingSelectionChanged();
+}
+
+bool DiffView::StartComment(DiffSide side, int a, int b)
+{
+    FlushRebuild();
+    if (!CanWrite() || !m_model)
+        return false;
+    m_pendingComposer = std::make_shared<DiffComposerItem>(DiffComposerItem::NewId, side, std::max(a, b), std::min(a, b));
+    Rebuild(true);
+    return true;
 }
 
 void DiffView::ScheduleRebuild(bool keepScrollPosition)
@@ -339,7 +386,7 @@ void DiffView::EnsurePanes(int count)
         pane->Editor().SetShowWhitespace(m_showWhitespace);
         connect(&pane->Editor(), &RowTextArea::ScrollOffsetChanged, this, [this, pane] {
             SyncScroll(pane);
-            m_minimap->Redraw();
+            m_minimap->update();
         });
         pane->Editor().SetPressHandler([this](QMouseEvent*, int row) {
             m_relayoutsInBurst = 0;
@@ -676,6 +723,8 @@ DiffHeaderInfo DiffView::HeaderInfo() const
 void DiffView::ResolveLook()
 {
     m_palette = DiffPalette::Resolve(m_resources);
+    m_minimap->Redraw();
+    m_ruler->Redraw();
     const ResourceRegistry::Found family = m_resources.Find(ResourceKeys::UiFontFamily);
     m_uiFontFamily = family.Value && std::holds_alternative<FontFamilyList>(*family.Value) ? m_resources.Family(ResourceKeys::UiFontFamily)
                                                                                            : QApplication::font().family();

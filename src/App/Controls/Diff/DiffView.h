@@ -8,6 +8,7 @@
 #include "App/Controls/Model/DiffDisplayModel.h"
 #include "App/Controls/Model/DiffInlineItem.h"
 #include "App/Controls/Model/DiffStagingMode.h"
+#include "App/Controls/Model/StagingPicks.h"
 #include "App/Services/SyntaxHighlighting.h"
 #include "App/Settings/DiffLayout.h"
 
@@ -159,7 +160,24 @@ public:
     const DiffPalette& Palette() const { return *m_palette; }
     const DiffLineRanges* LineRanges() const { return m_lineRanges.get(); }
     const QHash<QString, DiffInlineItemPtr>& ItemsById() const { return m_itemsById; }
-    const std::set<std::pair<DiffSide, int>>& PickedLines() const { return m_pickedLines; }
+    // The lines picked for staging, by side and line.
+    const PickedLineSet& PickedLines() const { return m_picks.Picked(); }
+    // Whether a line is picked, in constant time (the gutter asks for every painted row).
+    bool IsPicked(DiffSide side, int line) const { return m_picks.IsPicked(side, line); }
+    // The changed line a pane shows on a row, which a pick box can take; none otherwise.
+    std::optional<PickedLine> PickableLine(const DiffPane& pane, int row) const;
+    // A press on a pick box: toggles its line and starts a drag (Shift: extends from the
+    // last anchor and adds). Nothing without staging or on a row that is not pickable.
+    void StartPicking(const DiffPane& pane, int row, bool extend);
+    // The pick drag reached a row: every pickable row between it and the anchor follows.
+    void PickTo(const DiffPane& pane, int row);
+    // Forgets the picks and the drag; done on a new diff or staging mode.
+    void ClearStagingSelection();
+    // A new comment on lines a..b of a side (either order); false unless comments can be
+    // written and there are rows. The composer replaces any other new one.
+    bool StartComment(DiffSide side, int a, int b);
+    // The new-comment composer waiting to be shown, or null.
+    const DiffInlineItemPtr& PendingComposer() const { return m_pendingComposer; }
     const std::set<int>& ExpandedGaps() const { return m_expandedGaps; }
 
     const SyntaxHighlighting& LeftSyntax() const { return m_syntax[0]; }
@@ -176,6 +194,8 @@ signals:
     void StagingRequested(const velmor::StagingRequestedEventArgs& args);
     void MoveTargetRequested(const velmor::MoveTargetRequestedEventArgs& args);
     void IsViewedChanged(bool viewed);
+    // The picked lines changed (the gutters have been asked to repaint).
+    void StagingSelectionChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -200,6 +220,7 @@ private:
     void ResolveLook();
     void ApplyLookToPane(DiffPane& pane) const;
     void RedrawPanes();
+    void OnStagingSelectionChanged();
 
     const ResourceRegistry& m_resources;
 
@@ -238,7 +259,7 @@ private:
     std::optional<QString> m_editingId;
     DiffInlineItemPtr m_pendingComposer;
     QHash<QString, DiffInlineItemPtr> m_itemsById;
-    std::set<std::pair<DiffSide, int>> m_pickedLines;
+    StagingPicks m_picks;
     std::array<SyntaxHighlighting, 2> m_syntax;
     std::optional<int> m_lastTargetRow;
     // Per side, the row of each line (folds left out), made on first use after a rebuild.

@@ -51,7 +51,7 @@ void RowTextArea::ShowRows(const IRowSource* source)
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
-    m_strip->update();
+    UpdateMargins();
 }
 
 int RowTextArea::RowCount() const
@@ -68,12 +68,24 @@ void RowTextArea::InsertLeftMargin(int index, ILeftMargin* margin)
 void RowTextArea::UpdateMargins()
 {
     int width = 0;
-    for (ILeftMargin* margin : m_margins)
+    for (ILeftMargin* margin : m_margins) {
+        margin->Measure(*this);
         width += margin->MarginWidth();
+    }
     m_marginsWidth = width;
     setViewportMargins(width, 0, 0, 0);
     LayoutMarginStrip();
     m_strip->update();
+}
+
+void RowTextArea::RedrawMargins()
+{
+    m_strip->update();
+}
+
+QWidget* RowTextArea::MarginWidget() const
+{
+    return m_strip;
 }
 
 void RowTextArea::SetTextFont(const QFont& font)
@@ -89,7 +101,7 @@ void RowTextArea::SetTextFont(const QFont& font)
     m_widestLaidOut = 0;
     UpdateScrollRanges();
     viewport()->update();
-    m_strip->update();
+    UpdateMargins();
 }
 
 void RowTextArea::SetColors(const QBrush& background, const QColor& text, const QColor& selection)

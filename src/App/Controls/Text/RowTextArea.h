@@ -59,7 +59,13 @@ public:
 
     // Margins are painted left to right in the order added; the first added is leftmost.
     void InsertLeftMargin(int index, ILeftMargin* margin);
+    const std::vector<ILeftMargin*>& Margins() const { return m_margins; }
+    // Measures the margins again and makes room for them; done on new rows and a new font.
     void UpdateMargins();
+    // Repaints the margins only.
+    void RedrawMargins();
+    // The widget the margins are painted on (for their cursor).
+    QWidget* MarginWidget() const;
     void AddBackgroundRenderer(IBackgroundRenderer* renderer) { m_renderers.push_back(renderer); }
     void AddLineTransformer(ILineTransformer* transformer) { m_transformers.push_back(transformer); }
 
