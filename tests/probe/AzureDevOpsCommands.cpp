@@ -19,15 +19,6 @@
 namespace velmor::probe {
 namespace {
 
-// An op's argument that may itself be an object (a record), told from a trailing options
-// object by the op's length. JSON null stays null.
-const Json& RecordArgument(const Json& op, std::size_t position, std::size_t count, const QString& usage)
-{
-    if (op.size() != count && !(op.size() == count + 1 && op.back().is_object()))
-        throw VelmorException(QStringLiteral("The op must be %1.").arg(usage));
-    return op[position];
-}
-
 // Reads a wire record as the context does; content that does not fit is a sentence.
 template <typename T>
 T ReadRecord(const Json& value, const QString& what)
@@ -55,14 +46,18 @@ const std::map<QString, Sender>& Senders()
 {
     static const std::map<QString, Sender> senders = {
         {QStringLiteral("AdoComment"), &SendAs<AdoComment>},
+        {QStringLiteral("AdoConnectionData"), &SendAs<AdoConnectionData>},
         {QStringLiteral("AdoIdentity"), &SendAs<AdoIdentity>},
         {QStringLiteral("AdoIteration"), &SendAs<AdoIteration>},
         {QStringLiteral("AdoIterationContext"), &SendAs<AdoIterationContext>},
+        {QStringLiteral("AdoProfile"), &SendAs<AdoProfile>},
         {QStringLiteral("AdoPullRequest"), &SendAs<AdoPullRequest>},
         {QStringLiteral("AdoReviewer"), &SendAs<AdoReviewer>},
         {QStringLiteral("AdoThread"), &SendAs<AdoThread>},
         {QStringLiteral("AdoThreadContext"), &SendAs<AdoThreadContext>},
+        {QStringLiteral("AdoList<AdoAccount>"), &SendAs<AdoList<AdoAccount>>},
         {QStringLiteral("AdoList<AdoIteration>"), &SendAs<AdoList<AdoIteration>>},
+        {QStringLiteral("AdoList<AdoPolicyEvaluation>"), &SendAs<AdoList<AdoPolicyEvaluation>>},
         {QStringLiteral("AdoList<AdoPullRequest>"), &SendAs<AdoList<AdoPullRequest>>},
         {QStringLiteral("AdoList<AdoReviewer>"), &SendAs<AdoList<AdoReviewer>>},
         {QStringLiteral("AdoList<AdoThread>"), &SendAs<AdoList<AdoThread>>},
@@ -74,11 +69,11 @@ const std::map<QString, Sender>& Senders()
 QCoro::Task<Json> SendOpAsync(AzureDevOpsClient client, SignInPrompts prompts, Json op, std::stop_token stop)
 {
     const QString usage = QStringLiteral("[\"send\", METHOD, BASE, RELATIVE, BODY|null, TYPE|null]");
-    const QString method = HttpScript::Text(RecordArgument(op, 1, 6, usage), QStringLiteral("method"));
-    const QUrl base(HttpScript::Text(RecordArgument(op, 2, 6, usage), QStringLiteral("base address")), QUrl::StrictMode);
-    const QString relative = HttpScript::Text(RecordArgument(op, 3, 6, usage), QStringLiteral("relative address"));
-    const Json& body = RecordArgument(op, 4, 6, usage);
-    const Json& type = RecordArgument(op, 5, 6, usage);
+    const QString method = HttpScript::Text(ProviderScript::Value(op, 1, 6, usage), QStringLiteral("method"));
+    const QUrl base(HttpScript::Text(ProviderScript::Value(op, 2, 6, usage), QStringLiteral("base address")), QUrl::StrictMode);
+    const QString relative = HttpScript::Text(ProviderScript::Value(op, 3, 6, usage), QStringLiteral("relative address"));
+    const Json& body = ProviderScript::Value(op, 4, 6, usage);
+    const Json& type = ProviderScript::Value(op, 5, 6, usage);
     const HttpContentFactory content = body.is_null() ? HttpContentFactory() : AzureDevOpsPullRequestProvider::JsonContent(body);
     if (type.is_null()) {
         const JsonBinding<Json> noAnswer = nullptr;
@@ -110,25 +105,38 @@ void AddMappingOps(ProviderScript& provider)
         co_return JsonText(url.toString(QUrl::FullyEncoded));
     });
     provider.AddOp(QStringLiteral("to-anchor"), [](ProviderScript&, Json op, std::stop_token) -> QCoro::Task<Json> {
-        const Json& value = RecordArgument(op, 1, 2, QStringLiteral("[\"to-anchor\", CONTEXT|null]"));
+        const Json& value = ProviderScript::Value(op, 1, 2, QStringLiteral("[\"to-anchor\", CONTEXT|null]"));
         std::optional<AdoThreadContext> context;
         if (!value.is_null())
             context = ReadRecord<AdoThreadContext>(value, QStringLiteral("thread context"));
         co_return ToJson(AzureDevOpsMapper::ToAnchor(context));
     });
     provider.AddOp(QStringLiteral("to-thread-context"), [](ProviderScript&, Json op, std::stop_token) -> QCoro::Task<Json> {
-        const ThreadAnchor anchor = ThreadAnchorFromJson(RecordArgument(op, 1, 2, QStringLiteral("[\"to-thread-context\", ANCHOR]")));
+        const ThreadAnchor anchor = ThreadAnchorFromJson(ProviderScript::Value(op, 1, 2, QStringLiteral("[\"to-thread-context\", ANCHOR]")));
         co_return AzureDevOpsJsonContext::Write(AzureDevOpsMapper::ToThreadContext(anchor));
     });
     provider.AddOp(QStringLiteral("to-reason"), [](ProviderScript&, Json op, std::stop_token) -> QCoro::Task<Json> {
-        const Json& value = RecordArgument(op, 1, 2, QStringLiteral("[\"to-reason\", TEXT|null]"));
+        const Json& value = ProviderScript::Value(op, 1, 2, QStringLiteral("[\"to-reason\", TEXT|null]"));
         const QString reason = value.is_null() ? QString() : HttpScript::Text(value, QStringLiteral("reason"));
         co_return JsonEnum(AzureDevOpsMapper::ToReason(reason));
     });
     provider.AddOp(QStringLiteral("to-status"), [](ProviderScript&, Json op, std::stop_token) -> QCoro::Task<Json> {
-        const Json& value = RecordArgument(op, 1, 2, QStringLiteral("[\"to-status\", NAME|null]"));
+        const Json& value = ProviderScript::Value(op, 1, 2, QStringLiteral("[\"to-status\", NAME|null]"));
         const QString name = value.is_null() ? QString() : HttpScript::Text(value, QStringLiteral("status name"));
         co_return JsonEnum(AzureDevOpsMapper::ToStatus(name));
+    });
+    provider.AddOp(QStringLiteral("vote-of"), [](ProviderScript&, Json op, std::stop_token) -> QCoro::Task<Json> {
+        const std::optional<int> number = TryJsonInt32(ProviderScript::Value(op, 1, 2, QStringLiteral("[\"vote-of\", NUMBER]")));
+        if (!number)
+            throw VelmorException(QStringLiteral("A vote number is a whole number."));
+        co_return JsonEnum(AzureDevOpsMapper::ToVote(*number));
+    });
+    provider.AddOp(QStringLiteral("vote-value"), [](ProviderScript&, Json op, std::stop_token) -> QCoro::Task<Json> {
+        const QString name = ProviderScript::Argument(op, 1, 2, QStringLiteral("[\"vote-value\", VOTE]"));
+        const std::optional<ReviewVote> vote = TryParseEnum<ReviewVote>(name);
+        if (!vote)
+            throw VelmorException(QStringLiteral("%1 is not a vote.").arg(name));
+        co_return AzureDevOpsMapper::ToVoteValue(*vote);
     });
     provider.AddOp(QStringLiteral("to-status-name"), [](ProviderScript&, Json op, std::stop_token) -> QCoro::Task<Json> {
         const QString name = ProviderScript::Argument(op, 1, 2, QStringLiteral("[\"to-status-name\", STATUS]"));

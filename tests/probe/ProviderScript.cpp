@@ -161,9 +161,10 @@ QString ProviderScript::Argument(const Json& op, std::size_t position, std::size
 
 const Json& ProviderScript::Value(const Json& op, std::size_t position, std::size_t count, const QString& usage)
 {
-    // A trailing options object ("cancelAfterMs", "background") does not count.
-    const std::size_t size = !op.empty() && op.back().is_object() ? op.size() - 1 : op.size();
-    if (size != count)
+    // A trailing options object ("cancelAfterMs", "background") does not count; an op of
+    // exactly `count` items has none, so its last argument may itself be an object (a
+    // submission, an account, an identity).
+    if (op.size() != count && !(op.size() == count + 1 && op.back().is_object()))
         throw VelmorException(QStringLiteral("The op must be %1.").arg(usage));
     return op[position];
 }

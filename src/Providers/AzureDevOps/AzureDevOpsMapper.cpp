@@ -190,6 +190,88 @@ AdoThreadContext AzureDevOpsMapper::ToThreadContext(const ThreadAnchor& anchor)
     return context;
 }
 
+PullRequestReviewer AzureDevOpsMapper::ToReviewer(const AdoReviewer& reviewer)
+{
+    const AdoIdentity identity{reviewer.Id, reviewer.DisplayName, reviewer.UniqueName};
+    return PullRequestReviewer{*ToIdentity(identity), ToVote(reviewer.Vote), reviewer.IsRequired};
+}
+
+ReviewVote AzureDevOpsMapper::ToVote(int number)
+{
+    if (number >= 10)
+        return ReviewVote::Approved;
+    if (number >= 5)
+        return ReviewVote::ApprovedWithSuggestions;
+    if (number <= -10)
+        return ReviewVote::Rejected;
+    if (number <= -5)
+        return ReviewVote::WaitingForAuthor;
+    return ReviewVote::None;
+}
+
+int AzureDevOpsMapper::ToVoteValue(ReviewVote vote)
+{
+    switch (vote) {
+    case ReviewVote::Approved:
+        return 10;
+    case ReviewVote::ApprovedWithSuggestions:
+        return 5;
+    case ReviewVote::WaitingForAuthor:
+        return -5;
+    case ReviewVote::Rejected:
+        return -10;
+    case ReviewVote::None:
+        break;
+    }
+    return 0;
+}
+
+std::optional<PolicyEvaluation> AzureDevOpsMapper::ToPolicyEvaluation(const AdoPolicyEvaluation& evaluation)
+{
+    if (!evaluation.Configuration || !evaluation.Configuration->IsEnabled)
+        return std::nullopt;
+    const AdoPolicyConfiguration& configuration = *evaluation.Configuration;
+    // Only a missing name falls through; an empty one stays.
+    QString name = QStringLiteral("Policy");
+    if (configuration.Settings && !configuration.Settings->DisplayName.isNull())
+        name = configuration.Settings->DisplayName;
+    else if (configuration.Type && !configuration.Type->DisplayName.isNull())
+        name = configuration.Type->DisplayName;
+
+    const QString status = evaluation.Status.toUpper();
+    PolicyStatus mapped = PolicyStatus::Broken;
+    if (status == QLatin1String("APPROVED"))
+        mapped = PolicyStatus::Approved;
+    else if (status == QLatin1String("REJECTED"))
+        mapped = PolicyStatus::Rejected;
+    else if (status == QLatin1String("RUNNING"))
+        mapped = PolicyStatus::Running;
+    else if (status == QLatin1String("QUEUED"))
+        mapped = PolicyStatus::Queued;
+    else if (status == QLatin1String("NOTAPPLICABLE"))
+        mapped = PolicyStatus::NotApplicable;
+    return PolicyEvaluation{name, mapped, configuration.IsBlocking};
+}
+
+PullRequestSummary AzureDevOpsMapper::ToSummary(const RepositoryRef& repository, const AdoPullRequest& pullRequest, const QString& me)
+{
+    const auto isMe = [&me](const QString& id) { return !id.isNull() && id.compare(me, Qt::CaseInsensitive) == 0; };
+    PullRequestSummary summary;
+    summary.PullRequest = ToPullRequest(repository, pullRequest);
+    if (pullRequest.Reviewers) {
+        for (const AdoReviewer& reviewer : *pullRequest.Reviewers)
+            summary.Reviewers.push_back(ToReviewer(reviewer));
+    }
+    summary.IsAuthor = pullRequest.CreatedBy && isMe(pullRequest.CreatedBy->Id);
+    const auto mine = std::find_if(summary.Reviewers.begin(), summary.Reviewers.end(),
+                                   [&isMe](const PullRequestReviewer& reviewer) { return isMe(reviewer.Identity.Id); });
+    summary.IsReviewer = mine != summary.Reviewers.end();
+    summary.MyVote = summary.IsReviewer ? mine->Vote : ReviewVote::None;
+    // Azure DevOps rows are never found by a mention.
+    summary.MentionsMe = false;
+    return summary;
+}
+
 ReviewIteration AzureDevOpsMapper::ToIteration(const AdoIteration& iteration)
 {
     const QString target = CommitId(iteration.TargetRefCommit);

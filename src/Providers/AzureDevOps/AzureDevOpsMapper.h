@@ -3,16 +3,22 @@
 #include "Providers/AzureDevOps/Dto/AdoComment.h"
 #include "Providers/AzureDevOps/Dto/AdoIdentity.h"
 #include "Providers/AzureDevOps/Dto/AdoIteration.h"
+#include "Providers/AzureDevOps/Dto/AdoPolicyEvaluation.h"
 #include "Providers/AzureDevOps/Dto/AdoPullRequest.h"
+#include "Providers/AzureDevOps/Dto/AdoReviewer.h"
 #include "Providers/AzureDevOps/Dto/AdoThread.h"
 #include "Providers/AzureDevOps/Dto/AdoThreadContext.h"
 #include "Review/IterationReason.h"
+#include "Review/PolicyEvaluation.h"
 #include "Review/PullRequest.h"
+#include "Review/PullRequestReviewer.h"
+#include "Review/PullRequestSummary.h"
 #include "Review/RepositoryRef.h"
 #include "Review/ReviewComment.h"
 #include "Review/ReviewIdentity.h"
 #include "Review/ReviewIteration.h"
 #include "Review/ReviewThread.h"
+#include "Review/ReviewVote.h"
 #include "Review/ThreadAnchor.h"
 #include "Review/ThreadStatus.h"
 
@@ -47,6 +53,21 @@ public:
     // The context a new thread sends: the range from the start of its first line to the
     // start of the line after its last, on the anchor's side.
     static AdoThreadContext ToThreadContext(const ThreadAnchor& anchor);
+
+    // The reviewer with the vote read by its range; no names gives "Unknown".
+    static PullRequestReviewer ToReviewer(const AdoReviewer& reviewer);
+    // Any vote number by its range: 10 and above approved, 5 to 9 with suggestions, -9 to
+    // -5 waiting for the author, -10 and below rejected, anything between no vote.
+    static ReviewVote ToVote(int number);
+    // The number the service takes: 10, 5, 0, -5 or -10 (0 for any other value).
+    static int ToVoteValue(ReviewVote vote);
+
+    // None for an evaluation without an enabled configuration.
+    static std::optional<PolicyEvaluation> ToPolicyEvaluation(const AdoPolicyEvaluation& evaluation);
+
+    // One inbox row: the signed-in user `me` is its author or a reviewer when the ids
+    // match ignoring case.
+    static PullRequestSummary ToSummary(const RepositoryRef& repository, const AdoPullRequest& pullRequest, const QString& me);
 
     static ReviewIteration ToIteration(const AdoIteration& iteration);
     // The strongest of the reason flags: rebase, then force push, creation and push.

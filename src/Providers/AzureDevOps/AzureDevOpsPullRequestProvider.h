@@ -68,7 +68,8 @@ public:
                                                 SignInPrompts prompts, std::stop_token stop) override;
     QCoro::Task<void> DeleteCommentAsync(PullRequestRef pullRequest, QString threadId, QString commentId, SignInPrompts prompts,
                                          std::stop_token stop) override;
-    // Azure DevOps has no review of its own: the drafts go one by one, then the vote.
+    // Azure DevOps has no review of its own: the drafts go one by one, then the vote. A
+    // vote without a reviewer is refused before anything is posted.
     QCoro::Task<ReviewSubmissionResult> SubmitReviewAsync(PullRequestRef pullRequest, ReviewSubmission submission,
                                                           SignInPrompts prompts, std::stop_token stop) override;
     // "@<" and the identity's id, ">".
@@ -124,6 +125,10 @@ public:
         std::optional<TResult> answer = co_await client.SendAsync<TResult>(method, base, relative, content, answerType, prompts, stop);
         co_return std::move(*answer);
     }
+
+    // The path of one comment, ending in "?". Fails (kind 4) for a thread or comment id
+    // that is not a decimal number, before anything is sent.
+    static QString CommentUrl(const PullRequestRef& pullRequest, const QString& threadId, const QString& commentId);
 
     // The pull request as Azure DevOps gives it.
     QCoro::Task<AdoPullRequest> GetPullRequestAsync(PullRequestRef pullRequest, SignInPrompts prompts, std::stop_token stop) const;

@@ -82,14 +82,7 @@ TEST(AzureDevOpsClientTest, ARequestCarriesTheTokenAndTheThreeHeadersInOrder)
         EXPECT_TRUE(request.Body.isEmpty());
         // The client's own headers, once each and in this order; the stack may add its
         // transport headers around them.
-        std::vector<QByteArray> ours;
-        for (const auto& [name, value] : request.Headers) {
-            for (const char* header : {"Authorization", "Accept", "X-TFS-FedAuthRedirect"}) {
-                if (name.compare(header, Qt::CaseInsensitive) == 0)
-                    ours.push_back(name + ": " + value);
-            }
-        }
-        EXPECT_EQ(ours, (std::vector<QByteArray>{"Authorization: " + c.Authorization, "Accept: application/json",
+        EXPECT_EQ(ClientHeaders(request), (std::vector<QByteArray>{"Authorization: " + c.Authorization, "Accept: application/json",
                                                  "X-TFS-FedAuthRedirect: Suppress"}));
 
         ASSERT_EQ(bench.Tokens().Requests().size(), 1u);

@@ -114,6 +114,67 @@ TEST(AzureDevOpsProbeTest, ReadsThroughTheScriptsFakes)
     EXPECT_EQ(run.Output["requests"][3]["body"], R"({"comments":[{"content":"New"}]})");
 }
 
+TEST(AzureDevOpsProbeTest, ChangesThreadsVotesAndSubmitsThroughTheScriptsFakes)
+{
+    const ProbeScriptFileRun run = RunScript(R"({
+      "tokens": ["t1"],
+      "hosts": {"dev.azure.com": [
+        {"method": "POST", "target": "/org/P/_apis/git/repositories/R/pullrequests/4/threads?api-version=7.1",
+         "bodyJson": {"id": 10, "comments": [{"id": 1, "content": "New"}]}},
+        {"method": "POST", "target": "/org/P/_apis/git/repositories/R/pullrequests/4/threads/10/comments?api-version=7.1",
+         "bodyJson": {"id": 2, "content": "Re"}},
+        {"method": "PATCH", "target": "/org/P/_apis/git/repositories/R/pullrequests/4/threads/10/comments/2?api-version=7.1",
+         "bodyJson": {"id": 2, "content": "Re!"}},
+        {"method": "DELETE", "target": "/org/P/_apis/git/repositories/R/pullrequests/4/threads/10/comments/2?api-version=7.1", "status": 204},
+        {"method": "PATCH", "target": "/org/P/_apis/git/repositories/R/pullrequests/4/threads/10?api-version=7.1", "status": 204},
+        {"method": "GET", "target": "/org/P/_apis/git/repositories/R/pullrequests/4/reviewers?api-version=7.1",
+         "bodyJson": {"value": [{"id": "me", "displayName": "Me", "vote": -5, "isRequired": true}]}},
+        {"method": "PUT", "target": "/org/P/_apis/git/repositories/R/pullrequests/4/reviewers/me?api-version=7.1", "status": 200},
+        {"method": "PATCH", "target": "/org/P/_apis/git/repositories/R/pullrequests/4?api-version=7.1", "status": 200},
+        {"method": "POST", "target": "/org/P/_apis/git/repositories/R/pullrequests/4/threads?api-version=7.1",
+         "bodyJson": {"id": 11, "comments": [{"id": 1, "content": "Draft"}]}},
+        {"method": "POST", "target": "/org/P/_apis/git/repositories/R/pullrequests/4/threads/10/comments?api-version=7.1", "status": 500}
+      ]},
+      "ops": [
+        ["create-thread", "https://dev.azure.com/org/P/_git/R/pullrequest/4",
+         {"Path": "a.cpp", "Side": "Right", "StartLine": 0, "EndLine": 0}, 2, null, "New"],
+        ["reply", "https://dev.azure.com/org/P/_git/R/pullrequest/4", "10", "Re"],
+        ["edit", "https://dev.azure.com/org/P/_git/R/pullrequest/4", "10", "2", "Re?"],
+        ["delete", "https://dev.azure.com/org/P/_git/R/pullrequest/4", "10", "2"],
+        ["set-status", "https://dev.azure.com/org/P/_git/R/pullrequest/4", "10", "Resolved"],
+        ["reviewers", "https://dev.azure.com/org/P/_git/R/pullrequest/4"],
+        ["vote", "https://dev.azure.com/org/P/_git/R/pullrequest/4", {"Id": "me", "DisplayName": "Me"}, "None"],
+        ["auto-complete", "https://dev.azure.com/org/P/_git/R/pullrequest/4", null],
+        ["submit", "https://dev.azure.com/org/P/_git/R/pullrequest/4",
+         {"Drafts": [{"Id": "d1", "Content": "Draft", "Iteration": 2}, {"Id": "d2", "Content": "Again", "ThreadId": "10", "Iteration": 2}],
+          "Vote": "Approved", "Reviewer": {"Id": "me", "DisplayName": "Me"}}],
+        ["delete", "https://dev.azure.com/org/P/_git/R/pullrequest/4", "..", "1"],
+        ["vote-of", -7],
+        ["vote-value", "WaitingForAuthor"]
+      ]})");
+    ASSERT_EQ(run.ExitCode, 0) << run.Error.toStdString() << run.Output.dump();
+    const Json& ops = run.Output["ops"];
+    EXPECT_EQ(ops[0]["result"]["Id"], "10");
+    EXPECT_EQ(ops[1]["result"]["Content"], "Re");
+    EXPECT_EQ(ops[2]["result"]["Content"], "Re!");
+    EXPECT_EQ(ops[3], (Json{{"result", nullptr}}));
+    EXPECT_EQ(ops[4], (Json{{"result", nullptr}}));
+    EXPECT_EQ(ops[5]["result"], (Json::array({{{"Identity", {{"Id", "me"}, {"DisplayName", "Me"}}}, {"Vote", "WaitingForAuthor"}, {"IsRequired", true}}})));
+    EXPECT_EQ(ops[6], (Json{{"result", nullptr}}));
+    EXPECT_EQ(ops[7], (Json{{"result", nullptr}}));
+    EXPECT_EQ(ops[8]["result"]["Posted"].size(), 1u);
+    EXPECT_EQ(ops[8]["result"]["Posted"]["d1"]["Content"], "Draft");
+    EXPECT_EQ(ops[8]["result"]["Voted"], false);
+    EXPECT_EQ(ops[8]["result"]["Failure"], (Json{{"kind", 4}, {"message", "Azure DevOps returned 500 Internal Server Error."}}));
+    EXPECT_EQ(ops[9], (Json{{"failure", {{"kind", 4}, {"message", "'..' is not an Azure DevOps thread."}}}}));
+    EXPECT_EQ(ops[10]["result"], "WaitingForAuthor");
+    EXPECT_EQ(ops[11]["result"], -5);
+    const Json& requests = run.Output["requests"];
+    EXPECT_EQ(requests[4]["body"], R"({"status":"fixed"})");
+    EXPECT_EQ(requests[6]["body"], R"({"vote":0})");
+    EXPECT_EQ(requests[7]["body"], R"({"autoCompleteSetBy":{"id":"00000000-0000-0000-0000-000000000000"}})");
+}
+
 TEST(AzureDevOpsProbeTest, SuppressedPromptsFailBeforeAnythingIsSent)
 {
     const ProbeScriptFileRun run = RunScript(R"({"suppressPrompts": true, "tokens": [],

@@ -30,14 +30,6 @@ Json PullRequestJson(int id, std::optional<const char*> created)
     return json;
 }
 
-std::vector<QByteArray> Targets(FakeHttpServer& server)
-{
-    std::vector<QByteArray> targets;
-    for (const FakeRequest& request : server.Requests())
-        targets.push_back(request.Method + " " + request.Target);
-    return targets;
-}
-
 template <typename T>
 std::vector<int> Numbers(const std::vector<T>& items)
 {

@@ -31,4 +31,24 @@ void AzureDevOpsTestBench::AddTokens(int count)
         m_tokens->AddToken(m_tokens->Token(QStringLiteral("t%1").arg(i)));
 }
 
+std::vector<QByteArray> ClientHeaders(const FakeRequest& request)
+{
+    std::vector<QByteArray> ours;
+    for (const auto& [name, value] : request.Headers) {
+        for (const char* header : {"Authorization", "Accept", "X-TFS-FedAuthRedirect", "Content-Type"}) {
+            if (name.compare(header, Qt::CaseInsensitive) == 0)
+                ours.push_back(name + ": " + value);
+        }
+    }
+    return ours;
+}
+
+std::vector<QByteArray> Targets(const FakeHttpServer& server)
+{
+    std::vector<QByteArray> targets;
+    for (const FakeRequest& request : server.Requests())
+        targets.push_back(request.Method + " " + request.Target);
+    return targets;
+}
+
 } // namespace velmor::test

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velmor::test {
 
@@ -46,5 +47,12 @@ private:
     std::unique_ptr<CredentialChain> m_chain;
     std::unique_ptr<AzureDevOpsPullRequestProvider> m_provider;
 };
+
+// The headers the client sets (Authorization, Accept, X-TFS-FedAuthRedirect) and the
+// body's Content-Type, as "Name: value" in the order sent; the transport's own are left out.
+std::vector<QByteArray> ClientHeaders(const FakeRequest& request);
+
+// "METHOD TARGET" of every request the server received, in order.
+std::vector<QByteArray> Targets(const FakeHttpServer& server);
 
 } // namespace velmor::test

@@ -275,6 +275,82 @@ AdoList<AdoThread> AzureDevOpsJsonContext::Read<AdoList<AdoThread>>(const Json& 
     return ReadList<AdoThread>(json);
 }
 
+template <>
+AdoPolicySettings AzureDevOpsJsonContext::Read<AdoPolicySettings>(const Json& json)
+{
+    return {Members(json, "policy settings").Text("displayName")};
+}
+
+template <>
+AdoPolicyType AzureDevOpsJsonContext::Read<AdoPolicyType>(const Json& json)
+{
+    return {Members(json, "policy type").Text("displayName")};
+}
+
+template <>
+AdoPolicyConfiguration AzureDevOpsJsonContext::Read<AdoPolicyConfiguration>(const Json& json)
+{
+    const Members m(json, "policy configuration");
+    return {m.Bool("isEnabled"), m.Bool("isBlocking"), m.Record<AdoPolicyType>("type"), m.Record<AdoPolicySettings>("settings")};
+}
+
+template <>
+AdoPolicyEvaluation AzureDevOpsJsonContext::Read<AdoPolicyEvaluation>(const Json& json)
+{
+    const Members m(json, "policy evaluation");
+    return {m.Text("status"), m.Record<AdoPolicyConfiguration>("configuration")};
+}
+
+template <>
+AdoConnectionIdentity AzureDevOpsJsonContext::Read<AdoConnectionIdentity>(const Json& json)
+{
+    const Members m(json, "connection identity");
+    return {m.Text("id"), m.Text("providerDisplayName")};
+}
+
+template <>
+AdoConnectionData AzureDevOpsJsonContext::Read<AdoConnectionData>(const Json& json)
+{
+    return {Members(json, "connection data").Record<AdoConnectionIdentity>("authenticatedUser")};
+}
+
+template <>
+AdoProfile AzureDevOpsJsonContext::Read<AdoProfile>(const Json& json)
+{
+    const Members m(json, "profile");
+    return {m.Text("id"), m.Text("displayName"), m.Text("emailAddress")};
+}
+
+template <>
+AdoAccount AzureDevOpsJsonContext::Read<AdoAccount>(const Json& json)
+{
+    return {Members(json, "account").Text("accountName")};
+}
+
+template <>
+std::vector<AdoAccount> AzureDevOpsJsonContext::Read<std::vector<AdoAccount>>(const Json& json)
+{
+    return ReadJsonList(json, &Read<AdoAccount>);
+}
+
+template <>
+std::vector<AdoPolicyEvaluation> AzureDevOpsJsonContext::Read<std::vector<AdoPolicyEvaluation>>(const Json& json)
+{
+    return ReadJsonList(json, &Read<AdoPolicyEvaluation>);
+}
+
+template <>
+AdoList<AdoAccount> AzureDevOpsJsonContext::Read<AdoList<AdoAccount>>(const Json& json)
+{
+    return ReadList<AdoAccount>(json);
+}
+
+template <>
+AdoList<AdoPolicyEvaluation> AzureDevOpsJsonContext::Read<AdoList<AdoPolicyEvaluation>>(const Json& json)
+{
+    return ReadList<AdoPolicyEvaluation>(json);
+}
+
 Json AzureDevOpsJsonContext::Write(const AdoIdentity& value)
 {
     return Writer().Text("id", value.Id).Text("displayName", value.DisplayName).Text("uniqueName", value.UniqueName).Done();
@@ -386,6 +462,95 @@ Json AzureDevOpsJsonContext::Write(const AdoIterationContext& value)
         .Number("firstComparingIteration", value.FirstComparingIteration)
         .Number("secondComparingIteration", value.SecondComparingIteration)
         .Done();
+}
+
+Json AzureDevOpsJsonContext::Write(const AdoCommentRequest& value)
+{
+    return Writer()
+        .Text("content", value.Content)
+        .Number("parentCommentId", value.ParentCommentId)
+        .Number("commentType", value.CommentType)
+        .Done();
+}
+
+Json AzureDevOpsJsonContext::Write(const AdoCommentUpdateRequest& value)
+{
+    return Writer().Text("content", value.Content).Done();
+}
+
+Json AzureDevOpsJsonContext::Write(const AdoThreadStatusRequest& value)
+{
+    return Writer().Text("status", value.Status).Done();
+}
+
+Json AzureDevOpsJsonContext::Write(const AdoPullRequestThreadContext& value)
+{
+    return Writer().Record("iterationContext", std::optional(value.IterationContext)).Done();
+}
+
+Json AzureDevOpsJsonContext::Write(const AdoThreadRequest& value)
+{
+    return Writer()
+        .List("comments", std::optional(value.Comments))
+        .Number("status", value.Status)
+        .Record("threadContext", value.ThreadContext)
+        .Record("pullRequestThreadContext", value.PullRequestThreadContext)
+        .Done();
+}
+
+Json AzureDevOpsJsonContext::Write(const AdoVoteRequest& value)
+{
+    return Writer().Number("vote", value.Vote).Done();
+}
+
+Json AzureDevOpsJsonContext::Write(const AdoAutoCompleteRequest& value)
+{
+    return Writer().Record("autoCompleteSetBy", std::optional(value.AutoCompleteSetBy)).Done();
+}
+
+Json AzureDevOpsJsonContext::Write(const AdoPolicySettings& value)
+{
+    return Writer().Text("displayName", value.DisplayName).Done();
+}
+
+Json AzureDevOpsJsonContext::Write(const AdoPolicyType& value)
+{
+    return Writer().Text("displayName", value.DisplayName).Done();
+}
+
+Json AzureDevOpsJsonContext::Write(const AdoPolicyConfiguration& value)
+{
+    return Writer()
+        .Bool("isEnabled", value.IsEnabled)
+        .Bool("isBlocking", value.IsBlocking)
+        .Record("type", value.Type)
+        .Record("settings", value.Settings)
+        .Done();
+}
+
+Json AzureDevOpsJsonContext::Write(const AdoPolicyEvaluation& value)
+{
+    return Writer().Text("status", value.Status).Record("configuration", value.Configuration).Done();
+}
+
+Json AzureDevOpsJsonContext::Write(const AdoConnectionIdentity& value)
+{
+    return Writer().Text("id", value.Id).Text("providerDisplayName", value.ProviderDisplayName).Done();
+}
+
+Json AzureDevOpsJsonContext::Write(const AdoConnectionData& value)
+{
+    return Writer().Record("authenticatedUser", value.AuthenticatedUser).Done();
+}
+
+Json AzureDevOpsJsonContext::Write(const AdoProfile& value)
+{
+    return Writer().Text("id", value.Id).Text("displayName", value.DisplayName).Text("emailAddress", value.EmailAddress).Done();
+}
+
+Json AzureDevOpsJsonContext::Write(const AdoAccount& value)
+{
+    return Writer().Text("accountName", value.AccountName).Done();
 }
 
 } // namespace velmor

@@ -1,20 +1,35 @@
 #pragma once
 
 #include "Foundation/Json.h"
-#include "Providers/AzureDevOps/Dto/AdoCommitRef.h"
+#include "Providers/AzureDevOps/Dto/AdoAccount.h"
+#include "Providers/AzureDevOps/Dto/AdoAutoCompleteRequest.h"
 #include "Providers/AzureDevOps/Dto/AdoComment.h"
+#include "Providers/AzureDevOps/Dto/AdoCommentRequest.h"
+#include "Providers/AzureDevOps/Dto/AdoCommentUpdateRequest.h"
+#include "Providers/AzureDevOps/Dto/AdoCommitRef.h"
+#include "Providers/AzureDevOps/Dto/AdoConnectionData.h"
+#include "Providers/AzureDevOps/Dto/AdoConnectionIdentity.h"
 #include "Providers/AzureDevOps/Dto/AdoIdentity.h"
 #include "Providers/AzureDevOps/Dto/AdoIdentityRef.h"
 #include "Providers/AzureDevOps/Dto/AdoIteration.h"
 #include "Providers/AzureDevOps/Dto/AdoIterationContext.h"
 #include "Providers/AzureDevOps/Dto/AdoList.h"
+#include "Providers/AzureDevOps/Dto/AdoPolicyConfiguration.h"
+#include "Providers/AzureDevOps/Dto/AdoPolicyEvaluation.h"
+#include "Providers/AzureDevOps/Dto/AdoPolicySettings.h"
+#include "Providers/AzureDevOps/Dto/AdoPolicyType.h"
 #include "Providers/AzureDevOps/Dto/AdoPosition.h"
+#include "Providers/AzureDevOps/Dto/AdoProfile.h"
 #include "Providers/AzureDevOps/Dto/AdoProject.h"
 #include "Providers/AzureDevOps/Dto/AdoPullRequest.h"
+#include "Providers/AzureDevOps/Dto/AdoPullRequestThreadContext.h"
 #include "Providers/AzureDevOps/Dto/AdoRepository.h"
 #include "Providers/AzureDevOps/Dto/AdoReviewer.h"
 #include "Providers/AzureDevOps/Dto/AdoThread.h"
 #include "Providers/AzureDevOps/Dto/AdoThreadContext.h"
+#include "Providers/AzureDevOps/Dto/AdoThreadRequest.h"
+#include "Providers/AzureDevOps/Dto/AdoThreadStatusRequest.h"
+#include "Providers/AzureDevOps/Dto/AdoVoteRequest.h"
 
 #include <QByteArray>
 
@@ -41,7 +56,8 @@ public:
     static Json Parse(const QByteArray& utf8);
 
     // The binding of T (see JsonBinding): the records above, their lists, and the list
-    // envelopes of pull requests, reviewers, threads and iterations.
+    // envelopes of accounts, iterations, policy evaluations, pull requests, reviewers and
+    // threads.
     template <typename T>
     static T Read(const Json& json);
 
@@ -58,6 +74,21 @@ public:
     static Json Write(const AdoCommitRef& value);
     static Json Write(const AdoIteration& value);
     static Json Write(const AdoIterationContext& value);
+    static Json Write(const AdoCommentRequest& value);
+    static Json Write(const AdoCommentUpdateRequest& value);
+    static Json Write(const AdoThreadStatusRequest& value);
+    static Json Write(const AdoPullRequestThreadContext& value);
+    static Json Write(const AdoThreadRequest& value);
+    static Json Write(const AdoVoteRequest& value);
+    static Json Write(const AdoAutoCompleteRequest& value);
+    static Json Write(const AdoPolicySettings& value);
+    static Json Write(const AdoPolicyType& value);
+    static Json Write(const AdoPolicyConfiguration& value);
+    static Json Write(const AdoPolicyEvaluation& value);
+    static Json Write(const AdoConnectionIdentity& value);
+    static Json Write(const AdoConnectionData& value);
+    static Json Write(const AdoProfile& value);
+    static Json Write(const AdoAccount& value);
 
     template <typename T>
     static Json Write(const std::vector<T>& values)
@@ -98,11 +129,23 @@ template <> AdoThread AzureDevOpsJsonContext::Read<AdoThread>(const Json& json);
 template <> AdoCommitRef AzureDevOpsJsonContext::Read<AdoCommitRef>(const Json& json);
 template <> AdoIteration AzureDevOpsJsonContext::Read<AdoIteration>(const Json& json);
 template <> AdoIterationContext AzureDevOpsJsonContext::Read<AdoIterationContext>(const Json& json);
+template <> AdoPolicySettings AzureDevOpsJsonContext::Read<AdoPolicySettings>(const Json& json);
+template <> AdoPolicyType AzureDevOpsJsonContext::Read<AdoPolicyType>(const Json& json);
+template <> AdoPolicyConfiguration AzureDevOpsJsonContext::Read<AdoPolicyConfiguration>(const Json& json);
+template <> AdoPolicyEvaluation AzureDevOpsJsonContext::Read<AdoPolicyEvaluation>(const Json& json);
+template <> AdoConnectionIdentity AzureDevOpsJsonContext::Read<AdoConnectionIdentity>(const Json& json);
+template <> AdoConnectionData AzureDevOpsJsonContext::Read<AdoConnectionData>(const Json& json);
+template <> AdoProfile AzureDevOpsJsonContext::Read<AdoProfile>(const Json& json);
+template <> AdoAccount AzureDevOpsJsonContext::Read<AdoAccount>(const Json& json);
+template <> std::vector<AdoAccount> AzureDevOpsJsonContext::Read<std::vector<AdoAccount>>(const Json& json);
+template <> std::vector<AdoPolicyEvaluation> AzureDevOpsJsonContext::Read<std::vector<AdoPolicyEvaluation>>(const Json& json);
 template <> std::vector<AdoComment> AzureDevOpsJsonContext::Read<std::vector<AdoComment>>(const Json& json);
 template <> std::vector<AdoIteration> AzureDevOpsJsonContext::Read<std::vector<AdoIteration>>(const Json& json);
 template <> std::vector<AdoPullRequest> AzureDevOpsJsonContext::Read<std::vector<AdoPullRequest>>(const Json& json);
 template <> std::vector<AdoReviewer> AzureDevOpsJsonContext::Read<std::vector<AdoReviewer>>(const Json& json);
 template <> std::vector<AdoThread> AzureDevOpsJsonContext::Read<std::vector<AdoThread>>(const Json& json);
+template <> AdoList<AdoAccount> AzureDevOpsJsonContext::Read<AdoList<AdoAccount>>(const Json& json);
+template <> AdoList<AdoPolicyEvaluation> AzureDevOpsJsonContext::Read<AdoList<AdoPolicyEvaluation>>(const Json& json);
 template <> AdoList<AdoIteration> AzureDevOpsJsonContext::Read<AdoList<AdoIteration>>(const Json& json);
 template <> AdoList<AdoPullRequest> AzureDevOpsJsonContext::Read<AdoList<AdoPullRequest>>(const Json& json);
 template <> AdoList<AdoReviewer> AzureDevOpsJsonContext::Read<AdoList<AdoReviewer>>(const Json& json);
