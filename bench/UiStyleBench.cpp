@@ -54,7 +54,9 @@ void BM_SheetRegeneratedWithAThousandStyledWidgets(benchmark::State& state)
 }
 BENCHMARK(BM_SheetRegeneratedWithAThousandStyledWidgets)->Unit(benchmark::kMillisecond);
 
-// 1,000 outlined 16 × 16 icons of every geometry painted into one picture.
+// 1,000 outlined 16 × 16 icons of five geometries painted into one picture: on whole
+// pixels (argument 0), where each is a copy of its kept drawing after the first, and half
+// a pixel off (argument 1), where each is stroked afresh.
 void BM_ThousandIconsPainted(benchmark::State& state)
 {
     AppTheme theme(PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt));
@@ -62,19 +64,20 @@ void BM_ThousandIconsPainted(benchmark::State& state)
     for (const char16_t* key : {u"Icon.Settings", u"Icon.Folder", u"Icon.Comment",
              u"Icon.Info", u"Icon.Git"})
         shapes.push_back(std::get<Geometry>(*theme.Registry().Find(QStringView(key)).Value));
-    QImage image(640, 400, QImage::Format_ARGB32_Premultiplied);
+    const double offset = state.range(0) == 0 ? 0 : 0.5;
+    QImage image(648, 408, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::transparent);
         QPainter painter(&image);
         for (int i = 0; i < 1000; ++i) {
             painter.save();
-            painter.translate((i % 40) * 16, (i / 40) * 16);
-            Icon::Paint(painter, QSizeF(16, 16), *shapes[static_cast<size_t>(i) % shapes.size()], Qt::black, 1.3, false);
+            painter.translate((i % 40) * 16 + offset, (i / 40) * 16 + offset);
+            Icon::Paint(painter, QSizeF(16, 16), shapes[static_cast<size_t>(i) % shapes.size()], Qt::black, 1.3, false);
             painter.restore();
         }
     }
 }
-BENCHMARK(BM_ThousandIconsPainted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThousandIconsPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

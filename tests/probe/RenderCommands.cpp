@@ -74,7 +74,7 @@ int RenderIcon(ProbeArgs& args)
     QImage image = TransparentImage(size);
     {
         QPainter painter(&image);
-        Icon::Paint(painter, size, **shape, color, thickness, filled, cap == u"round" ? Qt::RoundCap : Qt::FlatCap);
+        Icon::Paint(painter, size, *shape, color, thickness, filled, cap == u"round" ? Qt::RoundCap : Qt::FlatCap);
     }
     Save(image, args);
     return 0;

@@ -29,7 +29,7 @@ void GeometryIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode
             brush = *keyed;
     painter->save();
     painter->translate(rect.topLeft());
-    Icon::Paint(*painter, rect.size(), *geometry, brush, m_strokeThickness, false);
+    Icon::Paint(*painter, rect.size(), geometry, brush, m_strokeThickness, false);
     painter->restore();
 }
 

@@ -2,6 +2,9 @@
 
 #include "App/Controls/PaintResources.h"
 
+#include <QHash>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -87,16 +90,14 @@ void Icon::paintEvent(QPaintEvent*)
     if (!data)
         return;
     QPainter painter(this);
-    Paint(painter, size(), *data, ForegroundBrush(), m_strokeThickness, m_isFilled);
+    Paint(painter, size(), data, ForegroundBrush(), m_strokeThickness, m_isFilled);
 }
 
-void Icon::Paint(QPainter& painter, QSizeF box, const QPainterPath& data, const QBrush& foreground, double strokeThickness,
-    bool filled, Qt::PenCapStyle cap)
+namespace {
+
+void Draw(QPainter& painter, QSizeF box, const QPainterPath& data, const QBrush& foreground, double strokeThickness, bool filled,
+    Qt::PenCapStyle cap)
 {
-    if (box.width() <= 0 || box.height() <= 0)
-        return;
-    if (!std::isfinite(strokeThickness) || strokeThickness < 0 || (!filled && strokeThickness == 0))
-        return;
     const double scale = std::min(box.width(), box.height()) / DesignSize;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -107,6 +108,81 @@ void Icon::Paint(QPainter& painter, QSizeF box, const QPainterPath& data, const 
     else
         painter.strokePath(data, QPen(foreground, strokeThickness, Qt::SolidLine, cap, Qt::RoundJoin));
     painter.restore();
+}
+
+// One kept drawing: what it shows and at what device size and pixel ratio.
+struct PictureKey
+{
+    const QPainterPath* Shape;
+    QSize Pixels;
+    qreal PixelRatio;
+    QRgb Color;
+    double StrokeThickness;
+    bool Filled;
+    Qt::PenCapStyle Cap;
+
+    bool operator==(const PictureKey&) const = default;
+};
+
+size_t qHash(const PictureKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.Shape, key.Pixels.width(), key.Pixels.height(), key.PixelRatio, key.Color, key.StrokeThickness,
+        key.Filled, static_cast<int>(key.Cap));
+}
+
+struct Picture
+{
+    // The geometry drawn: a new one at the address of a dead one is not mistaken for it.
+    std::weak_ptr<const QPainterPath> Shape;
+    QImage Image;
+};
+
+// Drawings of icons, per thread; it starts afresh once it holds this many.
+constexpr qsizetype MaxPictures = 1024;
+thread_local QHash<PictureKey, Picture> pictures;
+
+// Whether the box lands on whole device pixels, unrotated and unsheared, in a raster
+// painter that composes plainly, so that a copy of a kept drawing is exactly the drawing.
+bool CanCopy(const QPainter& painter, QSizeF box, const QBrush& foreground)
+{
+    const QTransform device = painter.deviceTransform();
+    const auto whole = [](qreal value) { return value == std::floor(value); };
+    return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
+           painter.compositionMode() == QPainter::CompositionMode_SourceOver && foreground.style() == Qt::SolidPattern &&
+           device.type() <= QTransform::TxScale && device.m11() == device.m22() && device.m11() > 0 && whole(device.dx()) &&
+           whole(device.dy()) && whole(box.width() * device.m11()) && whole(box.height() * device.m11());
+}
+
+} // namespace
+
+void Icon::Paint(QPainter& painter, QSizeF box, const Geometry& data, const QBrush& foreground, double strokeThickness, bool filled,
+    Qt::PenCapStyle cap)
+{
+    if (!data || box.width() <= 0 || box.height() <= 0)
+        return;
+    if (!std::isfinite(strokeThickness) || strokeThickness < 0 || (!filled && strokeThickness == 0))
+        return;
+    if (!CanCopy(painter, box, foreground)) {
+        Draw(painter, box, *data, foreground, strokeThickness, filled, cap);
+        return;
+    }
+    const qreal ratio = painter.deviceTransform().m11();
+    const PictureKey key{data.get(), (box * ratio).toSize(), ratio, foreground.color().rgba(), strokeThickness, filled, cap};
+    auto it = pictures.find(key);
+    if (it == pictures.end() || it->Shape.expired()) {
+        if (pictures.size() >= MaxPictures)
+            pictures.clear();
+        QImage image(key.Pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter imagePainter(&image);
+            imagePainter.scale(ratio, ratio);
+            Draw(imagePainter, box, *data, foreground, strokeThickness, filled, cap);
+        }
+        image.setDevicePixelRatio(ratio);
+        it = pictures.insert(key, Picture{data, std::move(image)});
+    }
+    painter.drawImage(QPointF(0, 0), it->Image);
 }
 
 } // namespace velmor

@@ -44,9 +44,11 @@ public:
 
     QSize sizeHint() const override { return {16, 16}; }
 
-    // Draws `data` into a w × h box at the painter's origin; nothing when the box is empty,
-    // the stroke is negative or not finite, or an outline's stroke is zero.
-    static void Paint(QPainter& painter, QSizeF box, const QPainterPath& data, const QBrush& foreground, double strokeThickness,
+    // Draws `data` into a w × h box at the painter's origin; nothing without data, when the
+    // box is empty, the stroke is negative or not finite, or an outline's stroke is zero.
+    // Where the box lands on whole device pixels in a solid colour, the drawing is kept per
+    // geometry, size, colour and stroke and copied the next time.
+    static void Paint(QPainter& painter, QSizeF box, const Geometry& data, const QBrush& foreground, double strokeThickness,
         bool filled, Qt::PenCapStyle cap = Qt::RoundCap);
 
 protected:

@@ -1,11 +1,12 @@
 // The icon control's drawing: scale by the smaller side and centring, round caps that make
-// dots, filling, and the cases that draw nothing.
+// dots, filling, the cases that draw nothing, and kept drawings.
 #include "App/Controls/Icon.h"
 #include "App/Themes/Icons.h"
 #include "App/Themes/PathData.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ QImage Draw(QSize size, const QPainterPath& path, double thickness = 1.3, bool f
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    Icon::Paint(painter, size, path, Qt::black, thickness, filled, cap);
+    Icon::Paint(painter, size, std::make_shared<const QPainterPath>(path), Qt::black, thickness, filled, cap);
     return image;
 }
 
@@ -110,10 +111,71 @@ TEST(IconTest, DrawsNothingWithoutABoxOrAUsableStroke)
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    Icon::Paint(painter, QSizeF(0, 16), square, Qt::black, 1.3, true);
-    Icon::Paint(painter, QSizeF(16, -1), square, Qt::black, 1.3, true);
+    const Geometry shape = std::make_shared<const QPainterPath>(square);
+    Icon::Paint(painter, QSizeF(0, 16), shape, Qt::black, 1.3, true);
+    Icon::Paint(painter, QSizeF(16, -1), shape, Qt::black, 1.3, true);
+    Icon::Paint(painter, QSizeF(16, 16), nullptr, Qt::black, 1.3, true);
     painter.end();
     EXPECT_TRUE(blank(image));
+}
+
+int Differences(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return count;
+}
+
+// `shape` drawn at `size` in `color` at a whole-pixel `offset`, either into the picture
+// straight or recorded first and played back, which draws afresh every time.
+QImage DrawAt(const Geometry& shape, QSize size, QColor color, QPoint offset, bool recorded)
+{
+    QImage image(size + QSize(offset.x(), offset.y()), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(offset);
+    if (!recorded) {
+        Icon::Paint(painter, size, shape, color, 1.3, false);
+        return image;
+    }
+    QPicture picture;
+    QPainter recorder(&picture);
+    Icon::Paint(recorder, size, shape, color, 1.3, false);
+    recorder.end();
+    picture.play(&painter);
+    painter.end();
+    return image;
+}
+
+TEST(IconTest, AKeptDrawingIsTheDrawingInItsColourAndPlace)
+{
+    const Geometry settings = std::make_shared<const QPainterPath>(IconPath(u"Icon.Settings"));
+    const Geometry warning = std::make_shared<const QPainterPath>(IconPath(u"Icon.Warning"));
+    struct Case
+    {
+        Geometry Shape;
+        QSize Size;
+        QRgb Color;
+        QPoint Offset;
+    };
+    const Case cases[] = {
+        {settings, {16, 16}, 0xFF102030, {0, 0}},
+        {settings, {16, 16}, 0xFF102030, {3, 5}},  // kept: copied to another place
+        {settings, {16, 16}, 0x80C42B1C, {0, 0}},  // another colour, translucent
+        {settings, {40, 20}, 0xFF102030, {1, 0}},  // another size
+        {warning, {16, 16}, 0xFF102030, {0, 0}},   // another shape at the same size
+        {settings, {16, 16}, 0xFF102030, {0, 0}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.Size.width() << "x" << row.Size.height() << " at " << row.Offset.x() << ","
+                                        << row.Offset.y() << " #" << std::hex << row.Color);
+        const QColor color = QColor::fromRgba(row.Color);
+        const QImage fresh = DrawAt(row.Shape, row.Size, color, row.Offset, true);
+        EXPECT_EQ(Differences(DrawAt(row.Shape, row.Size, color, row.Offset, false), fresh), 0);
+        EXPECT_EQ(Differences(DrawAt(row.Shape, row.Size, color, row.Offset, false), fresh), 0);
+    }
 }
 
 } // namespace
