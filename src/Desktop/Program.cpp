@@ -15,6 +15,7 @@
 #include "Foundation/FileNameCodec.h"
 #include "Foundation/StreamTextWriter.h"
 #include "Git/GitRepositoryFactory.h"
+#include "Providers/AzureDevOps/AzureDevOpsServiceCollectionExtensions.h"
 #include "Review/EnterpriseHosts.h"
 #include "Updates/UpdatesServiceCollectionExtensions.h"
 
@@ -93,6 +94,7 @@ std::unique_ptr<ServiceProvider> Program::BuildServices(const LaunchOptions& opt
                                         .ParentWindow = &Program::MainWindowHandle,
                                         .CacheDirectory = JsonSettingsStore::DefaultDirectory()});
     services.TryAddSingleton<IAccountSession, CredentialAccountSession, CredentialChain>();
+    AddAzureDevOpsProvider(services);
     return services.Build();
 }
 

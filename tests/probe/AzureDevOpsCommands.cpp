@@ -7,10 +7,14 @@
 #include "ProviderRecordsJson.h"
 #include "ProviderScript.h"
 
+#include "Auth/CredentialChain.h"
 #include "Foundation/VelmorException.h"
+#include "Http/HttpServiceCollectionExtensions.h"
+#include "Providers/AzureDevOps/AzureDevOpsAccountDirectory.h"
 #include "Providers/AzureDevOps/AzureDevOpsHosts.h"
 #include "Providers/AzureDevOps/AzureDevOpsMapper.h"
 #include "Providers/AzureDevOps/AzureDevOpsPullRequestProvider.h"
+#include "Providers/AzureDevOps/AzureDevOpsServiceCollectionExtensions.h"
 #include "Providers/AzureDevOps/AzureDevOpsUrls.h"
 #include "Providers/AzureDevOps/Dto/AzureDevOpsJsonContext.h"
 
@@ -147,15 +151,68 @@ void AddMappingOps(ProviderScript& provider)
     });
 }
 
+// The provider and its directory as Velmor registers them: a container with
+// AddAzureDevOpsProvider called twice over the script's clock, client factory and
+// credential chain. The registered client's settings are kept for "describe"; then the
+// script's own pipeline (scaled when it says so) takes the client's place again.
+struct Registered
+{
+    std::shared_ptr<ServiceProvider> Container;
+    QString ClientLine;
+};
+
+Registered RegisterAzureDevOps(HttpScript& run, CredentialChain& chain)
+{
+    ServiceCollection services;
+    const auto borrowed = [](auto& object) { return std::shared_ptr<std::remove_reference_t<decltype(object)>>(&object, [](auto*) {}); };
+    services.AddSingleton<TimeProvider>(borrowed(run.Clock()));
+    services.AddSingleton<CredentialChain>(borrowed(chain));
+    HttpClientFactory& factory = run.Factory();
+    AddHttpClientFactory(services, [&factory, borrowed](ServiceProvider&) { return borrowed(factory); });
+    AddAzureDevOpsProvider(services);
+    AddAzureDevOpsProvider(services);
+    Registered registered{std::shared_ptr<ServiceProvider>(services.Build()), QString()};
+    const QString name = AzureDevOpsPullRequestProvider::HttpClientName;
+    registered.ClientLine = HttpScript::DescribeClient(name, registered.Container->Get<HttpClientFactory>()->Options(name));
+    HttpClientOptions scripted = HttpClientOptions::HostingService();
+    scripted.Resilience = run.HostingPipeline();
+    factory.AddClient(name, scripted);
+    return registered;
+}
+
+template <typename T>
+Json Ids(ServiceProvider& container)
+{
+    Json ids = Json::array();
+    for (const std::shared_ptr<T>& service : container.GetAll<T>()) {
+        if constexpr (std::is_same_v<T, IPullRequestProvider>)
+            ids.push_back(JsonText(service->Id()));
+        else
+            ids.push_back(JsonText(service->ProviderId()));
+    }
+    return ids;
+}
+
 const ProbeRegistration azure("azure", "azure SCRIPT", [](QStringList arguments) -> QCoro::Task<int> {
     ProbeArgs args(std::move(arguments));
     const QString file = args.Required(QStringLiteral("SCRIPT"));
     args.RejectRest();
     HttpScript script;
     HttpScriptCredentials credentials(script);
-    ProviderScript provider(script, credentials, [](HttpScript& run, CredentialChain& chain, const EnterpriseHosts&) {
-        // Account discovery is not part of this provider yet.
-        return ProviderScript::Services{std::make_shared<AzureDevOpsPullRequestProvider>(run.Factory(), chain), nullptr};
+    auto registered = std::make_shared<Registered>();
+    ProviderScript provider(script, credentials, [registered](HttpScript& run, CredentialChain& chain, const EnterpriseHosts&) {
+        *registered = RegisterAzureDevOps(run, chain);
+        ServiceProvider& container = *registered->Container;
+        // Each shares the container's lifetime.
+        return ProviderScript::Services{
+            std::shared_ptr<IPullRequestProvider>(registered->Container, container.GetAll<IPullRequestProvider>().front().get()),
+            std::shared_ptr<IAccountDirectory>(registered->Container, container.GetAll<IAccountDirectory>().front().get()),
+        };
+    });
+    provider.ExtendDescription([registered](ProviderScript&, Json& description) {
+        description["registered"] = Json{{"providers", Ids<IPullRequestProvider>(*registered->Container)},
+                                         {"directories", Ids<IAccountDirectory>(*registered->Container)}};
+        description["client"] = JsonText(registered->ClientLine);
     });
     AddMappingOps(provider);
     provider.AddOp(QStringLiteral("send"), [](ProviderScript& self, Json op, std::stop_token stop) -> QCoro::Task<Json> {

@@ -21,6 +21,11 @@ namespace velmor::probe {
 
 namespace {
 
+QString Duration(std::optional<std::chrono::milliseconds> duration)
+{
+    return duration ? QString::number(duration->count()) + QStringLiteral("ms") : QStringLiteral("infinite");
+}
+
 const QStringList BuiltInKeys = {QStringLiteral("now"),      QStringLiteral("serverUrl"), QStringLiteral("appVersion"),
                                  QStringLiteral("pipeline"), QStringLiteral("hosts"),     QStringLiteral("ops")};
 
@@ -143,6 +148,24 @@ test::FakeHttpServer* HttpScript::Server(const QString& host) const
 qint64 HttpScript::ElapsedMs(std::chrono::steady_clock::time_point at) const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(at - m_startedAt).count();
+}
+
+QString HttpScript::DescribeClient(const QString& name, const HttpClientOptions& options)
+{
+    QString line = name + QStringLiteral(" timeout=") + Duration(options.Timeout);
+    if (!options.Resilience)
+        return line + QStringLiteral(" resilience=none");
+    const HttpResilienceOptions& r = *options.Resilience;
+    return line + QStringLiteral(" attempt=%1 total=%2 retries=%3 baseDelay=%4 jitter=%5 unsafeRetries=%6 failureRatio=%7 "
+                                 "minThroughput=%8 sampling=%9 break=%10 permits=%11 queue=0")
+                      .arg(Duration(r.AttemptTimeout), Duration(r.TotalTimeout))
+                      .arg(r.MaxRetryAttempts)
+                      .arg(Duration(r.BaseDelay), r.UseJitter ? QStringLiteral("on") : QStringLiteral("off"),
+                           r.RetryUnsafeMethods ? QStringLiteral("on") : QStringLiteral("off"))
+                      .arg(r.FailureRatio)
+                      .arg(r.MinimumThroughput)
+                      .arg(Duration(r.SamplingDuration), Duration(r.BreakDuration))
+                      .arg(r.PermitLimit);
 }
 
 void HttpScript::AddStandardClients(HttpClientFactory& factory, const HttpResilienceOptions& hosting, const QUrl& serverUrl,

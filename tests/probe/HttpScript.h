@@ -83,6 +83,9 @@ public:
                                    const QUrl& serverUrl, const QString& appVersion,
                                    std::chrono::milliseconds makerTimeout);
 
+    // One line of a named client's settings, as `velmor-probe http-clients` prints them.
+    static QString DescribeClient(const QString& name, const HttpClientOptions& options);
+
     // Helpers for handlers. Each failure is a VelmorException naming `what`.
     static QString Text(const Json& value, const QString& what);
     static qint64 Integer(const Json& value, const QString& what);

@@ -196,7 +196,8 @@ ProviderAccount ProviderAccountFromJson(const Json& value, const QString& provid
 {
     return ReadRecord(value, "account", [&providerId](const JsonObjectReader& r) {
         QStringList projects;
-        for (const Json& project : r.RecordList("Projects", [](const Json& item) { return item; })) {
+        const Json* listed = r.OptionalArray("Projects");
+        for (const Json& project : listed ? *listed : Json::array()) {
             if (!project.is_string())
                 FailJson(QStringLiteral("The account's projects must be texts."));
             projects.append(QString::fromStdString(project.get<std::string>()));

@@ -100,10 +100,13 @@ ProviderScript::ProviderScript(HttpScript& script, HttpScriptCredentials& creden
     AddOp(QStringLiteral("describe"), [](ProviderScript& self, Json op, std::stop_token) -> QCoro::Task<Json> {
         const QString id = Argument(op, 1, 2, QStringLiteral("[\"describe\", ID]"));
         IPullRequestProvider& provider = self.Provider();
-        co_return Json{{"Id", JsonText(provider.Id())},
-                       {"DisplayName", JsonText(provider.DisplayName())},
-                       {"Capabilities", ToJson(provider.Capabilities())},
-                       {"Mention", JsonText(provider.FormatMention(ReviewIdentity{id, id}))}};
+        Json description{{"Id", JsonText(provider.Id())},
+                         {"DisplayName", JsonText(provider.DisplayName())},
+                         {"Capabilities", ToJson(provider.Capabilities())},
+                         {"Mention", JsonText(provider.FormatMention(ReviewIdentity{id, id}))}};
+        for (const auto& extend : self.m_describers)
+            extend(self, description);
+        co_return description;
     });
     AddOp(QStringLiteral("discover"), [](ProviderScript& self, Json op, std::stop_token stop) -> QCoro::Task<Json> {
         if (op.size() != 1 && !(op.size() == 2 && op[1].is_object()))
@@ -132,6 +135,11 @@ void ProviderScript::AddOp(const QString& name, ProviderOp op)
         }
         co_return outcome;
     });
+}
+
+void ProviderScript::ExtendDescription(std::function<void(ProviderScript& script, Json& description)> extend)
+{
+    m_describers.push_back(std::move(extend));
 }
 
 const ProviderScript::Services& ProviderScript::Made()

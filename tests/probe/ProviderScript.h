@@ -56,6 +56,8 @@ public:
 
     // Adds an op whose failures are reported as above.
     void AddOp(const QString& name, ProviderOp op);
+    // Adds members to what "describe" gives.
+    void ExtendDescription(std::function<void(ProviderScript& script, Json& description)> extend);
 
     IPullRequestProvider& Provider();
     IAccountDirectory& Directory();
@@ -78,6 +80,7 @@ private:
     ServicesFactory m_makeServices;
     std::optional<Services> m_services;
     EnterpriseHosts m_enterpriseHosts;
+    std::vector<std::function<void(ProviderScript&, Json&)>> m_describers;
     SignInPrompts m_prompts;
 };
 

@@ -1,20 +1,21 @@
 #include "Providers/AzureDevOps/AzureDevOpsPullRequestProvider.h"
 
 #include "Http/HttpClientFactory.h"
+#include "Providers/AzureDevOps/AzureDevOpsHosts.h"
 #include "Providers/AzureDevOps/AzureDevOpsMapper.h"
 #include "Foundation/ArgumentException.h"
 #include "Foundation/AsciiNumber.h"
 #include "Providers/AzureDevOps/Dto/AzureDevOpsJsonContext.h"
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 namespace velmor {
 
 namespace {
 
 using Kind = PullRequestProviderErrorKind;
-
-const QString HttpClientName = QStringLiteral("azure-devops");
 
 ProviderCapabilities AzureDevOpsCapabilities()
 {
@@ -50,15 +51,12 @@ QString ThreadPath(const PullRequestRef& pullRequest, const QString& threadId)
     return PullRequestPath(pullRequest) + QStringLiteral("/threads/") + PathId(threadId, "thread");
 }
 
-// The review operations, which a later part of the provider carries out.
-[[noreturn]] void NotAvailable()
-{
-    throw PullRequestProviderException(Kind::Failed, QStringLiteral("This Azure DevOps operation is not available in this version."));
-}
 
 } // namespace
 
+const QString AzureDevOpsPullRequestProvider::HttpClientName = QStringLiteral("azure-devops");
 const QString AzureDevOpsPullRequestProvider::ApiVersion = QStringLiteral("7.1");
+const QString AzureDevOpsPullRequestProvider::PolicyApiVersion = QStringLiteral("7.1-preview.1");
 
 AzureDevOpsPullRequestProvider::AzureDevOpsPullRequestProvider(HttpClientFactory& httpClientFactory, CredentialChain& credentials)
     : m_httpClientFactory(httpClientFactory)
@@ -311,21 +309,10 @@ QCoro::Task<void> AzureDevOpsPullRequestProvider::SetThreadStatusAsync(PullReque
                        stop);
 }
 
-QCoro::Task<ReviewIdentity> AzureDevOpsPullRequestProvider::GetCurrentIdentityAsync(RepositoryRef, SignInPrompts, std::stop_token)
-{
-    NotAvailable();
-    co_return ReviewIdentity{};
-}
 
 
 
 
-QCoro::Task<std::vector<PolicyEvaluation>> AzureDevOpsPullRequestProvider::GetPolicyEvaluationsAsync(PullRequestRef, SignInPrompts,
-                                                                                                     std::stop_token)
-{
-    NotAvailable();
-    co_return std::vector<PolicyEvaluation>{};
-}
 
 
 
@@ -345,11 +332,113 @@ QCoro::Task<ReviewSubmissionResult> AzureDevOpsPullRequestProvider::SubmitReview
 }
 
 
-QCoro::Task<std::vector<PullRequestSummary>> AzureDevOpsPullRequestProvider::ListMineAsync(ProviderAccount, SignInPrompts,
-                                                                                           std::stop_token)
+
+QCoro::Task<AdoConnectionIdentity> AzureDevOpsPullRequestProvider::GetSignedInAsync(QUrl organization, SignInPrompts prompts,
+                                                                                    std::stop_token stop) const
 {
-    NotAvailable();
-    co_return std::vector<PullRequestSummary>{};
+    AzureDevOpsClient client = Client();
+    // The one request without an api-version.
+    const QString relative = QStringLiteral("_apis/connectionData");
+    const AdoConnectionData answer =
+        co_await client.GetAsync(organization, relative, &AzureDevOpsJsonContext::Read<AdoConnectionData>, prompts, stop);
+    if (!answer.AuthenticatedUser || answer.AuthenticatedUser->Id.isEmpty())
+        throw PullRequestProviderException(Kind::Failed, QStringLiteral("Azure DevOps did not say who is signed in."));
+    co_return *answer.AuthenticatedUser;
+}
+
+QCoro::Task<ReviewIdentity> AzureDevOpsPullRequestProvider::GetCurrentIdentityAsync(RepositoryRef repository, SignInPrompts prompts,
+                                                                                    std::stop_token stop)
+{
+    const QUrl organization = AzureDevOpsUrls::OrganizationUrl(repository);
+    const AdoConnectionIdentity identity = co_await GetSignedInAsync(organization, prompts, stop);
+    const QString name = identity.ProviderDisplayName.isNull() ? identity.Id : identity.ProviderDisplayName;
+    co_return ReviewIdentity{identity.Id, name};
+}
+
+QCoro::Task<std::vector<PolicyEvaluation>> AzureDevOpsPullRequestProvider::GetPolicyEvaluationsAsync(PullRequestRef pullRequest,
+                                                                                                     SignInPrompts prompts,
+                                                                                                     std::stop_token stop)
+{
+    // Evaluations are filed under an artifact id that holds the project's GUID, which only
+    // the pull request itself gives.
+    const AdoPullRequest read = co_await GetPullRequestAsync(pullRequest, prompts, stop);
+    if (!read.Repository || !read.Repository->Project || read.Repository->Project->Id.isEmpty())
+        co_return std::vector<PolicyEvaluation>{};
+    const QString artifact = QStringLiteral("vstfs:///CodeReview/CodeReviewId/") + read.Repository->Project->Id + QLatin1Char('/')
+                             + QString::number(pullRequest.Number);
+    const RepositoryRef& repository = pullRequest.Repository;
+    const QString project = repository.Project.value_or(repository.Name);
+    const QString relative = AzureDevOpsUrls::EscapeDataString(project) + QStringLiteral("/_apis/policy/evaluations?artifactId=")
+                             + AzureDevOpsUrls::EscapeDataString(artifact) + QStringLiteral("&api-version=") + PolicyApiVersion;
+    AzureDevOpsClient client = Client();
+    const QUrl base = AzureDevOpsUrls::OrganizationUrl(repository);
+    const AdoList<AdoPolicyEvaluation> answer =
+        co_await client.GetAsync(base, relative, &AzureDevOpsJsonContext::Read<AdoList<AdoPolicyEvaluation>>, prompts, stop);
+    std::vector<PolicyEvaluation> evaluations;
+    for (const AdoPolicyEvaluation& evaluation : answer.Items()) {
+        if (std::optional<PolicyEvaluation> shown = AzureDevOpsMapper::ToPolicyEvaluation(evaluation))
+            evaluations.push_back(std::move(*shown));
+    }
+    co_return evaluations;
+}
+
+QCoro::Task<std::vector<PullRequestSummary>> AzureDevOpsPullRequestProvider::ListMineAsync(ProviderAccount account, SignInPrompts prompts,
+                                                                                           std::stop_token stop)
+{
+    const QUrl base = AzureDevOpsUrls::OrganizationUrl(account.Host, account.Organization);
+    // Only the id is used; nothing is searched when the answer names no one.
+    const AdoConnectionIdentity signedIn = co_await GetSignedInAsync(base, prompts, stop);
+    const QString me = signedIn.Id;
+
+    // One scope per project, or the whole organisation.
+    QStringList scopes;
+    for (const QString& project : account.Projects)
+        scopes.append(AzureDevOpsUrls::EscapeDataString(project) + QLatin1Char('/'));
+    if (scopes.isEmpty())
+        scopes.append(QString());
+
+    // The first copy of each pull request, by (project, repository, id) compared exactly,
+    // in the order found.
+    struct Found
+    {
+        QString Project;
+        QString Repository;
+        AdoPullRequest PullRequest;
+    };
+    std::vector<Found> found;
+    std::set<std::tuple<QString, QString, int>> seen;
+    const QString escapedMe = AzureDevOpsUrls::EscapeDataString(me);
+    for (const QString& scope : scopes) {
+        for (const QLatin1String criterion : {QLatin1String("reviewerId"), QLatin1String("creatorId")}) {
+            // One after the other: the first failure ends the listing, and nothing later is sent.
+            const QString relative = scope + QStringLiteral("_apis/git/pullrequests?searchCriteria.") + criterion + QLatin1Char('=')
+                                     + escapedMe + QStringLiteral("&searchCriteria.status=active&$top=200&api-version=") + ApiVersion;
+            AzureDevOpsClient client = Client();
+            const AdoList<AdoPullRequest> answer =
+                co_await client.GetAsync(base, relative, &AzureDevOpsJsonContext::Read<AdoList<AdoPullRequest>>, prompts, stop);
+            for (const AdoPullRequest& pullRequest : answer.Items()) {
+                const std::optional<AdoRepository>& repository = pullRequest.Repository;
+                if (!repository || !repository->Project || repository->Project->Name.isEmpty())
+                    continue;
+                const QString project = repository->Project->Name;
+                const QString name = repository->Name.isNull() ? QStringLiteral("") : repository->Name;
+                if (seen.emplace(project, name, pullRequest.PullRequestId).second)
+                    found.push_back(Found{project, name, pullRequest});
+            }
+        }
+    }
+
+    // Newest first; equal dates keep the order in which they were found.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.PullRequest.CreationDate > b.PullRequest.CreationDate; });
+    const bool legacy = account.Host.endsWith(AzureDevOpsHosts::LegacySuffix, Qt::CaseInsensitive);
+    std::vector<PullRequestSummary> rows;
+    rows.reserve(found.size());
+    for (const Found& entry : found) {
+        const RepositoryRef repository = AzureDevOpsUrls::Repository(account.Organization, entry.Project, entry.Repository, legacy);
+        rows.push_back(AzureDevOpsMapper::ToSummary(repository, entry.PullRequest, me));
+    }
+    co_return rows;
 }
 
 } // namespace velmor

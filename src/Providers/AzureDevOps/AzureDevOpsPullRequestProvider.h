@@ -3,6 +3,7 @@
 #include "Foundation/JsonBinding.h"
 #include "Providers/AzureDevOps/AzureDevOpsClient.h"
 #include "Providers/AzureDevOps/AzureDevOpsUrls.h"
+#include "Providers/AzureDevOps/Dto/AdoConnectionIdentity.h"
 #include "Providers/AzureDevOps/Dto/AdoPullRequest.h"
 #include "Review/IPullRequestProvider.h"
 
@@ -19,8 +20,12 @@ class HttpClientFactory;
 class AzureDevOpsPullRequestProvider final : public IPullRequestProvider
 {
 public:
-    // The REST API version every request names.
+    // The named HTTP client every request goes through.
+    static const QString HttpClientName;
+    // The REST API version every request names (but the connection data's).
     static const QString ApiVersion;
+    // The policy evaluations' own version.
+    static const QString PolicyApiVersion;
 
     AzureDevOpsPullRequestProvider(HttpClientFactory& httpClientFactory, CredentialChain& credentials);
 
@@ -49,6 +54,7 @@ public:
                                                            std::optional<int> baseIteration, SignInPrompts prompts,
                                                            std::stop_token stop) override;
 
+    // The signed-in user of the repository's organisation; the id stands for a missing name.
     QCoro::Task<ReviewIdentity> GetCurrentIdentityAsync(RepositoryRef repository, SignInPrompts prompts,
                                                         std::stop_token stop) override;
     QCoro::Task<std::vector<PullRequestReviewer>> GetReviewersAsync(PullRequestRef pullRequest, SignInPrompts prompts,
@@ -57,6 +63,7 @@ public:
                                 std::stop_token stop) override;
     QCoro::Task<void> SetAutoCompleteAsync(PullRequestRef pullRequest, std::optional<ReviewIdentity> setBy, SignInPrompts prompts,
                                            std::stop_token stop) override;
+    // The enabled policies' evaluations in the service's order; none without a project id.
     QCoro::Task<std::vector<PolicyEvaluation>> GetPolicyEvaluationsAsync(PullRequestRef pullRequest, SignInPrompts prompts,
                                                                          std::stop_token stop) override;
     QCoro::Task<ReviewComment> ReplyAsync(PullRequestRef pullRequest, QString threadId, QString content, SignInPrompts prompts,
@@ -76,6 +83,8 @@ public:
     QString FormatMention(const ReviewIdentity& identity) const override;
     QCoro::Task<void> SetThreadStatusAsync(PullRequestRef pullRequest, QString threadId, ThreadStatus status, SignInPrompts prompts,
                                            std::stop_token stop) override;
+    // The active pull requests the signed-in user reviews or created, in each project of
+    // the account (or the whole organisation), newest first: all or a failure.
     QCoro::Task<std::vector<PullRequestSummary>> ListMineAsync(ProviderAccount account, SignInPrompts prompts,
                                                                std::stop_token stop) override;
 
@@ -129,6 +138,10 @@ public:
     // The path of one comment, ending in "?". Fails (kind 4) for a thread or comment id
     // that is not a decimal number, before anything is sent.
     static QString CommentUrl(const PullRequestRef& pullRequest, const QString& threadId, const QString& commentId);
+
+    // Who is signed in to the organisation at `organization`, from its connection data;
+    // fails (kind 4) when the answer names no one.
+    QCoro::Task<AdoConnectionIdentity> GetSignedInAsync(QUrl organization, SignInPrompts prompts, std::stop_token stop) const;
 
     // The pull request as Azure DevOps gives it.
     QCoro::Task<AdoPullRequest> GetPullRequestAsync(PullRequestRef pullRequest, SignInPrompts prompts, std::stop_token stop) const;

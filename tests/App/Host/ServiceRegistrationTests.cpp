@@ -20,12 +20,15 @@
 #include "Http/HttpClientFactory.h"
 #include "Http/HttpServiceCollectionExtensions.h"
 #include "Review/EnterpriseHosts.h"
+#include "Review/IAccountDirectory.h"
 #include "Updates/UpdateServerClient.h"
 #include "common/ScopedEnvironment.h"
 #include "fakes/FakePullRequestProvider.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include "common/Printers.h"
 
@@ -117,7 +120,14 @@ TEST(ServiceRegistrationTest, EveryServiceOfTheRunIsThereOnceWithOneTimeProvider
     EXPECT_NE(services->TryGet<IRepositoryFactory>(), nullptr);
     EXPECT_NE(services->TryGet<IGitConfig>(), nullptr);
     EXPECT_NE(services->TryGet<IReviewStateStore>(), nullptr);
-    EXPECT_TRUE(services->Get<PullRequestLocator>()->Providers().empty());
+    std::vector<QString> providerIds;
+    for (const std::shared_ptr<IPullRequestProvider>& provider : services->Get<PullRequestLocator>()->Providers())
+        providerIds.push_back(provider->Id());
+    EXPECT_TRUE(std::ranges::count(providerIds, QStringLiteral("azure-devops")) == 1);
+    std::vector<QString> directoryIds;
+    for (const std::shared_ptr<IAccountDirectory>& directory : services->GetAll<IAccountDirectory>())
+        directoryIds.push_back(directory->ProviderId());
+    EXPECT_TRUE(std::ranges::count(directoryIds, QStringLiteral("azure-devops")) == 1);
     EXPECT_EQ(services->GetAll<TimeProvider>().size(), 1u);
     EXPECT_EQ(&services->Get<HttpClientFactory>()->Time(), services->Get<TimeProvider>().get());
     EXPECT_NE(services->TryGet<ReviewAgentCommands>(), nullptr);
@@ -168,7 +178,8 @@ TEST(ServiceRegistrationTest, ServicesRegisteredFirstWinOverThePrograms)
     EXPECT_EQ(services->GetAll<TimeProvider>().size(), 1u);
     EXPECT_TRUE(services->Get<EnterpriseHosts>()->Contains(QStringLiteral("ghe.fake.test")));
     const std::vector<std::shared_ptr<IPullRequestProvider>> providers = services->Get<PullRequestLocator>()->Providers();
-    ASSERT_EQ(providers.size(), 1u);
+    // The hosting services' providers join the one registered first, after it.
+    ASSERT_FALSE(providers.empty());
     EXPECT_EQ(providers.front(), provider);
 }
 

@@ -175,6 +175,51 @@ TEST(AzureDevOpsProbeTest, ChangesThreadsVotesAndSubmitsThroughTheScriptsFakes)
     EXPECT_EQ(requests[7]["body"], R"({"autoCompleteSetBy":{"id":"00000000-0000-0000-0000-000000000000"}})");
 }
 
+TEST(AzureDevOpsProbeTest, ListsPoliciesTheInboxAndAccountsOfTheRegisteredProvider)
+{
+    const ProbeScriptFileRun run = RunScript(R"({
+      "tokens": ["t1", "t2"],
+      "hosts": {
+        "dev.azure.com": [
+          {"method": "GET", "target": "/org/P/_apis/git/repositories/R/pullrequests/4?api-version=7.1",
+           "bodyJson": {"pullRequestId": 4, "repository": {"project": {"id": "g"}}}},
+          {"method": "GET", "target": "/org/P/_apis/policy/evaluations?artifactId=vstfs%3A%2F%2F%2FCodeReview%2FCodeReviewId%2Fg%2F4&api-version=7.1-preview.1",
+           "bodyJson": {"value": [{"status": "queued", "configuration": {"isEnabled": true, "isBlocking": true, "type": {"displayName": "Build"}}}]}},
+          {"method": "GET", "target": "/org/_apis/connectionData", "bodyJson": {"authenticatedUser": {"id": "me", "providerDisplayName": "Me"}}},
+          {"method": "GET", "target": "/org/_apis/connectionData", "bodyJson": {"authenticatedUser": {"id": "me"}}},
+          {"method": "GET", "target": "/org/P/_apis/git/pullrequests?searchCriteria.reviewerId=me&searchCriteria.status=active&$top=200&api-version=7.1",
+           "bodyJson": {"value": [{"pullRequestId": 4, "title": "Fix", "repository": {"name": "R", "project": {"name": "P"}},
+                                   "reviewers": [{"id": "ME", "vote": 10}]}]}},
+          {"method": "GET", "target": "/org/P/_apis/git/pullrequests?searchCriteria.creatorId=me&searchCriteria.status=active&$top=200&api-version=7.1",
+           "bodyJson": {"count": 0}}
+        ],
+        "app.vssps.visualstudio.com": [
+          {"method": "GET", "target": "/_apis/profile/profiles/me?api-version=7.1", "bodyJson": {"id": "m1", "displayName": "Me"}},
+          {"method": "GET", "target": "/_apis/accounts?memberId=m1&api-version=7.1", "bodyJson": {"value": [{"accountName": "org"}]}}
+        ]},
+      "ops": [
+        ["describe", "abc"],
+        ["policies", "https://dev.azure.com/org/P/_git/R/pullrequest/4"],
+        ["current-identity", "https://dev.azure.com/org/P/_git/R"],
+        ["list-mine", {"Host": "dev.azure.com", "Organization": "org", "Projects": ["P"]}],
+        ["discover"]
+      ]})");
+    ASSERT_EQ(run.ExitCode, 0) << run.Error.toStdString() << run.Output.dump();
+    const Json& ops = run.Output["ops"];
+    EXPECT_EQ(ops[0]["result"]["registered"], (Json{{"providers", {"azure-devops"}}, {"directories", {"azure-devops"}}}));
+    EXPECT_EQ(ops[0]["result"]["client"], "azure-devops timeout=infinite attempt=60000ms total=150000ms retries=3 baseDelay=2000ms jitter=on "
+                                          "unsafeRetries=off failureRatio=0.1 minThroughput=100 sampling=120000ms break=5000ms permits=1000 queue=0");
+    EXPECT_EQ(ops[1]["result"], (Json::array({{{"Name", "Build"}, {"Status", "Queued"}, {"IsBlocking", true}}})));
+    EXPECT_EQ(ops[2]["result"], (Json{{"Id", "me"}, {"DisplayName", "Me"}}));
+    ASSERT_EQ(ops[3]["result"].size(), 1u);
+    EXPECT_EQ(ops[3]["result"][0]["PullRequest"]["Title"], "Fix");
+    EXPECT_EQ(ops[3]["result"][0]["MyVote"], "Approved");
+    EXPECT_EQ(ops[3]["result"][0]["IsReviewer"], true);
+    EXPECT_EQ(ops[4]["result"], (Json{{"SignedInAs", "Me"},
+                                      {"Accounts", Json::array({{{"ProviderId", "azure-devops"}, {"Host", "dev.azure.com"}, {"Organization", "org"},
+                                                                 {"Projects", Json::array()}}})}}));
+}
+
 TEST(AzureDevOpsProbeTest, SuppressedPromptsFailBeforeAnythingIsSent)
 {
     const ProbeScriptFileRun run = RunScript(R"({"suppressPrompts": true, "tokens": [],

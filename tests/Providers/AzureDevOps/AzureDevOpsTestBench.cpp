@@ -12,17 +12,20 @@ namespace velmor::test {
 AzureDevOpsTestBench::AzureDevOpsTestBench(std::optional<HttpResilienceOptions> pipeline)
     : m_cloud(std::make_unique<FakeHttpServer>(AzureDevOpsHosts::Cloud))
     , m_legacy(std::make_unique<FakeHttpServer>(LegacyHost))
+    , m_profile(std::make_unique<FakeHttpServer>(AzureDevOpsHosts::Profile))
     , m_tokens(std::make_shared<ScriptedCredentialProvider>())
 {
     HostRedirect redirect;
     redirect.AddHost(AzureDevOpsHosts::Cloud, m_cloud->Port());
     redirect.AddHost(LegacyHost, m_legacy->Port());
+    redirect.AddHost(AzureDevOpsHosts::Profile, m_profile->Port());
     m_factory = std::make_unique<HttpClientFactory>(TimeProvider::System(), redirect);
     HttpClientOptions options = HttpClientOptions::HostingService();
     options.Resilience = pipeline.value_or(QuickHostingPipeline());
     m_factory->AddClient(QStringLiteral("azure-devops"), options);
     m_chain = std::make_unique<CredentialChain>(std::vector<std::shared_ptr<ICredentialProvider>>{m_tokens}, TimeProvider::System());
     m_provider = std::make_unique<AzureDevOpsPullRequestProvider>(*m_factory, *m_chain);
+    m_directory = std::make_unique<AzureDevOpsAccountDirectory>(*m_factory, *m_chain);
 }
 
 void AzureDevOpsTestBench::AddTokens(int count)

@@ -3,6 +3,7 @@
 #include "Auth/CredentialChain.h"
 #include "Http/HttpClientFactory.h"
 #include "Http/HttpResilienceOptions.h"
+#include "Providers/AzureDevOps/AzureDevOpsAccountDirectory.h"
 #include "Providers/AzureDevOps/AzureDevOpsClient.h"
 #include "Providers/AzureDevOps/AzureDevOpsPullRequestProvider.h"
 
@@ -21,8 +22,8 @@ namespace velmor::test {
 
 // The Azure DevOps provider over the real stack: the named client "azure-devops" with the
 // hosting pipeline (quick back-off, no jitter), a credential chain whose only source is a
-// scripted provider, and loopback fakes for the cloud host and the legacy host of the
-// organisation "org".
+// scripted provider, and loopback fakes for the cloud host, the legacy host of the
+// organisation "org" and the profile service.
 class AzureDevOpsTestBench
 {
 public:
@@ -32,8 +33,10 @@ public:
 
     FakeHttpServer& Cloud() { return *m_cloud; }
     FakeHttpServer& Legacy() { return *m_legacy; }
+    FakeHttpServer& Profile() { return *m_profile; }
     ScriptedCredentialProvider& Tokens() { return *m_tokens; }
     AzureDevOpsPullRequestProvider& Provider() { return *m_provider; }
+    AzureDevOpsAccountDirectory& Directory() { return *m_directory; }
     AzureDevOpsClient Client() const { return m_provider->Client(); }
 
     // Hands out the tokens "t1", "t2", … in order.
@@ -42,10 +45,12 @@ public:
 private:
     std::unique_ptr<FakeHttpServer> m_cloud;
     std::unique_ptr<FakeHttpServer> m_legacy;
+    std::unique_ptr<FakeHttpServer> m_profile;
     std::unique_ptr<HttpClientFactory> m_factory;
     std::shared_ptr<ScriptedCredentialProvider> m_tokens;
     std::unique_ptr<CredentialChain> m_chain;
     std::unique_ptr<AzureDevOpsPullRequestProvider> m_provider;
+    std::unique_ptr<AzureDevOpsAccountDirectory> m_directory;
 };
 
 // The headers the client sets (Authorization, Accept, X-TFS-FedAuthRedirect) and the
