@@ -1,5 +1,6 @@
 // Probe commands of the diff control: `render diff` grabs a settled control as an image,
 // and `ui --diff` drives one in a window line by line.
+#include "DiffGutterProbe.h"
 #include "DiffViewProbe.h"
 #include "ProbeChanges.h"
 #include "ProbeRegistry.h"
@@ -12,6 +13,7 @@
 #include "App/Controls/Diff/DiffPane.h"
 #include "App/Controls/Diff/DiffPaneRows.h"
 #include "App/Controls/Diff/OverviewRuler.h"
+#include "App/Controls/Model/DiffComposerItem.h"
 #include "App/Controls/Model/DiffDraftItem.h"
 #include "App/Controls/Text/RowTextArea.h"
 #include "Foundation/VelmorException.h"
@@ -81,6 +83,8 @@ QCoro::Task<int> RenderDiff(QStringList arguments)
     PrintLine(QStringLiteral("char-width %1").arg(QString::number(QFontMetricsF(font).horizontalAdvance(QLatin1Char('0')))));
     for (DiffPane* pane : view.Panes())
         PrintLine(PaneLine(view, *pane, &view));
+    PrintLine(PartLine(view.Minimap(), &view));
+    PrintLine(PartLine(view.Ruler(), &view));
     if (!view.grab().save(*out, "PNG"))
         throw VelmorException(QStringLiteral("The image could not be written to %1.").arg(*out));
     co_return 0;
@@ -112,6 +116,7 @@ struct DiffScript
 {
     DiffView* View = nullptr;
     DiffViewOptions Options;
+    GutterOptions Gutter;
     std::vector<ThreadRowRequest> Cards;
     QHash<QString, QPointer<InlineCard>> Made;
 
@@ -131,6 +136,9 @@ struct DiffScript
     {
         std::vector<InlineCard*> cards;
         for (const DiffInlineItemPtr& item : items) {
+            // The probe's comment host gives no composer, so a new comment has no card.
+            if (dynamic_cast<const DiffComposerItem*>(item.get()))
+                continue;
             QPointer<InlineCard>& card = Made[item->Id];
             if (!card) {
                 const auto request = std::find_if(Cards.begin(), Cards.end(), [&](const ThreadRowRequest& r) { return r.Id == item->Id; });
@@ -229,14 +237,17 @@ const ScriptRootRegistration diffView(ScriptRootKind::View, "--diff", [](ProbeAr
     script->Options = DiffViewOptions::Take(args);
     for (const QString& text : args.Options(QStringLiteral("--card")))
         script->Cards.push_back(ParseCard(text));
+    script->Gutter = GutterOptions::Take(args);
     const QString left = args.Required(QStringLiteral("LEFT"));
     const QString right = args.Required(QStringLiteral("RIGHT"));
     ResourceRegistry* registry = MakeDiffRegistry(script->Options.Look, script->Options.Theme, owner);
     script->View = new DiffView(*registry);
     script->View->SetCardSource([script](const FileDiffPtr&, const DiffInlineItemList& items) { return script->CardsFor(items); });
     ApplyOptions(*script->View, script->Options);
+    script->Gutter.Apply(*script->View);
     script->Load(left, right, right);
     AddDiffWords(session, script);
+    AddGutterWords(session, *script->View);
     return ScriptRoot{script->View, script->View};
 });
 

@@ -259,6 +259,9 @@ bool DiffGutterMargin::MarginPress(QMouseEvent* event, QPointF at)
     if (!hit)
         return false;
     DiffView& view = m_pane.View();
+    // On the sign of a moved line: a jump to the block's other end, when the control takes it.
+    if (hit->Kind == DiffLineKind::Moved && at.x() >= m_geometry.SignLeft() && view.RequestMoveTarget(hit->Side, hit->Line))
+        return true;
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     if (m_geometry.Pick > 0 && IsChange(hit->Kind)) {
         view.StartPicking(m_pane, RowAt(at.y()), shift);
@@ -270,6 +273,7 @@ bool DiffGutterMargin::MarginPress(QMouseEvent* event, QPointF at)
     m_selection = Selection{hit->Side, anchor, hit->Line};
     m_dragging = true;
     m_dragDiff = view.Diff();
+    view.SelectLines(m_pane, hit->Side, anchor, hit->Line);
     return true;
 }
 
@@ -291,8 +295,10 @@ void DiffGutterMargin::MarginMove(QMouseEvent* event, QPointF at, bool over)
         return;
     }
     const std::optional<LineHit> hit = LineAt(at.y());
-    if (m_selection && hit && hit->Side == m_selection->Side && hit->Line != m_selection->Current)
+    if (m_selection && hit && hit->Side == m_selection->Side && hit->Line != m_selection->Current) {
         m_selection->Current = hit->Line;
+        view.SelectLines(m_pane, m_selection->Side, m_selection->Anchor, m_selection->Current);
+    }
 }
 
 void DiffGutterMargin::MarginRelease(QMouseEvent* event, QPointF at)

@@ -125,6 +125,7 @@ void DiffMinimap::mousePressEvent(QMouseEvent* event)
         return;
     }
     event->accept();
+    m_view.ScrollToRow(RowAt(event->position().y()));
 }
 
 void DiffMinimap::mouseMoveEvent(QMouseEvent* event)
@@ -132,6 +133,7 @@ void DiffMinimap::mouseMoveEvent(QMouseEvent* event)
     // The press grabbed the pointer: moves come here while the button is held.
     if (!event->buttons().testFlag(Qt::LeftButton))
         return;
+    m_view.ScrollToRow(RowAt(event->position().y()));
 }
 
 } // namespace velmor

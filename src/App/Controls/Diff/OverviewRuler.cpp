@@ -78,6 +78,7 @@ void OverviewRuler::mousePressEvent(QMouseEvent* event)
         return;
     }
     event->accept();
+    m_view.ScrollToRow(RowAt(event->position().y()));
 }
 
 } // namespace velmor

@@ -23,7 +23,8 @@ void RowMarginStrip::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect exposed = event->rect();
-    painter.fillRect(exposed, palette().base());
+    // The margins sit on the text's background, so that translucent fills look alike.
+    painter.fillRect(exposed, m_area.Background());
     if (m_area.RowCount() == 0)
         return;
     const int scrollY = m_area.verticalScrollBar()->value();

@@ -72,6 +72,7 @@ public:
     void SetTextFont(const QFont& font);
     const QFont& TextFont() const { return m_font; }
     void SetColors(const QBrush& background, const QColor& text, const QColor& selection);
+    const QBrush& Background() const { return m_background; }
     void SetShowWhitespace(bool show);
     bool ShowWhitespace() const { return m_showWhitespace; }
 

@@ -20,8 +20,10 @@
 namespace velmor {
 namespace {
 
+using test::Composited;
 using test::DiffOf;
 using test::Lines;
+using test::Near;
 
 class StubCommentHost final : public IDiffCommentHost
 {
@@ -233,6 +235,14 @@ TEST_F(DiffGutterTest, DraggingOverNumbersOpensAComposerOnThoseLinesOnlyWhenComm
     EXPECT_EQ(composer.Side, DiffSide::Right);
     EXPECT_EQ(composer.FirstLine, 3);
     EXPECT_EQ(composer.Line, 5);
+    // While dragging, the text of the rows dragged over is selected.
+    QTest::mousePress(Strip(1), Qt::LeftButton, {}, At(1, NumberX(1), RowOf(1, DiffSide::Right, 7)));
+    QTest::mouseMove(Strip(1), At(1, NumberX(1), RowOf(1, DiffSide::Right, 9)));
+    EXPECT_EQ(Editor(1).SelectionRows(), (RowTextArea::RowSpan{RowOf(1, DiffSide::Right, 7), RowOf(1, DiffSide::Right, 9)}));
+    QTest::mouseRelease(Strip(1), Qt::LeftButton, {}, At(1, NumberX(1), RowOf(1, DiffSide::Right, 9)));
+    test::SettleView();
+    EXPECT_EQ(view->PendingComposer()->Line, 9);
+    drag(1, {RowOf(1, DiffSide::Right, 3), RowOf(1, DiffSide::Right, 5)});
 
     // Shift extends the last selection of the same side, upwards too.
     drag(1, {RowOf(1, DiffSide::Right, 1)}, Qt::ShiftModifier);
@@ -246,6 +256,106 @@ TEST_F(DiffGutterTest, DraggingOverNumbersOpensAComposerOnThoseLinesOnlyWhenComm
     EXPECT_EQ(view->PendingComposer()->Side, DiffSide::Left);
     EXPECT_EQ(static_cast<const DiffComposerItem&>(*view->PendingComposer()).FirstLine, 4);
     EXPECT_EQ(view->PendingComposer()->Line, 5);
+}
+
+TEST_F(DiffGutterTest, FillsBoxesBarsMarkersAndTheAddButtonAreWhereAndAsTheyShouldBe)
+{
+    QStringList right = Lines(30);
+    right[8] = QStringLiteral("changed eight");
+    right[9] = QStringLiteral("changed nine");
+    view->SetStagingMode(DiffStagingMode::Unstaged);
+    view->SetSinceReviewLines(std::make_shared<std::set<int>>(std::set<int>{9}));
+    view->SetInlineItems(std::make_shared<DiffInlineItemList>(DiffInlineItemList{test::CardItem(QStringLiteral("draft"), DiffSide::Right, 6)}));
+    Show(DiffOf(Lines(30), right));
+    const int eight = RowOf(1, DiffSide::Right, 8);
+    const int nine = RowOf(1, DiffSide::Right, 9);
+    const int six = RowOf(1, DiffSide::Right, 6);
+    QTest::mouseClick(Strip(1), Qt::LeftButton, {}, At(1, 10, eight));
+    test::SettleView();
+
+    const GutterGeometry& geometry = Gutter(1).Geometry();
+    const double height = Editor(1).LineHeight();
+    const auto pixel = [&](double x, int row, double dy) {
+        const int y = static_cast<int>(Editor(1).VisualTop(row) - Editor(1).ScrollOffset().y() + dy);
+        return GutterImage(1).pixelColor(static_cast<int>(x), y);
+    };
+    const QColor editor = Token(ResourceKeys::EditorBackground);
+    const QColor gutter = Composited(Token(ResourceKeys::DiffAddedGutter), editor);
+    // The number column of an added row in the gutter colour, the sign column in the line's.
+    EXPECT_TRUE(Near(pixel(geometry.Pick + 3, eight, height / 2), gutter)) << pixel(geometry.Pick + 3, eight, height / 2).name().toStdString();
+    EXPECT_TRUE(Near(pixel(geometry.SignLeft() + 1, eight, 1), Composited(Token(ResourceKeys::DiffAddedBackground), editor)));
+    // A checked box is filled with the accent; an empty one is only outlined.
+    const double boxTop8 = (height - DiffGutterMargin::BoxSize) / 2;
+    const QColor accent = view->Palette().Get(DiffPalette::Key::Accent)->color();
+    EXPECT_TRUE(Near(pixel(DiffGutterMargin::BoxLeft + 9, eight, boxTop8 + 9), accent));
+    EXPECT_TRUE(Near(pixel(DiffGutterMargin::BoxLeft + 9, nine, boxTop8 + 9), gutter));
+    // The since-review bar on line 9 only.
+    EXPECT_TRUE(Near(pixel(1, nine, height / 2), Composited(Token(ResourceKeys::DiffSinceReview), gutter)));
+    EXPECT_TRUE(Near(pixel(1, eight, height / 2), gutter));
+    // The draft's dot on line 6, an unchanged row.
+    EXPECT_TRUE(Near(pixel(DiffGutterMargin::DotLeft + 3, six, height / 2), Token(ResourceKeys::DiffCommentAccent), 12));
+    EXPECT_TRUE(Near(pixel(DiffGutterMargin::DotLeft + 3, six - 1, height / 2), editor));
+}
+
+TEST_F(DiffGutterTest, TheAddButtonAndTheHandCursorComeOnlyWhenCommentsCanBeWritten)
+{
+    Show(EditedFile(30));
+    const int row = RowOf(1, DiffSide::Right, 5);
+    const auto accentPixels = [&] {
+        const QImage image = GutterImage(1);
+        const int top = Editor(1).VisualTop(row) - Editor(1).ScrollOffset().y();
+        int count = 0;
+        for (int y = top; y < top + Editor(1).LineHeight(); ++y) {
+            for (int x = 0; x < 22; ++x)
+                count += Near(image.pixelColor(x, y), Token(ResourceKeys::DiffCommentAccent), 24) ? 1 : 0;
+        }
+        return count;
+    };
+    QTest::mouseMove(Strip(1), At(1, NumberX(1), row));
+    EXPECT_EQ(Gutter(1).HoverRow(), -1);
+    EXPECT_NE(Strip(1)->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(accentPixels(), 0);
+
+    AllowComments();
+    QTest::mouseMove(Strip(1), At(1, NumberX(1), row - 1));
+    QTest::mouseMove(Strip(1), At(1, NumberX(1), row));
+    EXPECT_EQ(Gutter(1).HoverRow(), row);
+    EXPECT_EQ(Strip(1)->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(Gutter(1).Face(row).AddButton);
+    EXPECT_GE(accentPixels(), 4);
+}
+
+TEST_F(DiffGutterTest, APressOnTheSignOfAMovedLineAsksForItsOtherEnd)
+{
+    // Lines 3–5 move below line 11 of the new text.
+    QStringList left;
+    for (int i = 0; i < 20; ++i)
+        left.append(QStringLiteral("unique line %1 with enough words to count").arg(i));
+    QStringList right = left;
+    const QStringList block = right.mid(3, 3);
+    right.erase(right.begin() + 3, right.begin() + 6);
+    for (int i = 0; i < 3; ++i)
+        right.insert(11 + i, block[i]);
+    view->SetMoves(std::make_shared<std::vector<MovedBlock>>(std::vector<MovedBlock>{{0, LineRange(3, 3), 0, LineRange(11, 3)}}));
+    Show(DiffOf(left, right));
+    std::vector<MoveTargetRequestedEventArgs> targets;
+    QObject::connect(view.get(), &DiffView::MoveTargetRequested, view.get(), [&](const MoveTargetRequestedEventArgs& args) { targets.push_back(args); });
+    const int moved = RowOf(0, DiffSide::Left, 4);
+    ASSERT_EQ(Pane(0).Rows()->Cell(moved).Kind, DiffLineKind::Moved);
+    const double sign = Gutter(0).Geometry().SignLeft() + 9;
+    QTest::mouseClick(Strip(0), Qt::LeftButton, {}, At(0, sign, moved));
+    ASSERT_EQ(targets.size(), 1u);
+    const MoveTargetRequestedEventArgs args = targets.front();
+    EXPECT_EQ(args.FileIndex, 0);
+    EXPECT_EQ(args.Side, DiffSide::Right);
+    EXPECT_EQ(args.Line, 12);
+    EXPECT_FALSE(Gutter(0).IsDragging());
+
+    // On its number the press selects instead.
+    QTest::mousePress(Strip(0), Qt::LeftButton, {}, At(0, NumberX(0), moved));
+    EXPECT_EQ(targets.size(), 1u);
+    EXPECT_TRUE(Gutter(0).IsDragging());
+    QTest::mouseRelease(Strip(0), Qt::LeftButton, {}, At(0, NumberX(0), moved));
 }
 
 TEST_F(DiffGutterTest, ANewDiffDuringADragEndsItWithoutAComposer)

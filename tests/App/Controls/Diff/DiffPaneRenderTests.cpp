@@ -14,21 +14,10 @@
 namespace velmor {
 namespace {
 
+using test::Composited;
 using test::DiffOf;
 using test::Lines;
-
-// `over` laid on `under` (source over, opaque result), as the screen shows it.
-QColor Composited(QColor over, QColor under)
-{
-    const double a = over.alphaF();
-    return QColor::fromRgbF(over.redF() * a + under.redF() * (1 - a), over.greenF() * a + under.greenF() * (1 - a),
-                            over.blueF() * a + under.blueF() * (1 - a));
-}
-
-bool Near(QColor a, QColor b, int tolerance = 2)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance && std::abs(a.blue() - b.blue()) <= tolerance;
-}
+using test::Near;
 
 class DiffPaneRenderTest : public ::testing::TestWithParam<ThemePreference>
 {

@@ -9,9 +9,11 @@
 #include "App/Themes/ThemeTestRegistry.h"
 #include "settle/Settle.h"
 
+#include <QColor>
 #include <QHash>
 #include <QStringList>
 
+#include <cstdlib>
 #include <memory>
 
 namespace velmor::test {
@@ -83,6 +85,19 @@ struct FixedCardSource
         };
     }
 };
+
+// `over` laid on `under` (source over, opaque result), as the screen shows it.
+inline QColor Composited(QColor over, QColor under)
+{
+    const double a = over.alphaF();
+    return QColor::fromRgbF(over.redF() * a + under.redF() * (1 - a), over.greenF() * a + under.greenF() * (1 - a),
+                            over.blueF() * a + under.blueF() * (1 - a));
+}
+
+inline bool Near(QColor a, QColor b, int tolerance = 2)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance && std::abs(a.blue() - b.blue()) <= tolerance;
+}
 
 // Runs the posted rebuilds and paints.
 inline void SettleView()
