@@ -57,10 +57,11 @@ TEST(AzureDevOpsInboxTest, SearchesEachProjectForReviewerAndCreatorThenMergesNew
     bench.AddTokens(1);
     FakeHttpServer& cloud = bench.Cloud();
     cloud.Add(Answer("GET", "/org/_apis/connectionData", 200, ConnectionData));
-    // 1 in A/R is found by both searches; 1 in A/S is another pull request; B's rows lack
-    // what they need or tie on the date.
+    // 1 in R is found by both searches; 1 in S and 1 in r are other pull requests; B's rows
+    // lack what they need or tie on the date.
     cloud.Add(Answer("GET", "/org/" + Search("My%20Project/", "reviewerId"), 200,
-                     List(Json::array({Row(1, "My Project", "R", "2026-01-02T00:00:00Z"), Row(1, "My Project", "S", "2026-01-03T00:00:00Z")}))));
+                     List(Json::array({Row(1, "My Project", "R", "2026-01-02T00:00:00Z"), Row(1, "My Project", "S", "2026-01-03T00:00:00Z"),
+                                       Row(1, "My Project", "r", "2026-01-01T00:00:00Z")}))));
     Json createdAndReviewed = Row(1, "My Project", "R", "2026-01-02T00:00:00Z");
     createdAndReviewed["title"] = "second copy";
     cloud.Add(Answer("GET", "/org/" + Search("My%20Project/", "creatorId"), 200, List(Json::array({createdAndReviewed}))));
@@ -75,8 +76,9 @@ TEST(AzureDevOpsInboxTest, SearchesEachProjectForReviewerAndCreatorThenMergesNew
                                                        "GET /org/" + Search("My%20Project/", "creatorId"), "GET /org/" + Search("B/", "reviewerId"),
                                                        "GET /org/" + Search("B/", "creatorId")}));
     // Newest first; 1 in R and 7 tie and keep the order they were found in.
-    EXPECT_EQ(Titles(rows), (std::vector<QString>{QStringLiteral("t1"), QStringLiteral("t1"), QStringLiteral("t7")}));
-    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(Titles(rows), (std::vector<QString>{QStringLiteral("t1"), QStringLiteral("t1"), QStringLiteral("t7"), QStringLiteral("t1")}));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3].PullRequest.Ref.Repository.Name, QStringLiteral("r"));
     EXPECT_EQ(rows[0].PullRequest.Ref.Repository, AzureDevOpsUrls::Repository(QStringLiteral("org"), QStringLiteral("My Project"), QStringLiteral("S"), false));
     EXPECT_EQ(rows[1].PullRequest.Ref.Repository.Name, QStringLiteral("R"));
     EXPECT_EQ(rows[2].PullRequest.Ref.Repository.Name, QStringLiteral(""));

@@ -63,7 +63,7 @@ TEST(AzureDevOpsRegistrationTest, TheNamedClientRepeatsAFailedGetButNoPost)
     unavailable.Headers = {{"Retry-After", "0"}};
     cloud.Add(unavailable);
     cloud.Add(Answer("GET", "/org/P/_apis/git/repositories/R/pullrequests/7/reviewers?api-version=7.1", 200, R"({"value": []})"));
-    FakeExchange refused = Answer("PUT", "/org/P/_apis/git/repositories/R/pullrequests/7/reviewers/me?api-version=7.1", 503);
+    FakeExchange refused = Answer("POST", "/org/P/_apis/git/repositories/R/pullrequests/7/threads/3/comments?api-version=7.1", 503);
     refused.Headers = {{"Retry-After", "0"}};
     refused.Times = std::nullopt;
     cloud.Add(refused);
@@ -72,7 +72,7 @@ TEST(AzureDevOpsRegistrationTest, TheNamedClientRepeatsAFailedGetButNoPost)
     EXPECT_TRUE(Await(provider.GetReviewersAsync(pullRequest, {}, {})).empty());
     EXPECT_EQ(cloud.RequestCount(), 2);
     const auto failure = FailureOf<PullRequestProviderException>(
-        [&] { Await(provider.VoteAsync(pullRequest, ReviewIdentity{QStringLiteral("me"), QStringLiteral("Me")}, ReviewVote::Approved, {}, {})); });
+        [&] { Await(provider.ReplyAsync(pullRequest, QStringLiteral("3"), QStringLiteral("Thanks"), {}, {})); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->Message(), QStringLiteral("Azure DevOps returned 503 Service Unavailable."));
     EXPECT_EQ(cloud.RequestCount(), 3);
