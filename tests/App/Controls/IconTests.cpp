@@ -128,11 +128,12 @@ int Differences(const QImage& a, const QImage& b)
     return count;
 }
 
-// `shape` drawn at `size` in `color` at a whole-pixel `offset`, either into the picture
-// straight or recorded first and played back, which draws afresh every time.
-QImage DrawAt(const Geometry& shape, QSize size, QColor color, QPoint offset, bool recorded)
+// `shape` drawn at `size` in `color` at a whole-pixel `offset` into a picture of that pixel
+// ratio, either straight or recorded first and played back, which draws afresh every time.
+QImage DrawAt(const Geometry& shape, QSize size, QColor color, QPoint offset, qreal ratio, bool recorded)
 {
-    QImage image(size + QSize(offset.x(), offset.y()), QImage::Format_ARGB32_Premultiplied);
+    QImage image((size + QSize(offset.x(), offset.y())) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.translate(offset);
@@ -159,22 +160,24 @@ TEST(IconTest, AKeptDrawingIsTheDrawingInItsColourAndPlace)
         QSize Size;
         QRgb Color;
         QPoint Offset;
+        qreal Ratio;
     };
     const Case cases[] = {
-        {settings, {16, 16}, 0xFF102030, {0, 0}},
-        {settings, {16, 16}, 0xFF102030, {3, 5}},  // kept: copied to another place
-        {settings, {16, 16}, 0x80C42B1C, {0, 0}},  // another colour, translucent
-        {settings, {40, 20}, 0xFF102030, {1, 0}},  // another size
-        {warning, {16, 16}, 0xFF102030, {0, 0}},   // another shape at the same size
-        {settings, {16, 16}, 0xFF102030, {0, 0}},
+        {settings, {16, 16}, 0xFF102030, {0, 0}, 1},
+        {settings, {16, 16}, 0xFF102030, {3, 5}, 1},  // kept: copied to another place
+        {settings, {16, 16}, 0x80C42B1C, {0, 0}, 1},  // another colour, translucent
+        {settings, {40, 20}, 0xFF102030, {1, 0}, 1},  // another size
+        {warning, {16, 16}, 0xFF102030, {0, 0}, 1},   // another shape at the same size
+        {settings, {16, 16}, 0xFF102030, {2, 1}, 2},  // twice the pixels
+        {settings, {16, 16}, 0xFF102030, {0, 0}, 1},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(testing::Message() << row.Size.width() << "x" << row.Size.height() << " at " << row.Offset.x() << ","
-                                        << row.Offset.y() << " #" << std::hex << row.Color);
+                                        << row.Offset.y() << " ratio " << row.Ratio << " #" << std::hex << row.Color);
         const QColor color = QColor::fromRgba(row.Color);
-        const QImage fresh = DrawAt(row.Shape, row.Size, color, row.Offset, true);
-        EXPECT_EQ(Differences(DrawAt(row.Shape, row.Size, color, row.Offset, false), fresh), 0);
-        EXPECT_EQ(Differences(DrawAt(row.Shape, row.Size, color, row.Offset, false), fresh), 0);
+        const QImage fresh = DrawAt(row.Shape, row.Size, color, row.Offset, row.Ratio, true);
+        EXPECT_EQ(Differences(DrawAt(row.Shape, row.Size, color, row.Offset, row.Ratio, false), fresh), 0);
+        EXPECT_EQ(Differences(DrawAt(row.Shape, row.Size, color, row.Offset, row.Ratio, false), fresh), 0);
     }
 }
 
