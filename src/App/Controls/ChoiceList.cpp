@@ -16,10 +16,18 @@ ChoiceList::ChoiceList(Qt::Orientation orientation, QWidget* parent)
 
 void ChoiceList::SetItems(const QStringList& items)
 {
-    for (OneWayToggle* item : m_itemWidgets)
+    // The old items leave the row at once, not when they are deleted.
+    for (OneWayToggle* item : m_itemWidgets) {
+        m_layout->removeWidget(item);
+        item->hide();
         item->deleteLater();
+    }
     m_itemWidgets.clear();
     m_items = items;
+    // A selection the new items do not reach is dropped.
+    const bool dropped = m_selectedIndex >= static_cast<int>(items.size());
+    if (dropped)
+        m_selectedIndex = -1;
     for (int index = 0; index < items.size(); ++index) {
         OneWayToggle* item = MakeItem(items[index]);
         item->setChecked(index == m_selectedIndex);
@@ -27,6 +35,8 @@ void ChoiceList::SetItems(const QStringList& items)
         m_layout->addWidget(item);
         m_itemWidgets.push_back(item);
     }
+    if (dropped)
+        emit SelectedIndexChanged(-1);
 }
 
 void ChoiceList::SetSelectedIndex(int index)

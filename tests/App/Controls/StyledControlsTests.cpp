@@ -10,6 +10,7 @@
 #include "App/Controls/SegmentedControl.h"
 #include "App/Controls/SettingsCard.h"
 #include "App/Controls/TabButton.h"
+#include "App/Controls/Widgets/OneWayToggle.h"
 #include "App/Controls/Widgets/StyleClass.h"
 #include "App/Platform/AppTheme.h"
 #include "gui/GuiEnvironment.h"
@@ -185,6 +186,32 @@ TEST_F(StyledControlsTest, OnlyTheSelectedSegmentShowsThePipAndOnlyTheSelectedNa
     EXPECT_EQ(nav->SelectedIndex(), 1);
     EXPECT_TRUE(navItems[1]->isChecked());
     EXPECT_FALSE(navItems[0]->isChecked());
+}
+
+TEST_F(StyledControlsTest, NewItemsReplaceTheOldAtOnceAndDropASelectionTheyDoNotReach)
+{
+    auto* segmented = Show(new SegmentedControl, {400, 100});
+    segmented->SetItems({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+    segmented->SetSelectedIndex(2);
+    QSignalSpy changed(segmented, &ChoiceList::SelectedIndexChanged);
+
+    segmented->SetItems({QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma"), QStringLiteral("Delta")});
+    EXPECT_EQ(segmented->SelectedIndex(), 2);
+    EXPECT_TRUE(segmented->ItemWidgets()[2]->isChecked());
+    EXPECT_EQ(changed.count(), 0);
+
+    segmented->SetItems({QStringLiteral("Only")});
+    EXPECT_EQ(segmented->SelectedIndex(), -1);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toInt(), -1);
+    EXPECT_FALSE(segmented->ItemWidgets()[0]->isChecked());
+    // Only the new item stands in the row, also before the old ones are deleted.
+    EXPECT_EQ(segmented->layout()->count(), 1);
+    QApplication::processEvents();
+    int shown = 0;
+    for (auto* item : segmented->findChildren<OneWayToggle*>())
+        shown += item->isVisibleTo(segmented) ? 1 : 0;
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(StyledControlsTest, APrimaryButtonUnderThePointerShowsTheAccentAtNineTenths)
