@@ -1,7 +1,7 @@
-// Reading 10,000 blobs through the object reader (one request at a time over one
+// Reading 10,000 blobs through the object reader (64 requests in flight over one
 // "cat-file --batch-command" process) against one "git cat-file --batch" run fed all ids:
 // in process, and as whole processes (the probe's cat-batch against git run from a shell
-// with the ids on its standard input).
+// with the ids on its standard input, its output thrown away or read through a pipe).
 #include "Foundation/ProcessRunner.h"
 #include "Git/CatFileBatch.h"
 #include "Git/GitProcess.h"
@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <deque>
 
 namespace velmor {
 namespace {
@@ -84,9 +85,19 @@ const BlobRepository& Blobs()
 
 QCoro::Task<qint64> ReadAll(CatFileBatch& reader, QStringList ids)
 {
+    constexpr size_t InFlight = 64;
     qint64 total = 0;
-    for (const QString& id : ids)
-        total += (co_await reader.ReadAsync(id, {}))->size();
+    std::deque<QCoro::Task<std::optional<QByteArray>>> reads;
+    for (const QString& id : ids) {
+        reads.push_back(reader.ReadAsync(id, {}));
+        if (reads.size() < InFlight)
+            continue;
+        QCoro::Task<std::optional<QByteArray>> oldest = std::move(reads.front());
+        reads.pop_front();
+        total += (co_await std::move(oldest))->size();
+    }
+    for (QCoro::Task<std::optional<QByteArray>>& read : reads)
+        total += (co_await std::move(read))->size();
     co_return total;
 }
 
@@ -130,6 +141,15 @@ void ShellGitCatFileBatchProcess10000Blobs(benchmark::State& state)
                          blobs.IdsPath());
 }
 BENCHMARK(ShellGitCatFileBatchProcess10000Blobs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same with git's output read through a pipe, as any reader of it must.
+void ShellGitCatFileBatchThroughPipeProcess10000Blobs(benchmark::State& state)
+{
+    const BlobRepository& blobs = Blobs();
+    bench::ReportProcess(state, {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("git -C \"$0\" cat-file --batch | cat"), blobs.Path()},
+                         blobs.IdsPath());
+}
+BENCHMARK(ShellGitCatFileBatchThroughPipeProcess10000Blobs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace velmor

@@ -40,6 +40,39 @@ std::optional<qint64> ParseContentSize(const QString& header)
 
 } // namespace
 
+// One running process and the queue its answers are read in.
+struct CatFileBatch::Session
+{
+    std::unique_ptr<ChildProcess> process;
+    // Held by the request whose answer is read next; requests take it in the order they
+    // were written.
+    AsyncMutex answers;
+    // Taken out of use on purpose; requests waiting on it were never answered and are
+    // sent again to the next process.
+    bool retired = false;
+    // Requests written since the last "flush": git (run with --buffer) holds them, and
+    // its answers, until a flush. The first request that needs an answer sends one, so a
+    // burst of requests costs one flush and git writes its answers in large pieces.
+    bool unflushed = false;
+};
+
+// Counts a request from its start to its end, so that disposal can wait for all of them.
+class CatFileBatch::Outstanding
+{
+public:
+    explicit Outstanding(CatFileBatch& reader) : m_reader(reader) { ++m_reader.m_outstanding; }
+    ~Outstanding()
+    {
+        if (--m_reader.m_outstanding == 0)
+            m_reader.m_idle.Wake();
+    }
+    Outstanding(const Outstanding&) = delete;
+    Outstanding& operator=(const Outstanding&) = delete;
+
+private:
+    CatFileBatch& m_reader;
+};
+
 CatFileBatch::CatFileBatch(QString workingDirectory)
     : m_workingDirectory(std::move(workingDirectory))
 {
@@ -51,43 +84,55 @@ QCoro::Task<std::optional<QByteArray>> CatFileBatch::ReadAsync(QString objectNam
 {
     if (objectName.contains(QLatin1Char('\n')))
         throw ArgumentException(QStringLiteral("Object names cannot contain line breaks."), QStringLiteral("objectName"));
-    if (m_disposed)
+    if (m_disposing)
         throw InvalidOperationException(QStringLiteral("The object reader has been disposed."));
 
     OperationCanceledException::ThrowIfCancellationRequested(token);
-    const AsyncMutex::Lock lock = co_await m_lock.LockAsync();
-    for (int attempt = 1;; ++attempt) {
+    const Outstanding outstanding(*this);
+    const QByteArray request = "contents " + objectName.toUtf8() + '\n';
+    bool failedOnce = false;
+    for (;;) {
+        AsyncMutex::Lock lock = co_await m_lock.LockAsync();
+        const std::shared_ptr<Session> session = co_await EnsureStartedAsync(token);
+        session->process->Write(request);
+        session->unflushed = true;
+        // The task joins the queue of answers at once (QCoro tasks start eagerly), while
+        // the lock still keeps the order of the requests.
+        QCoro::Task<AsyncMutex::Lock> turnTask = session->answers.LockAsync();
+        lock.Release();
+        const AsyncMutex::Lock turn = co_await std::move(turnTask);
+        if (session->retired)
+            continue; // stopped for another request's sake before this one was answered
+
         std::exception_ptr failure;
         bool retry = false;
-        bool cancelled = false;
+        EndMode end = EndMode::Stop;
         try {
-            co_return co_await ReadCoreAsync(objectName, token);
+            co_return co_await ReadAnswerAsync(*session, objectName, token);
         } catch (const OperationCanceledException&) {
             failure = std::current_exception();
-            cancelled = true;
+            // Closing its input would let git write out the rest of a large object first.
+            end = EndMode::Kill;
         } catch (const IOException&) {
             failure = std::current_exception();
-            retry = attempt == 1 && !token.stop_requested();
+            retry = !failedOnce && !token.stop_requested();
+            failedOnce = true;
         }
-        // A cancelled or broken request may have left part of its answer in the pipe. A
-        // cancelled one is killed at once: closing its input would let git write out the
-        // rest of a large object first.
-        if (cancelled)
-            co_await KillAsync();
-        else
-            co_await StopAsync();
+        // A cancelled or broken request may have left part of its answer in the pipe.
+        co_await RetireAsync(*session, end);
         if (!retry)
             std::rethrow_exception(failure);
     }
 }
 
-QCoro::Task<std::optional<QByteArray>> CatFileBatch::ReadCoreAsync(QString objectName, std::stop_token token)
+QCoro::Task<std::optional<QByteArray>> CatFileBatch::ReadAnswerAsync(Session& session, const QString& objectName, std::stop_token token)
 {
-    ChildProcess* process = co_await EnsureStartedAsync(token);
-    process->Write("contents " + objectName.toUtf8() + '\n');
-    co_await process->FlushAsync(token);
-
-    const std::optional<QByteArray> headerBytes = co_await process->ReadLineAsync(token);
+    ChildProcess& process = *session.process;
+    if (session.unflushed) {
+        process.Write(QByteArrayLiteral("flush\n"));
+        session.unflushed = false;
+    }
+    const std::optional<QByteArray> headerBytes = co_await process.ReadLineAsync(token);
     if (!headerBytes)
         throw IOException(QStringLiteral("git cat-file exited unexpectedly."));
     const QString header = QString::fromUtf8(*headerBytes);
@@ -98,60 +143,70 @@ QCoro::Task<std::optional<QByteArray>> CatFileBatch::ReadCoreAsync(QString objec
     const std::optional<qint64> size = ParseContentSize(header);
     if (!size) {
         // Content may follow a header we cannot read; only a new process is safe.
-        co_await StopAsync();
+        co_await RetireAsync(session, EndMode::Stop);
         throw GitException(QStringLiteral("Unexpected cat-file response: ") + header);
     }
-    QByteArray content = co_await process->ReadExactlyAsync(*size, token);
-    co_await process->ReadExactlyAsync(1, token); // the line feed after the content
+    QByteArray content = co_await process.ReadExactlyAsync(*size + 1, token); // and the line feed after it
+    content.chop(1);
     co_return content;
 }
 
-QCoro::Task<ChildProcess*> CatFileBatch::EnsureStartedAsync(std::stop_token token)
+QCoro::Task<std::shared_ptr<CatFileBatch::Session>> CatFileBatch::EnsureStartedAsync(std::stop_token token)
 {
-    if (m_process && !m_process->HasExited())
-        co_return m_process.get();
+    if (m_session && !m_session->process->HasExited()) {
+        // A named copy: GCC 12 moves from a member named in co_return.
+        std::shared_ptr<Session> current = m_session;
+        co_return current;
+    }
 
-    co_await StopAsync();
+    // A process that ended by itself is left to the requests still queued on it: each
+    // finds the end of its output and is retried.
+    m_session.reset();
     co_await GitProcess::EnsureAvailableAsync(token);
-    ProcessStartInfo info = GitProcess::CreateStartInfo(m_workingDirectory, {QStringLiteral("cat-file"), QStringLiteral("--batch-command")});
+    ProcessStartInfo info = GitProcess::CreateStartInfo(m_workingDirectory, {QStringLiteral("cat-file"), QStringLiteral("--batch-command"), QStringLiteral("--buffer")});
     info.ErrorMode = ProcessErrorMode::Discard;
+    auto session = std::make_shared<Session>();
     try {
-        m_process = co_await ChildProcess::StartAsync(std::move(info));
+        session->process = co_await ChildProcess::StartAsync(std::move(info));
     } catch (const ProcessStartException& failure) {
         if (failure.ProgramNotFound())
             throw GitUnavailableException(QStringLiteral("git was not found on PATH."), std::current_exception());
         throw GitException(QStringLiteral("Could not start git cat-file."), std::current_exception());
     }
-    co_return m_process.get();
+    m_session = session;
+    co_return session;
 }
 
-QCoro::Task<void> CatFileBatch::StopAsync()
+QCoro::Task<void> CatFileBatch::RetireAsync(Session& session, EndMode mode)
 {
-    const std::unique_ptr<ChildProcess> process = std::move(m_process);
+    session.retired = true;
+    if (m_session.get() == &session)
+        m_session.reset();
+    // Only the request reading the session's answers gets here, so nothing else waits on
+    // the process.
+    const std::unique_ptr<ChildProcess> process = std::move(session.process);
     if (!process || process->HasExited())
         co_return;
-    // git ends the batch when its input ends; a process that does not is killed.
-    process->CloseInput();
-    if (!co_await process->WaitForExitAsync(StopGracePeriod)) {
-        process->KillTree();
-        co_await process->WaitForExitAsync();
+    if (mode == EndMode::Stop) {
+        // git ends the batch when its input ends; a process that does not is killed.
+        process->CloseInput();
+        if (co_await process->WaitForExitAsync(StopGracePeriod))
+            co_return;
     }
-}
-
-QCoro::Task<void> CatFileBatch::KillAsync()
-{
-    const std::unique_ptr<ChildProcess> process = std::move(m_process);
-    if (!process || process->HasExited())
-        co_return;
     process->KillTree();
     co_await process->WaitForExitAsync();
 }
 
 QCoro::Task<void> CatFileBatch::DisposeAsync()
 {
+    m_disposing = true;
+    while (m_outstanding > 0)
+        co_await m_idle.Wait();
     const AsyncMutex::Lock lock = co_await m_lock.LockAsync();
-    co_await StopAsync();
-    m_disposed = true;
+    if (const std::shared_ptr<Session> session = std::exchange(m_session, nullptr)) {
+        const AsyncMutex::Lock turn = co_await session->answers.LockAsync();
+        co_await RetireAsync(*session, EndMode::Stop);
+    }
 }
 
 } // namespace velmor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/AsyncMutex.h"
+#include "Foundation/Wakeup.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -15,13 +16,18 @@ namespace velmor {
 class ChildProcess;
 
 // A repository's object reader: one long-running "git cat-file --batch-command" process
-// that answers one "contents NAME" request at a time, instead of one git run per object.
-// The process starts on the first request and is restarted after an I/O failure (one
-// retry per request). Whenever an answer cannot be trusted to have been read whole (a
-// cancelled request, a header it cannot read), the process is stopped, so that no later
-// request can take the rest of that answer for its own.
+// that answers "contents NAME" requests, instead of one git run per object.
 //
-// Used on the thread that owns the event loop; requests are serialised by an AsyncMutex.
+// Requests are pipelined: a request is written as soon as it arrives, and the answers are
+// read back in the order the requests were written, each by the request it belongs to.
+// Callers that start several reads at once therefore pay one round trip to git between
+// them, not one each. The process starts on the first request and is restarted after an
+// I/O failure (one retry per request). Whenever an answer cannot be trusted to have been
+// read whole (a cancelled request, a header it cannot read), the process is stopped, so
+// that no later request can take the rest of that answer for its own; the requests that
+// were waiting behind it on that process are sent again to a new one.
+//
+// Used on the thread that owns the event loop.
 class CatFileBatch
 {
 public:
@@ -34,25 +40,36 @@ public:
     // The content of the object, or none when git reports it missing. Fails with
     // ArgumentException for a name with a line feed, GitException for an ambiguous name
     // or an unreadable answer, GitUnavailableException when git cannot be started, and
-    // IOException when the process died twice.
+    // IOException when the process died twice under this request.
     QCoro::Task<std::optional<QByteArray>> ReadAsync(QString objectName, std::stop_token token);
 
-    // Waits for a running request, then stops the process. The reader must not be used
+    // Waits for the running requests, then stops the process. The reader must not be used
     // afterwards.
     QCoro::Task<void> DisposeAsync();
 
 private:
-    QCoro::Task<ChildProcess*> EnsureStartedAsync(std::stop_token token);
-    QCoro::Task<std::optional<QByteArray>> ReadCoreAsync(QString objectName, std::stop_token token);
-    // Ends the process by closing its input (killing it when it does not end in time).
-    QCoro::Task<void> StopAsync();
-    // Ends the process at once, without letting it finish an answer.
-    QCoro::Task<void> KillAsync();
+    struct Session;
+    class Outstanding;
+
+    QCoro::Task<std::shared_ptr<Session>> EnsureStartedAsync(std::stop_token token);
+    QCoro::Task<std::optional<QByteArray>> ReadAnswerAsync(Session& session, const QString& objectName, std::stop_token token);
+    // Takes the session's process out of use. Stopping closes its input (killing it when it
+    // does not end in time); killing ends it at once, without letting it finish an answer.
+    enum class EndMode
+    {
+        Stop,
+        Kill
+    };
+    QCoro::Task<void> RetireAsync(Session& session, EndMode mode);
 
     QString m_workingDirectory;
+    // Held while a process is started and while a request is written, so that requests
+    // reach the process in the order their answers are read.
     AsyncMutex m_lock;
-    std::unique_ptr<ChildProcess> m_process;
-    bool m_disposed = false;
+    std::shared_ptr<Session> m_session;
+    int m_outstanding = 0;
+    Wakeup m_idle;
+    bool m_disposing = false;
 };
 
 } // namespace velmor

@@ -68,6 +68,88 @@ TEST(CatFileBatchTests, ServesManyRequestsThroughOneProcess)
     EXPECT_EQ(git.CountRuns(QStringLiteral("cat-file")), 1);
 }
 
+// Starts every read at once, so that the requests are written before their answers are read.
+std::vector<QCoro::Task<std::optional<QByteArray>>> StartReads(CatFileBatch& reader, const QStringList& ids,
+                                                               const std::vector<std::stop_token>& tokens = {})
+{
+    std::vector<QCoro::Task<std::optional<QByteArray>>> reads;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        reads.push_back(reader.ReadAsync(ids[i], tokens.empty() ? std::stop_token() : tokens[i]));
+    return reads;
+}
+
+TEST(CatFileBatchTests, RequestsInFlightTogetherEachGetTheirOwnAnswer)
+{
+    TestRepository repository;
+    FakeGit git(repository.Root() + QStringLiteral("/bin"), "git version 2.45.0\n", Delegating());
+    const QString missing = QStringLiteral("0123456789012345678901234567890123456789");
+    QStringList ids;
+    std::vector<std::optional<QByteArray>> expected;
+    for (int i = 0; i < 30; ++i) {
+        // Sizes from empty to well past a pipe's capacity, so that answers arrive in pieces.
+        const QByteArray content = i == 7 ? QByteArray() : QByteArray("blob ") + QByteArray::number(i) + QByteArray((i * i * 307) % 200'000, 'a' + i % 26);
+        ids.append(HashObject(repository, content));
+        expected.push_back(content);
+        if (i == 12 || i == 13) {
+            ids.append(missing);
+            expected.push_back(std::nullopt);
+        }
+    }
+    ids.append(ids.front());
+    expected.push_back(expected.front());
+
+    CatFileBatch reader(repository.Path());
+    std::vector<QCoro::Task<std::optional<QByteArray>>> reads = StartReads(reader, ids);
+    for (size_t i = 0; i < reads.size(); ++i)
+        EXPECT_EQ(Await(std::move(reads[i])), expected[i]) << "request " << i;
+    Await(reader.DisposeAsync());
+    EXPECT_EQ(git.CountRuns(QStringLiteral("cat-file")), 1);
+}
+
+TEST(CatFileBatchTests, RequestsWaitingOnAProcessThatDiesAreSentToTheNextOne)
+{
+    TestRepository repository;
+    const QString first = HashObject(repository, "first\n");
+    const QString second = HashObject(repository, "second\n");
+    const QString third = HashObject(repository, "third\n");
+    // The first process answers the first request and exits with the other two unanswered.
+    const QByteArray body = "case \"$*\" in *cat-file*)\n"
+                            "  if [ ! -f '" + repository.Root().toUtf8() + "/died' ]; then\n"
+                            "    read request; printf '" + first.toUtf8() + " blob 6\\nfirst\\n\\n'; touch '" + repository.Root().toUtf8() + "/died'; exit 0\n"
+                            "  fi;;\n"
+                            "esac\n" + Delegating();
+    FakeGit git(repository.Root() + QStringLiteral("/bin"), "git version 2.45.0\n", body);
+    CatFileBatch reader(repository.Path());
+    std::vector<QCoro::Task<std::optional<QByteArray>>> reads = StartReads(reader, {first, second, third});
+    EXPECT_EQ(Await(std::move(reads[0])), std::optional<QByteArray>("first\n"));
+    EXPECT_EQ(Await(std::move(reads[1])), std::optional<QByteArray>("second\n"));
+    EXPECT_EQ(Await(std::move(reads[2])), std::optional<QByteArray>("third\n"));
+    EXPECT_EQ(git.CountRuns(QStringLiteral("cat-file")), 2);
+}
+
+TEST(CatFileBatchTests, CancellingARequestMidBatchLeavesTheRequestsBehindItTheirAnswers)
+{
+    TestRepository repository;
+    const QString first = HashObject(repository, "first\n");
+    const QString second = HashObject(repository, "second\n");
+    const QString third = HashObject(repository, "third\n");
+    // The first process answers the first request, then leaves the other two waiting.
+    FakeGit git(repository.Root() + QStringLiteral("/bin"), "git version 2.45.0\n",
+                FirstBatchAnswers(repository.Root(), first.toUtf8() + " blob 6\\nfirst\\n\\n"));
+    CatFileBatch reader(repository.Path());
+    std::stop_source cancel;
+    std::vector<QCoro::Task<std::optional<QByteArray>>> reads =
+        StartReads(reader, {first, second, third}, {std::stop_token(), cancel.get_token(), std::stop_token()});
+    EXPECT_EQ(Await(std::move(reads[0])), std::optional<QByteArray>("first\n"));
+    // The fake leaves its mark after answering; a process started before it would answer again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(repository.Root() + QStringLiteral("/first-batch-done")); }, 10'000));
+    cancel.request_stop();
+    EXPECT_THROW(Await(std::move(reads[1])), OperationCanceledException);
+    EXPECT_EQ(Await(std::move(reads[2])), std::optional<QByteArray>("third\n"));
+    EXPECT_EQ(Await(reader.ReadAsync(second, {})), std::optional<QByteArray>("second\n"));
+    EXPECT_EQ(git.CountRuns(QStringLiteral("cat-file")), 2);
+}
+
 TEST(CatFileBatchTests, ANameWithALineFeedFailsBeforeAnyProcessStarts)
 {
     TestRepository repository;

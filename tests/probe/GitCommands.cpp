@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 
 namespace velmor::probe {
 namespace {
@@ -87,27 +89,38 @@ const ProbeRegistration cat("cat", "cat -C DIR OBJECT...", [](QStringList argume
 });
 
 // Reads every object named on standard input (one name a line) through the object reader,
-// one request at a time as the file comparisons do, and prints how many were read or
-// missing and how many bytes came back: the counterpart of "git cat-file --batch" fed the
-// same names.
-const ProbeRegistration catBatch("cat-batch", "cat-batch -C DIR < NAMES", [](QStringList arguments) -> QCoro::Task<int> {
+// with up to WINDOW requests in flight (64 unless --window says otherwise; 1 reads one at a
+// time), and prints how many were read or missing and how many bytes came back: the
+// counterpart of "git cat-file --batch" fed the same names.
+const ProbeRegistration catBatch("cat-batch", "cat-batch -C DIR [--window WINDOW] < NAMES", [](QStringList arguments) -> QCoro::Task<int> {
     ProbeArgs args(std::move(arguments));
     const QString folder = Folder(args);
+    const int window = std::max(1, IntOption(args, QStringLiteral("--window"), 64));
     CatFileBatch reader(folder);
     qint64 read = 0;
     qint64 missing = 0;
     qint64 bytes = 0;
-    for (const QByteArray& name : ReadStandardInput().split('\n')) {
-        if (name.isEmpty())
-            continue;
-        const std::optional<QByteArray> content = co_await reader.ReadAsync(QString::fromLatin1(name), {});
+    std::deque<QCoro::Task<std::optional<QByteArray>>> inFlight;
+    const auto takeOldest = [&]() -> QCoro::Task<void> {
+        QCoro::Task<std::optional<QByteArray>> oldest = std::move(inFlight.front());
+        inFlight.pop_front();
+        const std::optional<QByteArray> content = co_await std::move(oldest);
         if (!content) {
             ++missing;
-            continue;
+            co_return;
         }
         ++read;
         bytes += content->size();
+    };
+    for (const QByteArray& name : ReadStandardInput().split('\n')) {
+        if (name.isEmpty())
+            continue;
+        inFlight.push_back(reader.ReadAsync(QString::fromLatin1(name), {}));
+        if (static_cast<int>(inFlight.size()) >= window)
+            co_await takeOldest();
     }
+    while (!inFlight.empty())
+        co_await takeOldest();
     co_await reader.DisposeAsync();
     PrintLine(QStringLiteral("%1 read, %2 missing, %3 bytes").arg(read).arg(missing).arg(bytes));
     co_return 0;
