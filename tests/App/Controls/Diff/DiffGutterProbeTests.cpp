@@ -96,14 +96,9 @@ TEST(DiffGutterProbeTest, RenderDiffPaintsTheAddedRowInTheGutterMinimapAndRuler)
 TEST(DiffGutterProbeTest, AUiScriptReadsTheGutterPicksLinesStartsCommentsAndJumpsAlongMoves)
 {
     QTemporaryDir folder;
-    QStringList left;
-    for (int i = 0; i < 20; ++i)
-        left.append(QStringLiteral("unique line %1 with enough words to count").arg(i));
-    QStringList right = left;
-    const QStringList block = right.mid(3, 3);
-    right.erase(right.begin() + 3, right.begin() + 6);
-    for (int i = 0; i < 3; ++i)
-        right.insert(11 + i, block[i]);
+    const test::MovedWithinFile texts;
+    const QStringList& left = texts.Left;
+    QStringList right = texts.Right;
     right[16] = QStringLiteral("an edited line");
     const QString leftFile = test::WriteTemporaryFile(folder, QStringLiteral("left.txt"), TextOf(left));
     const QString rightFile = test::WriteTemporaryFile(folder, QStringLiteral("right.txt"), TextOf(right));

@@ -60,15 +60,7 @@ protected:
         return -1;
     }
 
-    int FirstRowOf(int pane, DiffLineKind kind) const
-    {
-        const DiffPaneRows& rows = *Pane(pane).Rows();
-        for (int row = 0; row < rows.RowCount(); ++row) {
-            if (rows.EffectiveKind(row) == kind)
-                return row;
-        }
-        return -1;
-    }
+    int FirstRowOf(int pane, DiffLineKind kind) const { return test::FirstRowOf(*Pane(pane).Rows(), kind); }
 
     // A point of the gutter (in its widget's pixels) in the middle of a row.
     QPoint At(int pane, double x, int row) const
@@ -327,17 +319,9 @@ TEST_F(DiffGutterTest, TheAddButtonAndTheHandCursorComeOnlyWhenCommentsCanBeWrit
 
 TEST_F(DiffGutterTest, APressOnTheSignOfAMovedLineAsksForItsOtherEnd)
 {
-    // Lines 3–5 move below line 11 of the new text.
-    QStringList left;
-    for (int i = 0; i < 20; ++i)
-        left.append(QStringLiteral("unique line %1 with enough words to count").arg(i));
-    QStringList right = left;
-    const QStringList block = right.mid(3, 3);
-    right.erase(right.begin() + 3, right.begin() + 6);
-    for (int i = 0; i < 3; ++i)
-        right.insert(11 + i, block[i]);
-    view->SetMoves(std::make_shared<std::vector<MovedBlock>>(std::vector<MovedBlock>{{0, LineRange(3, 3), 0, LineRange(11, 3)}}));
-    Show(DiffOf(left, right));
+    const test::MovedWithinFile texts;
+    view->SetMoves(std::make_shared<std::vector<MovedBlock>>(test::MovedWithinFile::Moves()));
+    Show(DiffOf(texts.Left, texts.Right));
     std::vector<MoveTargetRequestedEventArgs> targets;
     QObject::connect(view.get(), &DiffView::MoveTargetRequested, view.get(), [&](const MoveTargetRequestedEventArgs& args) { targets.push_back(args); });
     const int moved = RowOf(0, DiffSide::Left, 4);

@@ -52,15 +52,7 @@ protected:
     QColor Token(QStringView key) const { return registry->Brush(key).color(); }
     QColor Editor() const { return registry->Brush(ResourceKeys::EditorBackground).color(); }
 
-    int RowOf(int pane, DiffLineKind kind) const
-    {
-        const DiffPaneRows& rows = *Pane(pane).Rows();
-        for (int row = 0; row < rows.RowCount(); ++row) {
-            if (rows.EffectiveKind(row) == kind)
-                return row;
-        }
-        return -1;
-    }
+    int RowOf(int pane, DiffLineKind kind) const { return test::FirstRowOf(*Pane(pane).Rows(), kind); }
 
     std::unique_ptr<ResourceRegistry> registry;
     std::unique_ptr<DiffView> view;
@@ -200,16 +192,9 @@ protected:
 TEST_F(DiffPaneNotesTest, MovedBlocksNoteWhereTheirOtherEndIs)
 {
     // Lines 4–6 (from 1) move below line 12 of the new text.
-    QStringList left = Lines(20, QStringLiteral("moved text number "));
-    for (int i = 0; i < 20; ++i)
-        left[i] = QStringLiteral("unique line %1 with enough words to count").arg(i);
-    QStringList right = left;
-    const QStringList block = right.mid(3, 3);
-    right.erase(right.begin() + 3, right.begin() + 6);
-    for (int i = 0; i < 3; ++i)
-        right.insert(11 + i, block[i]);
-    view.SetDiff(DiffOf(left, right));
-    view.SetMoves(std::make_shared<std::vector<MovedBlock>>(std::vector<MovedBlock>{{0, LineRange(3, 3), 0, LineRange(11, 3)}}));
+    const test::MovedWithinFile texts;
+    view.SetDiff(DiffOf(texts.Left, texts.Right));
+    view.SetMoves(std::make_shared<std::vector<MovedBlock>>(test::MovedWithinFile::Moves()));
     test::SettleView();
     EXPECT_EQ(NoteOn(0, DiffSide::Left, 3), QStringLiteral("moved → 12"));
     EXPECT_EQ(NoteOn(1, DiffSide::Right, 11), QStringLiteral("moved from 4"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Controls/Diff/DiffPaneRows.h"
 #include "App/Controls/Diff/DiffView.h"
 #include "App/Controls/Diff/InlineCard.h"
 #include "App/Controls/Model/DisplayRowsTestSupport.h"
@@ -38,6 +39,37 @@ inline QStringList Lines(int count, const QString& prefix = QStringLiteral("line
     for (int i = 0; i < count; ++i)
         lines.append(prefix + QString::number(i));
     return lines;
+}
+
+// Twenty distinct lines, and the same with lines 3–5 (from 0) moved below line 10 of the
+// new text: the moved block {0, 3..5, 0, 11..13}.
+struct MovedWithinFile
+{
+    QStringList Left;
+    QStringList Right;
+
+    MovedWithinFile()
+    {
+        for (int i = 0; i < 20; ++i)
+            Left.append(QStringLiteral("unique line %1 with enough words to count").arg(i));
+        Right = Left;
+        const QStringList block = Right.mid(3, 3);
+        Right.erase(Right.begin() + 3, Right.begin() + 6);
+        for (int i = 0; i < 3; ++i)
+            Right.insert(11 + i, block[i]);
+    }
+
+    static std::vector<MovedBlock> Moves() { return {{0, LineRange(3, 3), 0, LineRange(11, 3)}}; }
+};
+
+// The first row of a pane's rows whose effective kind is `kind`, or -1.
+inline int FirstRowOf(const DiffPaneRows& rows, DiffLineKind kind)
+{
+    for (int row = 0; row < rows.RowCount(); ++row) {
+        if (rows.EffectiveKind(row) == kind)
+            return row;
+    }
+    return -1;
 }
 
 // A card that asks for a fixed number of rows, whatever its width.
