@@ -10,6 +10,8 @@
 #include "App/Controls/Text/RowTextArea.h"
 #include "App/Themes/ResourceKeys.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -241,10 +243,11 @@ TEST_F(DiffGutterTest, DraggingOverNumbersOpensAComposerOnThoseLinesOnlyWhenComm
     EXPECT_EQ(static_cast<const DiffComposerItem&>(*view->PendingComposer()).FirstLine, 1);
     EXPECT_EQ(view->PendingComposer()->Line, 3);
 
-    // Dragging onto the left filler facing "added" keeps the last line met.
+    // Shift on the other side starts afresh; dragging onto the left filler facing "added"
+    // keeps the last line met.
     const int filler = RowOf(1, DiffSide::Right, 6);
     ASSERT_EQ(Pane(0).Rows()->Cell(filler).Kind, DiffLineKind::Filler);
-    drag(0, {RowOf(0, DiffSide::Left, 4), RowOf(0, DiffSide::Left, 5), filler});
+    drag(0, {RowOf(0, DiffSide::Left, 4), RowOf(0, DiffSide::Left, 5), filler}, Qt::ShiftModifier);
     EXPECT_EQ(view->PendingComposer()->Side, DiffSide::Left);
     EXPECT_EQ(static_cast<const DiffComposerItem&>(*view->PendingComposer()).FirstLine, 4);
     EXPECT_EQ(view->PendingComposer()->Line, 5);
@@ -354,6 +357,17 @@ TEST_F(DiffGutterTest, ANewDiffDuringADragEndsItWithoutAComposer)
     test::SettleView();
     EXPECT_EQ(view->PendingComposer(), nullptr);
     EXPECT_FALSE(Gutter(1).IsDragging());
+
+    // A grab lost without a release (a move comes with the button up) ends the drag too.
+    QTest::mousePress(Strip(1), Qt::LeftButton, {}, At(1, NumberX(1), 4));
+    ASSERT_TRUE(Gutter(1).IsDragging());
+    const QPointF at = At(1, NumberX(1), 6);
+    QMouseEvent move(QEvent::MouseMove, at, Strip(1)->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Strip(1), &move);
+    EXPECT_FALSE(Gutter(1).IsDragging());
+    QTest::mouseRelease(Strip(1), Qt::LeftButton, {}, At(1, NumberX(1), 6));
+    test::SettleView();
+    EXPECT_EQ(view->PendingComposer(), nullptr);
 }
 
 } // namespace
