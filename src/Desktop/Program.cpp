@@ -16,6 +16,7 @@
 #include "Foundation/StreamTextWriter.h"
 #include "Git/GitRepositoryFactory.h"
 #include "Providers/AzureDevOps/AzureDevOpsServiceCollectionExtensions.h"
+#include "Providers/GitHub/GitHubServiceCollectionExtensions.h"
 #include "Review/EnterpriseHosts.h"
 #include "Updates/UpdatesServiceCollectionExtensions.h"
 
@@ -94,6 +95,7 @@ std::unique_ptr<ServiceProvider> Program::BuildServices(const LaunchOptions& opt
                                         .ParentWindow = &Program::MainWindowHandle,
                                         .CacheDirectory = JsonSettingsStore::DefaultDirectory()});
     services.TryAddSingleton<IAccountSession, CredentialAccountSession, CredentialChain>();
+    AddGitHubProvider(services);
     AddAzureDevOpsProvider(services);
     return services.Build();
 }

@@ -7,8 +7,7 @@
 #include "ProviderScript.h"
 
 #include "Foundation/VelmorException.h"
-#include "Providers/GitHub/GitHubAccountDirectory.h"
-#include "Providers/GitHub/GitHubPullRequestProvider.h"
+#include "Providers/GitHub/GitHubServiceCollectionExtensions.h"
 #include "Providers/GitHub/GitHubUrls.h"
 
 #include <QFile>
@@ -86,11 +85,9 @@ const ProbeRegistration github("github", "github SCRIPT", [](QStringList argumen
     args.RejectRest();
     HttpScript script;
     HttpScriptCredentials credentials(script);
-    ProviderScript provider(script, credentials, [](HttpScript& run, CredentialChain& chain, const EnterpriseHosts& hosts) {
-        return ProviderScript::Services{
-            std::make_shared<GitHubPullRequestProvider>(run.Factory(), chain, run.Clock(), hosts),
-            std::make_shared<GitHubAccountDirectory>(run.Factory(), chain, run.Clock()),
-        };
+    ProviderScript provider(script, credentials, [](HttpScript& run, CredentialChain& chain, EnterpriseHosts& hosts) {
+        return ProviderScript::FromContainer(run, chain, hosts, GitHubUrls::ProviderId,
+                                             [](ServiceCollection& services) { AddGitHubProvider(services); });
     });
     script.AddExchangeKey(QStringLiteral("graphql"), GraphQlCondition);
     script.AddExchangeKey(QStringLiteral("variables"), VariablesCondition);

@@ -409,10 +409,9 @@ QCoro::Task<int> HttpScript::RunFileAsync(QString path)
     ReadSettings(script);
     if (script.contains("hosts"))
         StartHosts(script["hosts"]);
-    HostRedirect redirect;
     for (const auto& [host, server] : m_servers)
-        redirect.AddHost(host, server->Port());
-    m_factory = std::make_unique<HttpClientFactory>(*m_clock, redirect);
+        m_redirect.AddHost(host, server->Port());
+    m_factory = std::make_unique<HttpClientFactory>(*m_clock, m_redirect);
     AddStandardClients(*m_factory, m_hosting, m_serverUrl, m_appVersion, m_makerTimeout);
     for (const SetupHandler& setup : m_setups)
         setup(*this);

@@ -2,6 +2,7 @@
 
 #include "Foundation/Json.h"
 #include "Foundation/TimeProvider.h"
+#include "Http/HostRedirect.h"
 #include "Http/HttpClientFactory.h"
 #include "Http/HttpResilienceOptions.h"
 
@@ -68,6 +69,8 @@ public:
     // What the run set up, for handlers.
     HttpClientFactory& Factory() const;
     TimeProvider& Clock() const;
+    // Where the factory sends each of the script's hosts.
+    const HostRedirect& Redirect() const { return m_redirect; }
     const HttpResilienceOptions& HostingPipeline() const { return m_hosting; }
     std::chrono::milliseconds MakerTimeout() const { return m_makerTimeout; }
     const QUrl& ServerUrl() const { return m_serverUrl; }
@@ -128,6 +131,7 @@ private:
     QUrl m_serverUrl;
     QString m_appVersion;
     std::vector<std::pair<QString, std::unique_ptr<test::FakeHttpServer>>> m_servers;
+    HostRedirect m_redirect;
     std::unique_ptr<HttpClientFactory> m_factory;
     std::vector<Json> m_results;
 };

@@ -3,6 +3,7 @@
 #include "ProviderRecordsJson.h"
 
 #include "Foundation/OperationCanceledException.h"
+#include "Http/HttpServiceCollectionExtensions.h"
 #include "Foundation/VelmorException.h"
 #include "Review/PullRequestProviderException.h"
 
@@ -115,6 +116,40 @@ ProviderScript::ProviderScript(HttpScript& script, HttpScriptCredentials& creden
         co_return ToJson(discovery);
     });
     AddReviewOps();
+}
+
+ProviderScript::Services ProviderScript::FromContainer(HttpScript& script, CredentialChain& chain, EnterpriseHosts& hosts,
+                                                      const QString& providerId,
+                                                      const std::function<void(ServiceCollection&)>& registerProvider)
+{
+    // The script owns these; the container only lends them out.
+    ServiceCollection services;
+    services.AddSingleton<TimeProvider>(std::shared_ptr<TimeProvider>(&script.Clock(), [](TimeProvider*) {}));
+    services.AddSingleton<CredentialChain>(std::shared_ptr<CredentialChain>(&chain, [](CredentialChain*) {}));
+    services.AddSingleton<EnterpriseHosts>(std::shared_ptr<EnterpriseHosts>(&hosts, [](EnterpriseHosts*) {}));
+    AddHttpClientFactory(services, [&script](ServiceProvider& provider) {
+        return std::make_shared<HttpClientFactory>(*provider.Get<TimeProvider>(), script.Redirect());
+    });
+    registerProvider(services);
+    HttpClientOptions hosting = HttpClientOptions::HostingService();
+    hosting.Resilience = script.HostingPipeline();
+    for (const QString& client : {QStringLiteral("github"), QStringLiteral("azure-devops")})
+        AddHttpClient(services, client, hosting);
+    const std::shared_ptr<ServiceProvider> container = services.Build();
+
+    // Each shares the container's lifetime.
+    Services made;
+    for (const std::shared_ptr<IPullRequestProvider>& provider : container->GetAll<IPullRequestProvider>()) {
+        if (provider->Id() == providerId)
+            made.Provider = std::shared_ptr<IPullRequestProvider>(container, provider.get());
+    }
+    for (const std::shared_ptr<IAccountDirectory>& directory : container->GetAll<IAccountDirectory>()) {
+        if (directory->ProviderId() == providerId)
+            made.Directory = std::shared_ptr<IAccountDirectory>(container, directory.get());
+    }
+    if (!made.Provider)
+        throw VelmorException(QStringLiteral("The registration added no provider \"%1\".").arg(providerId));
+    return made;
 }
 
 void ProviderScript::AddOp(const QString& name, ProviderOp op)

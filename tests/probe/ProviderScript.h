@@ -3,6 +3,7 @@
 #include "HttpScript.h"
 #include "HttpScriptCredentials.h"
 
+#include "Foundation/ServiceCollection.h"
 #include "Review/EnterpriseHosts.h"
 #include "Review/IAccountDirectory.h"
 #include "Review/IPullRequestProvider.h"
@@ -48,11 +49,18 @@ public:
         std::shared_ptr<IAccountDirectory> Directory; // may be null: "discover" then fails
     };
     // Builds the services once the script's keys have been read.
-    using ServicesFactory = std::function<Services(HttpScript& script, CredentialChain& chain, const EnterpriseHosts& hosts)>;
+    using ServicesFactory = std::function<Services(HttpScript& script, CredentialChain& chain, EnterpriseHosts& hosts)>;
     // An op of the provider; its result goes under "result".
     using ProviderOp = std::function<QCoro::Task<Json>(ProviderScript& script, Json op, std::stop_token stop)>;
 
     ProviderScript(HttpScript& script, HttpScriptCredentials& credentials, ServicesFactory makeServices);
+
+    // The provider `providerId` and its directory from a container as the program builds
+    // it: the script's clock, credential chain and Enterprise hosts, a factory that sends
+    // the script's hosts to its fakes, then `registerProvider` (the provider's own
+    // registration function); the hosting clients keep the script's pipeline.
+    static Services FromContainer(HttpScript& script, CredentialChain& chain, EnterpriseHosts& hosts, const QString& providerId,
+                                  const std::function<void(ServiceCollection&)>& registerProvider);
 
     // Adds an op whose failures are reported as above.
     void AddOp(const QString& name, ProviderOp op);

@@ -38,7 +38,7 @@ QString GitHubAccountDirectory::ProviderId() const
 QCoro::Task<AccountDiscovery> GitHubAccountDirectory::DiscoverAsync(SignInPrompts prompts, std::stop_token stop)
 {
     const QString host = PublicGitHubHost;
-    GitHubClient client(m_httpClientFactory.CreateClient(QStringLiteral("github")), m_credentials, m_time, host);
+    GitHubClient client(m_httpClientFactory.CreateClient(GitHubClient::HttpClientName), m_credentials, m_time, host);
     const QString userPath = QStringLiteral("user");
     const GhUser user = co_await client.GetAsync(userPath, &GitHubJsonContext::Read<GhUser>, prompts, stop);
     if (user.Login.isEmpty())

@@ -46,6 +46,8 @@ bool IsDigits(const QString& text)
 
 } // namespace
 
+const QString GitHubClient::HttpClientName = QStringLiteral("github");
+
 GitHubClient::GitHubClient(HttpClient http, CredentialChain& credentials, TimeProvider& time, QString host)
     : m_http(std::move(http))
     , m_credentials(credentials)

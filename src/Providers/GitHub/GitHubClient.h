@@ -54,6 +54,8 @@ class GitHubClient
 public:
     // GitHub lists at most this many pages of one list for us.
     static constexpr int MaxPages = 10;
+    // The named HTTP client every request goes through.
+    static const QString HttpClientName;
 
     GitHubClient(HttpClient http, CredentialChain& credentials, TimeProvider& time, QString host);
 

@@ -15,8 +15,6 @@ namespace {
 
 using Kind = PullRequestProviderErrorKind;
 
-const QString HttpClientName = QStringLiteral("github");
-
 ProviderCapabilities GitHubCapabilities()
 {
     ProviderCapabilities capabilities;
@@ -30,12 +28,6 @@ ProviderCapabilities GitHubCapabilities()
     capabilities.Suggestions = true;
     capabilities.EditComments = true;
     return capabilities;
-}
-
-// The review operations, which a later part of the provider carries out.
-[[noreturn]] void NotAvailable()
-{
-    throw PullRequestProviderException(Kind::Failed, QStringLiteral("This GitHub operation is not available in this version."));
 }
 
 } // namespace
@@ -82,7 +74,7 @@ QString GitHubPullRequestProvider::FormatMention(const ReviewIdentity& identity)
 
 GitHubClient GitHubPullRequestProvider::Client(const QString& host) const
 {
-    return GitHubClient(m_httpClientFactory.CreateClient(HttpClientName), m_credentials, m_time, host);
+    return GitHubClient(m_httpClientFactory.CreateClient(GitHubClient::HttpClientName), m_credentials, m_time, host);
 }
 
 GitHubClient GitHubPullRequestProvider::Client(const RepositoryRef& repository) const
@@ -291,46 +283,6 @@ QCoro::Task<QString> GitHubPullRequestProvider::MergeBaseAsync(RepositoryRef rep
         m_mergeBases.insert_or_assign(key, mergeBase);
     }
     co_return mergeBase;
-}
-
-QCoro::Task<std::vector<PullRequestReviewer>> GitHubPullRequestProvider::GetReviewersAsync(PullRequestRef, SignInPrompts,
-                                                                                           std::stop_token)
-{
-    NotAvailable();
-    co_return {};
-}
-
-QCoro::Task<void> GitHubPullRequestProvider::VoteAsync(PullRequestRef, ReviewIdentity, ReviewVote, SignInPrompts, std::stop_token)
-{
-    NotAvailable();
-    co_return;
-}
-
-QCoro::Task<void> GitHubPullRequestProvider::SetAutoCompleteAsync(PullRequestRef, std::optional<ReviewIdentity>, SignInPrompts,
-                                                                  std::stop_token)
-{
-    NotAvailable();
-    co_return;
-}
-
-QCoro::Task<std::vector<PolicyEvaluation>> GitHubPullRequestProvider::GetPolicyEvaluationsAsync(PullRequestRef, SignInPrompts,
-                                                                                                std::stop_token)
-{
-    NotAvailable();
-    co_return {};
-}
-
-QCoro::Task<ReviewSubmissionResult> GitHubPullRequestProvider::SubmitReviewAsync(PullRequestRef, ReviewSubmission, SignInPrompts,
-                                                                                 std::stop_token)
-{
-    NotAvailable();
-    co_return {};
-}
-
-QCoro::Task<std::vector<PullRequestSummary>> GitHubPullRequestProvider::ListMineAsync(ProviderAccount, SignInPrompts, std::stop_token)
-{
-    NotAvailable();
-    co_return {};
 }
 
 } // namespace velmor

@@ -4,6 +4,7 @@
 #include "Providers/GitHub/Dto/GqlConnection.h"
 #include "Providers/GitHub/Dto/GqlMutationData.h"
 #include "Providers/GitHub/Dto/GqlPullRequest.h"
+#include "Providers/GitHub/Dto/GqlPullRequestData.h"
 #include "Providers/GitHub/GitHubClient.h"
 #include "Review/IPullRequestProvider.h"
 
@@ -149,6 +150,11 @@ private:
                                                                                 std::vector<CommentDraft> drafts,
                                                                                 GhReviewRequest review, SignInPrompts prompts,
                                                                                 std::stop_token stop);
+    // Deletes a pending review under a time limit of its own, whatever became of the
+    // caller's token; its failures are dropped.
+    QCoro::Task<void> DeleteReviewAsync(PullRequestRef pullRequest, QString reviewId, SignInPrompts prompts);
+    // The pull request's node id from the merge-settings answer; a missing one is "not found".
+    static QString NodeIdOf(const GqlPullRequestData& data, const PullRequestRef& pullRequest);
     // The first open pull request of the repository with the head filter, or nothing.
     QCoro::Task<std::optional<PullRequest>> FindAsync(RepositoryRef repository, QString headFilter, SignInPrompts prompts,
                                                       std::stop_token stop);

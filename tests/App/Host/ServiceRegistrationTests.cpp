@@ -120,14 +120,15 @@ TEST(ServiceRegistrationTest, EveryServiceOfTheRunIsThereOnceWithOneTimeProvider
     EXPECT_NE(services->TryGet<IRepositoryFactory>(), nullptr);
     EXPECT_NE(services->TryGet<IGitConfig>(), nullptr);
     EXPECT_NE(services->TryGet<IReviewStateStore>(), nullptr);
+    // GitHub's (step 9) before Azure DevOps' (step 10).
     std::vector<QString> providerIds;
     for (const std::shared_ptr<IPullRequestProvider>& provider : services->Get<PullRequestLocator>()->Providers())
         providerIds.push_back(provider->Id());
-    EXPECT_TRUE(std::ranges::count(providerIds, QStringLiteral("azure-devops")) == 1);
+    EXPECT_EQ(providerIds, (std::vector<QString>{QStringLiteral("github"), QStringLiteral("azure-devops")}));
     std::vector<QString> directoryIds;
     for (const std::shared_ptr<IAccountDirectory>& directory : services->GetAll<IAccountDirectory>())
         directoryIds.push_back(directory->ProviderId());
-    EXPECT_TRUE(std::ranges::count(directoryIds, QStringLiteral("azure-devops")) == 1);
+    EXPECT_EQ(directoryIds, (std::vector<QString>{QStringLiteral("github"), QStringLiteral("azure-devops")}));
     EXPECT_EQ(services->GetAll<TimeProvider>().size(), 1u);
     EXPECT_EQ(&services->Get<HttpClientFactory>()->Time(), services->Get<TimeProvider>().get());
     EXPECT_NE(services->TryGet<ReviewAgentCommands>(), nullptr);
@@ -177,10 +178,11 @@ TEST(ServiceRegistrationTest, ServicesRegisteredFirstWinOverThePrograms)
     EXPECT_EQ(services->Get<TimeProvider>(), time);
     EXPECT_EQ(services->GetAll<TimeProvider>().size(), 1u);
     EXPECT_TRUE(services->Get<EnterpriseHosts>()->Contains(QStringLiteral("ghe.fake.test")));
+    // Asked first, before the program's own.
     const std::vector<std::shared_ptr<IPullRequestProvider>> providers = services->Get<PullRequestLocator>()->Providers();
-    // The hosting services' providers join the one registered first, after it.
-    ASSERT_FALSE(providers.empty());
+    ASSERT_EQ(providers.size(), 3u);
     EXPECT_EQ(providers.front(), provider);
+    EXPECT_EQ(providers[1]->Id(), QStringLiteral("github"));
 }
 
 TEST(ServiceRegistrationTest, NamedClientsAllLandOnTheOneFactory)

@@ -179,6 +179,56 @@ TEST(GitHubProbeTest, ChangesThreadsAndCommentsThroughTheOps)
     EXPECT_EQ(ops[6], (Json{{"error", "'Done' is not a thread status."}}));
 }
 
+TEST(GitHubProbeTest, SubmitsVotesAndReadsReviewersChecksAndTheInbox)
+{
+    const ProbeScriptFileRun run = RunScript(R"({
+      "tokens": ["t1"],
+      "hosts": {"api.github.com": [
+        {"method": "POST", "target": "/graphql", "graphql": "PullRequestTimeline",
+         "bodyJson": {"data": {"repository": {"pullRequest": {"createdAt": "2030-01-01T00:00:00Z", "headRefOid": "H",
+           "timelineItems": {"nodes": []}}}}}},
+        {"method": "POST", "target": "/repos/o/r/issues/5/comments", "bodyJson": {"id": 70, "body": "c", "created_at": "2030-01-01T00:00:00Z"}},
+        {"method": "POST", "target": "/repos/o/r/pulls/5/reviews", "bodyJson": {"id": 1}},
+        {"method": "GET", "target": "/repos/o/r/pulls/5/reviews?per_page=100", "bodyJson": []},
+        {"method": "GET", "target": "/repos/o/r/pulls/5/requested_reviewers", "bodyJson": {"teams": [{"slug": "core", "name": "Core"}]}},
+        {"method": "POST", "target": "/graphql", "graphql": "PullRequestChecks", "variables": {"number": 5},
+         "bodyJson": {"data": {"repository": {"pullRequest": {"reviewDecision": "APPROVED"}}}}},
+        {"method": "POST", "target": "/graphql", "graphql": "PullRequestMergeSettings",
+         "bodyJson": {"data": {"repository": {"pullRequest": {"id": "PR_5"}}}}},
+        {"method": "POST", "target": "/graphql", "graphql": "DisableAutoMerge", "variables": {"pullRequestId": "PR_5"},
+         "bodyJson": {"data": {"result": {}}}},
+        {"method": "POST", "target": "/graphql", "graphql": "InboxSearch", "times": 4,
+         "bodyJson": {"data": {"viewer": {"login": "me"}, "search": {"nodes": [
+           {"number": 5, "title": "T", "createdAt": "2030-01-01T00:00:00Z", "repository": {"name": "r", "owner": {"login": "o"}}}]}}}}
+      ]},
+      "ops": [
+        ["submit", "https://github.com/o/r/pull/5", {"Drafts": [{"Id": "d1", "Content": "c", "Iteration": 1}], "Vote": "None"}],
+        ["vote", "https://github.com/o/r/pull/5", {"Id": "me", "DisplayName": "Me"}, "Approved"],
+        ["reviewers", "https://github.com/o/r/pull/5"],
+        ["policies", "https://github.com/o/r/pull/5"],
+        ["auto-complete", "https://github.com/o/r/pull/5", null],
+        ["list-mine", {"Host": "github.com", "Organization": "o", "Projects": ["r"]}],
+        ["vote", "https://github.com/o/r/pull/5", {"Id": "me"}, "Maybe"]
+      ]})");
+    ASSERT_EQ(run.ExitCode, 0) << run.Error.toStdString();
+    const Json& ops = run.Output["ops"];
+    EXPECT_EQ(ops[0]["result"]["Posted"]["d1"]["Id"], "70");
+    EXPECT_EQ(ops[0]["result"]["Voted"], false);
+    EXPECT_EQ(ops[0]["result"]["Failure"],
+              (Json{{"kind", 4}, {"message", "GitHub reviews cannot be taken back; a maintainer can dismiss one."}}));
+    EXPECT_EQ(ops[1], (Json{{"result", nullptr}}));
+    EXPECT_EQ(ops[2], (Json{{"result", Json::array({{{"Identity", {{"Id", "team:core"}, {"DisplayName", "Core"}}}, {"Vote", "None"},
+                                                     {"IsRequired", false}}})}}));
+    EXPECT_EQ(ops[3], (Json{{"result", Json::array({{{"Name", "Required reviews"}, {"Status", "Approved"}, {"IsBlocking", true}}})}}));
+    EXPECT_EQ(ops[4], (Json{{"result", nullptr}}));
+    ASSERT_EQ(ops[5]["result"].size(), 1u);
+    EXPECT_EQ(ops[5]["result"][0]["PullRequest"]["WebUrl"], "https://github.com/o/r/pull/5");
+    EXPECT_EQ(ops[5]["result"][0]["IsReviewer"], true);
+    EXPECT_EQ(ops[5]["result"][0]["MentionsMe"], true);
+    EXPECT_EQ(ops[6], (Json{{"error", "'Maybe' is not a vote."}}));
+    EXPECT_EQ(run.Output["requests"][2]["body"], R"({"event":"APPROVE"})");
+}
+
 TEST(GitHubProbeTest, RefusesScriptsItCannotRead)
 {
     const char* scripts[] = {

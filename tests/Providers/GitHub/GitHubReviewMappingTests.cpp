@@ -133,5 +133,205 @@ TEST(GitHubReviewMappingTest, MapsCommentsWithTheirFallbacks)
     EXPECT_EQ(GitHubMapper::ToComment(GhReviewComment{1, QString(), std::nullopt, Written}).Author, GitHubMapper::Unknown);
 }
 
+GhReview ReviewBy(const char* login, const char* state, std::optional<int> minute)
+{
+    std::optional<TimePoint> at;
+    if (minute)
+        at = TimePoint::FromUnixSeconds(1'800'000'000 + *minute * 60);
+    return GhReview{1, GhUser{QString::fromLatin1(login), QString(), QString()}, QString::fromLatin1(state), QString(), at};
+}
+
+PullRequestReviewer Reviewer(const char* id, ReviewVote vote, const char* name = nullptr)
+{
+    const QString identity = QString::fromLatin1(id);
+    return PullRequestReviewer{ReviewIdentity{identity, name ? QString::fromLatin1(name) : identity}, vote, false};
+}
+
+TEST(GitHubReviewMappingTest, ReducesReviewsToOneVotePerReviewer)
+{
+    using enum ReviewVote;
+    const GhRequestedReviewers none;
+    struct Case
+    {
+        const char* Name;
+        std::vector<GhReview> Reviews;
+        GhRequestedReviewers Requested;
+        std::vector<PullRequestReviewer> Expected;
+    };
+    const Case cases[] = {
+        {"an approval, then a comment", {ReviewBy("ann", "APPROVED", 1), ReviewBy("ann", "COMMENTED", 2)}, none, {Reviewer("ann", Approved)}},
+        {"approved, then changes requested", {ReviewBy("ann", "APPROVED", 1), ReviewBy("ann", "CHANGES_REQUESTED", 2)}, none,
+         {Reviewer("ann", WaitingForAuthor)}},
+        {"listed out of order", {ReviewBy("ann", "APPROVED", 2), ReviewBy("ann", "CHANGES_REQUESTED", 1)}, none, {Reviewer("ann", Approved)}},
+        {"dismissed in the first one's place", {ReviewBy("ann", "approved", 1), ReviewBy("bob", "COMMENTED", 2), ReviewBy("ann", "Dismissed", 3)},
+         none, {Reviewer("ann", None), Reviewer("bob", None)}},
+        {"a pending review comes first", {ReviewBy("ann", "APPROVED", 1), ReviewBy("ann", "PENDING", std::nullopt)}, none,
+         {Reviewer("ann", Approved)}},
+        {"requested users and teams after the reviewers, once each",
+         {ReviewBy("Ann", "APPROVED", 1), ReviewBy("", "APPROVED", 2)},
+         GhRequestedReviewers{{GhUser{QStringLiteral("ANN"), QString(), QString()}, GhUser{QStringLiteral("cy"), QStringLiteral("Cy C"), QString()},
+                               GhUser{}},
+                              {GhTeam{QStringLiteral("core"), QString()}, GhTeam{QStringLiteral("docs"), QStringLiteral("Docs team")}, GhTeam{}}},
+         {Reviewer("Ann", Approved), Reviewer("cy", None, "Cy C"), Reviewer("team:core", None, "core"),
+          Reviewer("team:docs", None, "Docs team")}},
+        {"nothing", {}, none, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(GitHubMapper::ToReviewers(c.Reviews, c.Requested), c.Expected);
+    }
+}
+
+GqlCheckContext CheckRun(const char* name, const char* status, const char* conclusion, bool required = false)
+{
+    return GqlCheckContext{QStringLiteral("CheckRun"), QString::fromLatin1(name), QString::fromLatin1(status), QString::fromLatin1(conclusion),
+                           QString(), QString(), required};
+}
+
+GqlCheckContext StatusContext(const char* typeName, const char* context, const char* state)
+{
+    return GqlCheckContext{QString::fromLatin1(typeName), QString(), QString(), QString(), QString::fromLatin1(context),
+                           QString::fromLatin1(state), false};
+}
+
+TEST(GitHubReviewMappingTest, TurnsTheReviewDecisionAndChecksIntoPolicies)
+{
+    using enum PolicyStatus;
+    const std::pair<GqlCheckContext, PolicyStatus> contexts[] = {
+        {CheckRun("ok", "completed", "success"), Approved},       {CheckRun("neutral", "COMPLETED", "NEUTRAL"), Approved},
+        {CheckRun("skipped", "COMPLETED", "SKIPPED"), Approved},  {CheckRun("stale", "COMPLETED", "STALE"), NotApplicable},
+        {CheckRun("failed", "COMPLETED", "FAILURE"), Rejected},   {CheckRun("timed out", "COMPLETED", "TIMED_OUT"), Rejected},
+        {CheckRun("no conclusion", "COMPLETED", ""), Rejected},   {CheckRun("running", "IN_PROGRESS", ""), Running},
+        {CheckRun("waiting", "WAITING", ""), Queued},             {CheckRun("queued", "", ""), Queued},
+        {StatusContext("StatusContext", "green", "SUCCESS"), Approved}, {StatusContext("StatusContext", "red", "failure"), Rejected},
+        {StatusContext("StatusContext", "broken", "ERROR"), Rejected},  {StatusContext("StatusContext", "pending", "PENDING"), Queued},
+        {StatusContext("checkrun", "other case", "EXPECTED"), Queued},
+    };
+    GqlPullRequest pullRequest;
+    pullRequest.ReviewDecision = QStringLiteral("changes_requested");
+    std::vector<GqlCheckContext> nodes;
+    std::vector<PolicyEvaluation> expected = {{QStringLiteral("Changes requested"), Rejected, true}};
+    for (const auto& [context, status] : contexts) {
+        nodes.push_back(context);
+        expected.push_back({context.Typename == QLatin1String("CheckRun") ? context.Name : context.Context, status, false});
+    }
+    nodes.push_back(CheckRun("", "COMPLETED", "SUCCESS"));            // no name: left out
+    nodes.push_back(StatusContext("CheckRun", "named by context", "")); // a check run is named by its Name only
+    nodes.front().IsRequired = true;
+    expected[1].IsBlocking = true;
+    const GqlCommit head{GqlStatusRollup{GqlConnection<GqlCheckContext>{std::nullopt, nodes}}};
+    pullRequest.Commits = GqlConnection<GqlCommitNode>{std::nullopt, {GqlCommitNode{GqlCommit{}}, GqlCommitNode{head}}};
+    EXPECT_EQ(GitHubMapper::ToPolicies(pullRequest), expected);
+
+    const std::pair<const char*, std::vector<PolicyEvaluation>> decisions[] = {
+        {"REVIEW_REQUIRED", {{QStringLiteral("Required reviews"), Rejected, true}}},
+        {"APPROVED", {{QStringLiteral("Required reviews"), Approved, true}}},
+        {"", {}},
+        {"SOMETHING_NEW", {}},
+    };
+    for (const auto& [decision, policies] : decisions) {
+        SCOPED_TRACE(decision);
+        GqlPullRequest withoutChecks;
+        withoutChecks.ReviewDecision = QString::fromLatin1(decision);
+        EXPECT_EQ(GitHubMapper::ToPolicies(withoutChecks), policies);
+    }
+}
+
+GqlSearchPullRequest SearchResult()
+{
+    GqlSearchPullRequest found;
+    found.Number = 4;
+    found.Title = QStringLiteral("Fix");
+    found.CreatedAt = Written;
+    found.State = QStringLiteral("OPEN");
+    found.Author = GqlActor{QStringLiteral("Author")};
+    found.Repository = GqlSearchRepository{QStringLiteral("tool"), GqlActor{QStringLiteral("team")}};
+    return found;
+}
+
+TEST(GitHubReviewMappingTest, BuildsInboxRowsSeenFromTheViewer)
+{
+    using enum ReviewVote;
+    struct Case
+    {
+        const char* Name;
+        std::function<void(GqlSearchPullRequest&)> Change;
+        bool Requested = false;
+        bool Reviewed = false;
+        bool Mentioned = false;
+        std::function<void(const PullRequestSummary&)> Check;
+    };
+    const auto teamRequest = [](GqlSearchPullRequest& f) {
+        f.ReviewRequests = GqlConnection<GqlReviewRequest>{
+            std::nullopt, {GqlReviewRequest{GqlRequestedReviewer{QString(), QStringLiteral("core"), QString()}}}};
+    };
+    const Case cases[] = {
+        {"the viewer's own pull request, login in other case", [](GqlSearchPullRequest&) {}, false, false, false,
+         [](const PullRequestSummary& s) { EXPECT_TRUE(s.IsAuthor); EXPECT_FALSE(s.IsReviewer); }},
+        {"requested from a team only", teamRequest, true, false, false,
+         [](const PullRequestSummary& s) {
+             EXPECT_TRUE(s.IsReviewer);
+             EXPECT_EQ(s.MyVote, None);
+             EXPECT_EQ(s.Reviewers, (std::vector<PullRequestReviewer>{Reviewer("team:core", None, "core")}));
+         }},
+        {"reviewed and approved by the viewer",
+         [](GqlSearchPullRequest& f) {
+             f.Author.reset();
+             f.LatestReviews = GqlConnection<GqlLatestReview>{
+                 std::nullopt, {GqlLatestReview{GqlActor{QStringLiteral("AUTHOR")}, QStringLiteral("COMMENTED")},
+                                GqlLatestReview{GqlActor{QStringLiteral("author")}, QStringLiteral("approved")}}};
+             f.ReviewRequests = GqlConnection<GqlReviewRequest>{
+                 std::nullopt, {GqlReviewRequest{GqlRequestedReviewer{QStringLiteral("Author"), QString(), QString()}}}};
+         },
+         false, true, false,
+         [](const PullRequestSummary& s) {
+             EXPECT_TRUE(s.IsReviewer);
+             EXPECT_EQ(s.MyVote, Approved);
+             EXPECT_EQ(s.Reviewers, (std::vector<PullRequestReviewer>{Reviewer("author", Approved)}));
+             EXPECT_FALSE(s.IsAuthor);
+             EXPECT_EQ(s.PullRequest.Author, GitHubMapper::Unknown);
+         }},
+        {"mentioned, merged", [](GqlSearchPullRequest& f) { f.State = QStringLiteral("merged"); }, false, false, true,
+         [](const PullRequestSummary& s) { EXPECT_TRUE(s.MentionsMe); EXPECT_EQ(s.PullRequest.Status, PullRequestStatus::Completed); }},
+        {"closed, with its own address",
+         [](GqlSearchPullRequest& f) { f.State = QStringLiteral("CLOSED"); f.Url = QStringLiteral("https://github.com/team/tool/pull/4#x"); },
+         false, false, false,
+         [](const PullRequestSummary& s) {
+             EXPECT_EQ(s.PullRequest.Status, PullRequestStatus::Abandoned);
+             EXPECT_EQ(s.PullRequest.WebUrl, QUrl(QStringLiteral("https://github.com/team/tool/pull/4#x")));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GqlSearchPullRequest found = SearchResult();
+        c.Change(found);
+        const std::optional<PullRequestSummary> summary =
+            GitHubMapper::ToSummary(found, QStringLiteral("github.com"), QStringLiteral("author"), c.Requested, c.Reviewed, c.Mentioned);
+        ASSERT_TRUE(summary);
+        c.Check(*summary);
+    }
+
+    const std::optional<PullRequestSummary> plain =
+        GitHubMapper::ToSummary(SearchResult(), QStringLiteral("github.com"), QStringLiteral("me"), false, false, false);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->PullRequest.Ref,
+              (PullRequestRef{GitHubUrls::Repository(QStringLiteral("github.com"), QStringLiteral("team"), QStringLiteral("tool")), 4}));
+    EXPECT_EQ(plain->PullRequest.WebUrl, QUrl(QStringLiteral("https://github.com/team/tool/pull/4")));
+    EXPECT_EQ(plain->PullRequest.Status, PullRequestStatus::Active);
+
+    const std::function<void(GqlSearchPullRequest&)> unusable[] = {
+        [](GqlSearchPullRequest& f) { f.Number = 0; },
+        [](GqlSearchPullRequest& f) { f.Repository.reset(); },
+        [](GqlSearchPullRequest& f) { f.Repository->Name.clear(); },
+        [](GqlSearchPullRequest& f) { f.Repository->Owner.reset(); },
+        [](GqlSearchPullRequest& f) { f.Repository->Owner->Login = QString(); },
+    };
+    for (const auto& change : unusable) {
+        GqlSearchPullRequest found = SearchResult();
+        change(found);
+        EXPECT_FALSE(GitHubMapper::ToSummary(found, QStringLiteral("github.com"), QStringLiteral("me"), true, true, true));
+    }
+}
+
 } // namespace
 } // namespace velmor
