@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Providers/GitHub/Dto/GhReviewComment.h"
 #include "Providers/GitHub/Dto/GhReviewRequest.h"
 #include "Providers/GitHub/Dto/GqlConnection.h"
 #include "Providers/GitHub/Dto/GqlMutationData.h"
@@ -140,6 +141,12 @@ private:
     // A new conversation comment as a thread of its own.
     QCoro::Task<ReviewThread> CreateConversationCommentAsync(PullRequestRef pullRequest, QString content, SignInPrompts prompts,
                                                              std::stop_token stop);
+    // Posts a comment's text to `path` (relative to the API root) and gives GitHub's answer.
+    QCoro::Task<GhReviewComment> PostCommentAsync(PullRequestRef pullRequest, QString path, QString content, SignInPrompts prompts,
+                                                  std::stop_token stop);
+    // Sends a query of the pull request (owner, name, number) to its host and gives its data.
+    QCoro::Task<GqlPullRequestData> PullRequestDataAsync(PullRequestRef pullRequest, QString document, SignInPrompts prompts,
+                                                         std::stop_token stop);
     // Sends a mutation to the pull request's host and gives its data.
     QCoro::Task<GqlMutationData> MutateAsync(PullRequestRef pullRequest, QString document, GraphQlVariables variables,
                                              SignInPrompts prompts, std::stop_token stop);

@@ -1,7 +1,6 @@
 // Reviewers, checks and auto-merge of GitHubPullRequestProvider.
 #include "Providers/GitHub/GitHubPullRequestProvider.h"
 
-#include "Providers/GitHub/Dto/GitHubGraphQlJsonContext.h"
 #include "Providers/GitHub/Dto/GitHubJsonContext.h"
 #include "Providers/GitHub/GitHubMapper.h"
 #include "Providers/GitHub/GitHubQueries.h"
@@ -41,11 +40,7 @@ QCoro::Task<std::vector<PullRequestReviewer>> GitHubPullRequestProvider::GetRevi
 QCoro::Task<std::vector<PolicyEvaluation>> GitHubPullRequestProvider::GetPolicyEvaluationsAsync(PullRequestRef pullRequest,
                                                                                                 SignInPrompts prompts, std::stop_token stop)
 {
-    GitHubClient client = Client(pullRequest);
-    const QString document = GitHubQueries::PullRequestChecks;
-    const GraphQlVariables variables = Variables(pullRequest);
-    const JsonBinding<GqlResponse<GqlPullRequestData>> binding = &GitHubGraphQlJsonContext::Read<GqlResponse<GqlPullRequestData>>;
-    const GqlPullRequestData data = co_await client.GraphQlAsync<GqlPullRequestData>(document, variables, binding, prompts, stop);
+    const GqlPullRequestData data = co_await PullRequestDataAsync(pullRequest, GitHubQueries::PullRequestChecks, prompts, stop);
     if (!data.Repository || !data.Repository->PullRequest)
         co_return std::vector<PolicyEvaluation>();
     co_return GitHubMapper::ToPolicies(*data.Repository->PullRequest);
@@ -54,11 +49,8 @@ QCoro::Task<std::vector<PolicyEvaluation>> GitHubPullRequestProvider::GetPolicyE
 QCoro::Task<void> GitHubPullRequestProvider::SetAutoCompleteAsync(PullRequestRef pullRequest, std::optional<ReviewIdentity> setBy,
                                                                   SignInPrompts prompts, std::stop_token stop)
 {
-    GitHubClient client = Client(pullRequest);
-    const QString document = GitHubQueries::PullRequestMergeSettings;
-    const GraphQlVariables variables = Variables(pullRequest);
-    const JsonBinding<GqlResponse<GqlPullRequestData>> binding = &GitHubGraphQlJsonContext::Read<GqlResponse<GqlPullRequestData>>;
-    const GqlPullRequestData settings = co_await client.GraphQlAsync<GqlPullRequestData>(document, variables, binding, prompts, stop);
+    const GqlPullRequestData settings =
+        co_await PullRequestDataAsync(pullRequest, GitHubQueries::PullRequestMergeSettings, prompts, stop);
     GraphQlVariables change;
     change.Set(QStringLiteral("pullRequestId"), NodeIdOf(settings, pullRequest));
 

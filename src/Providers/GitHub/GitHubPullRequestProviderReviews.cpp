@@ -5,7 +5,6 @@
 
 #include "Foundation/TimeProvider.h"
 #include "Foundation/OperationCanceledException.h"
-#include "Providers/GitHub/Dto/GitHubGraphQlJsonContext.h"
 #include "Providers/GitHub/Dto/GitHubJsonContext.h"
 #include "Providers/GitHub/GitHubMapper.h"
 #include "Providers/GitHub/GitHubQueries.h"
@@ -171,12 +170,8 @@ QCoro::Task<std::vector<std::pair<QString, ReviewComment>>> GitHubPullRequestPro
     PullRequestRef pullRequest, QString headCommit, std::vector<CommentDraft> drafts, GhReviewRequest review, SignInPrompts prompts,
     std::stop_token stop)
 {
-    GitHubClient client = Client(pullRequest);
-    const QString settingsDocument = GitHubQueries::PullRequestMergeSettings;
-    const GraphQlVariables settingsVariables = Variables(pullRequest);
-    const JsonBinding<GqlResponse<GqlPullRequestData>> binding = &GitHubGraphQlJsonContext::Read<GqlResponse<GqlPullRequestData>>;
     const GqlPullRequestData settings =
-        co_await client.GraphQlAsync<GqlPullRequestData>(settingsDocument, settingsVariables, binding, prompts, stop);
+        co_await PullRequestDataAsync(pullRequest, GitHubQueries::PullRequestMergeSettings, prompts, stop);
     const QString pullRequestId = NodeIdOf(settings, pullRequest);
 
     GraphQlVariables start;

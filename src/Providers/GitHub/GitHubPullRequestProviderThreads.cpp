@@ -165,29 +165,40 @@ QCoro::Task<ReviewComment> GitHubPullRequestProvider::ReplyAsync(PullRequestRef 
     if (!IsAsciiDigits(commentId))
         throw NotAReviewThread(threadId);
 
-    GitHubClient client = Client(pullRequest);
     const QString path = PullRequestPath(pullRequest) + QStringLiteral("/comments/") + commentId + QStringLiteral("/replies");
-    const GhReplyRequest request{content};
-    const JsonWriter<GhReplyRequest> write = &GitHubJsonContext::Write;
-    const JsonBinding<GhReviewComment> binding = &GitHubJsonContext::Read<GhReviewComment>;
-    const std::optional<QString> noRefusal;
-    const std::optional<GhReviewComment> reply =
-        co_await client.PostAsync<GhReplyRequest, GhReviewComment>(path, request, write, binding, noRefusal, prompts, stop);
-    co_return GitHubMapper::ToComment(*reply);
+    const GhReviewComment reply = co_await PostCommentAsync(std::move(pullRequest), path, std::move(content), prompts, stop);
+    co_return GitHubMapper::ToComment(reply);
 }
 
 QCoro::Task<ReviewThread> GitHubPullRequestProvider::CreateConversationCommentAsync(PullRequestRef pullRequest, QString content,
                                                                                     SignInPrompts prompts, std::stop_token stop)
 {
-    GitHubClient client = Client(pullRequest);
     const QString path = IssuePath(pullRequest) + QStringLiteral("/comments");
+    const GhReviewComment created = co_await PostCommentAsync(std::move(pullRequest), path, std::move(content), prompts, stop);
+    co_return GitHubMapper::ToConversationThread(created);
+}
+
+QCoro::Task<GhReviewComment> GitHubPullRequestProvider::PostCommentAsync(PullRequestRef pullRequest, QString path, QString content,
+                                                                         SignInPrompts prompts, std::stop_token stop)
+{
+    GitHubClient client = Client(pullRequest);
     const GhReplyRequest request{content};
     const JsonWriter<GhReplyRequest> write = &GitHubJsonContext::Write;
     const JsonBinding<GhReviewComment> binding = &GitHubJsonContext::Read<GhReviewComment>;
     const std::optional<QString> noRefusal;
-    const std::optional<GhReviewComment> created =
+    std::optional<GhReviewComment> posted =
         co_await client.PostAsync<GhReplyRequest, GhReviewComment>(path, request, write, binding, noRefusal, prompts, stop);
-    co_return GitHubMapper::ToConversationThread(*created);
+    co_return std::move(*posted);
+}
+
+QCoro::Task<GqlPullRequestData> GitHubPullRequestProvider::PullRequestDataAsync(PullRequestRef pullRequest, QString document,
+                                                                                SignInPrompts prompts, std::stop_token stop)
+{
+    GitHubClient client = Client(pullRequest);
+    const GraphQlVariables variables = Variables(pullRequest);
+    const JsonBinding<GqlResponse<GqlPullRequestData>> binding = &GitHubGraphQlJsonContext::Read<GqlResponse<GqlPullRequestData>>;
+    GqlPullRequestData data = co_await client.GraphQlAsync<GqlPullRequestData>(document, variables, binding, prompts, stop);
+    co_return data;
 }
 
 QCoro::Task<ReviewComment> GitHubPullRequestProvider::EditCommentAsync(PullRequestRef pullRequest, QString threadId, QString commentId,

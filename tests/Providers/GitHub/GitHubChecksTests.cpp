@@ -3,8 +3,6 @@
 #include "GitHubFakes.h"
 #include "GitHubTestBench.h"
 
-#include "Providers/GitHub/GitHubUrls.h"
-
 #include <gtest/gtest.h>
 
 namespace velmor {
@@ -13,15 +11,8 @@ namespace {
 using namespace test;
 using Kind = PullRequestProviderErrorKind;
 
-const RepositoryRef Repository = GitHubUrls::Repository(QStringLiteral("github.com"), QStringLiteral("octo"), QStringLiteral("r"));
-const PullRequestRef PullRequest9{Repository, 9};
+const PullRequestRef PullRequest9 = OctoPullRequest(9);
 const Json PullRequestVariables = {{"owner", "octo"}, {"name", "r"}, {"number", 9}};
-
-GitHubTestBench& WithToken(GitHubTestBench& bench)
-{
-    bench.Tokens().AddToken(bench.Tokens().Token(QStringLiteral("t1")));
-    return bench;
-}
 
 ReviewIdentity Identity(const char* id, const char* name)
 {

@@ -1,8 +1,23 @@
 #include "GitHubFakes.h"
 
+#include "GitHubTestBench.h"
+
+#include "Providers/GitHub/GitHubUrls.h"
+
 #include "common/Fixtures.h"
 
 namespace velmor::test {
+
+PullRequestRef OctoPullRequest(int number)
+{
+    return PullRequestRef{GitHubUrls::Repository(QStringLiteral("github.com"), QStringLiteral("octo"), QStringLiteral("r")), number};
+}
+
+GitHubTestBench& WithToken(GitHubTestBench& bench)
+{
+    bench.Tokens().AddToken(bench.Tokens().Token(QStringLiteral("t1")));
+    return bench;
+}
 
 std::vector<QByteArray> Targets(FakeHttpServer& server)
 {

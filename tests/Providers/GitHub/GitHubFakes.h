@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/Json.h"
+#include "Review/PullRequestRef.h"
 
 #include "fakehttp/FakeHttpServer.h"
 
@@ -10,8 +11,15 @@
 
 namespace velmor::test {
 
+class GitHubTestBench;
+
 // Scripted GitHub answers and what the provider's requests must look like, shared by the
 // tests of the provider's operations.
+
+// Pull request `number` of octo/r on the public host.
+PullRequestRef OctoPullRequest(int number);
+// Gives the bench's credential source a token and returns the bench.
+GitHubTestBench& WithToken(GitHubTestBench& bench);
 
 // The targets of the server's requests, in arrival order.
 std::vector<QByteArray> Targets(FakeHttpServer& server);

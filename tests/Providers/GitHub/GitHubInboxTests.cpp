@@ -10,12 +10,6 @@ namespace {
 
 using namespace test;
 
-GitHubTestBench& WithToken(GitHubTestBench& bench)
-{
-    bench.Tokens().AddToken(bench.Tokens().Token(QStringLiteral("t1")));
-    return bench;
-}
-
 Json Found(const char* owner, const char* name, int number, const char* createdAt, Json reviews = Json::array())
 {
     return {{"number", number}, {"title", "t"}, {"createdAt", createdAt}, {"state", "OPEN"}, {"author", {{"login", "author"}}},

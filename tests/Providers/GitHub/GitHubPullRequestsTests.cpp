@@ -31,12 +31,6 @@ Json PullRequestJson(int number, const char* createdAt, const char* title = "t")
                 {"base", {{"ref", "main"}}}};
 }
 
-GitHubTestBench& WithToken(GitHubTestBench& bench)
-{
-    bench.Tokens().AddToken(bench.Tokens().Token(QStringLiteral("t1")));
-    return bench;
-}
-
 TEST(GitHubPullRequestsTest, ListsTheOpenPullRequestsNewestFirst)
 {
     struct Case

@@ -4,8 +4,6 @@
 #include "GitHubTestBench.h"
 
 #include "Foundation/OperationCanceledException.h"
-#include "Providers/GitHub/GitHubUrls.h"
-
 #include <gtest/gtest.h>
 
 namespace velmor {
@@ -14,15 +12,8 @@ namespace {
 using namespace test;
 using Kind = PullRequestProviderErrorKind;
 
-const RepositoryRef Repository = GitHubUrls::Repository(QStringLiteral("github.com"), QStringLiteral("octo"), QStringLiteral("r"));
-const PullRequestRef PullRequest9{Repository, 9};
+const PullRequestRef PullRequest9 = OctoPullRequest(9);
 const char* const WrittenAt = "2026-02-01T10:00:00Z";
-
-GitHubTestBench& WithToken(GitHubTestBench& bench)
-{
-    bench.Tokens().AddToken(bench.Tokens().Token(QStringLiteral("t1")));
-    return bench;
-}
 
 // Opened on A (iteration 1), now at B (iteration 2, the latest).
 FakeExchange TwoIterationTimeline()
@@ -356,6 +347,35 @@ TEST(GitHubReviewsTest, DecidesWhichDraftsFitOneReview)
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(GitHubPullRequestProvider::FitsReview(c.Draft, 3), c.Fits);
     }
+}
+
+TEST(GitHubReviewsTest, BuildsTheVariablesOfADraftInTheReview)
+{
+    using enum ThreadSide;
+    const auto values = [](const GraphQlVariables& variables) {
+        return Json::parse(GitHubClient::GraphQlBody(QString(), variables).toStdString())["variables"].dump();
+    };
+    struct Case
+    {
+        const char* Name;
+        CommentDraft Draft;
+        const char* Variables;
+    };
+    const Case cases[] = {
+        {"a reply", Draft("d", QStringLiteral("PRRT_1:12"), std::nullopt, 1), R"({"reviewId":"R","body":"text of d","threadId":"PRRT_1"})"},
+        {"a whole file", Draft("d", std::nullopt, Lines(Left, -1, -1), 1),
+         R"({"reviewId":"R","body":"text of d","path":"src/a.cpp","subjectType":"FILE"})"},
+        {"one line", Draft("d", std::nullopt, Lines(Right, 0, 0), 1),
+         R"({"reviewId":"R","body":"text of d","path":"src/a.cpp","line":1,"side":"RIGHT","startLine":null,"startSide":null})"},
+        {"three lines from line 4", Draft("d", std::nullopt, Lines(Left, 4, 6), 1),
+         R"({"reviewId":"R","body":"text of d","path":"src/a.cpp","line":7,"side":"LEFT","startLine":5,"startSide":"LEFT"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(values(GitHubPullRequestProvider::ReviewVariables(QStringLiteral("R"), c.Draft)), std::string(c.Variables));
+    }
+    EXPECT_TRUE(FailureOf<PullRequestProviderException>(
+        [&] { GitHubPullRequestProvider::ReviewVariables(QStringLiteral("R"), Draft("d", QStringLiteral("PRRT_1"), std::nullopt, 1)); }));
 }
 
 TEST(GitHubReviewsTest, SplitsThreadIdsAtTheFirstColon)

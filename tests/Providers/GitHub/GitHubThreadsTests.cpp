@@ -3,8 +3,6 @@
 #include "GitHubFakes.h"
 #include "GitHubTestBench.h"
 
-#include "Providers/GitHub/GitHubUrls.h"
-
 #include <gtest/gtest.h>
 
 namespace velmor {
@@ -13,8 +11,7 @@ namespace {
 using namespace test;
 using Kind = PullRequestProviderErrorKind;
 
-const RepositoryRef Repository = GitHubUrls::Repository(QStringLiteral("github.com"), QStringLiteral("octo"), QStringLiteral("r"));
-const PullRequestRef PullRequest9{Repository, 9};
+const PullRequestRef PullRequest9 = OctoPullRequest(9);
 const char* const WrittenAt = "2026-02-01T10:00:00Z";
 
 Json ThreadJson(const char* id, int line, const char* side, std::initializer_list<int> commentIds)
@@ -42,12 +39,6 @@ ReviewComment Comment(const char* id, const char* author, const char* name, cons
 {
     return ReviewComment{QString::fromLatin1(id), ReviewIdentity{QString::fromLatin1(author), QString::fromLatin1(name)},
                          QString::fromLatin1(body), *TimePoint::TryParse(QString::fromLatin1(WrittenAt)), false};
-}
-
-GitHubTestBench& WithToken(GitHubTestBench& bench)
-{
-    bench.Tokens().AddToken(bench.Tokens().Token(QStringLiteral("t1")));
-    return bench;
 }
 
 // The thread list a re-read gives: one thread whose first comment is `commentId`.
