@@ -4,6 +4,7 @@
 #include "DiffViewProbe.h"
 #include "ProbeChanges.h"
 #include "ProbeRegistry.h"
+#include "ProbeTheme.h"
 #include "RenderTargets.h"
 #include "ScriptRoots.h"
 #include "ScriptSession.h"
@@ -16,12 +17,19 @@
 #include "App/Controls/Model/DiffComposerItem.h"
 #include "App/Controls/Model/DiffDraftItem.h"
 #include "App/Controls/Text/RowTextArea.h"
+#include "App/Platform/AppTheme.h"
 #include "Foundation/VelmorException.h"
+#include "gui/HeldRuns.h"
 #include "settle/Settle.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLayout>
 #include <QTest>
 
 namespace velmor::probe {
@@ -115,8 +123,12 @@ private:
 struct DiffScript
 {
     DiffView* View = nullptr;
+    ResourceRegistry* Registry = nullptr;
     DiffViewOptions Options;
     GutterOptions Gutter;
+    test::HeldRuns HeldColouring;
+    // Where `detach` took the control from.
+    QPointer<QWidget> Home;
     std::vector<ThreadRowRequest> Cards;
     QHash<QString, QPointer<InlineCard>> Made;
 
@@ -150,6 +162,40 @@ struct DiffScript
     }
 };
 
+QString SideName(DiffSide side)
+{
+    return side == DiffSide::Left ? QStringLiteral("left") : QStringLiteral("right");
+}
+
+// "left|right LINE" → the side and line.
+std::pair<DiffSide, int> SideAndLine(const QString& rest, const char* usage)
+{
+    const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() != 2)
+        throw VelmorException(QStringLiteral("Write %1.").arg(QString::fromLatin1(usage)));
+    return {ParseRight(words[0], QStringLiteral("side")) ? DiffSide::Right : DiffSide::Left, ParseNumber(words[1], QStringLiteral("line"))};
+}
+
+QString TrueFalse(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+int SyntaxLines(const SyntaxHighlighting& highlighting)
+{
+    return highlighting.Lines ? static_cast<int>(highlighting.Lines->size()) : 0;
+}
+
+// The pane whose text area has the focus, else the first; none without panes.
+DiffPane* FocusedPane(DiffView& view)
+{
+    for (DiffPane* pane : view.Panes()) {
+        if (pane->Editor().hasFocus())
+            return pane;
+    }
+    return view.Panes().empty() ? nullptr : view.Panes().front();
+}
+
 QString Shown(const QWidget& widget)
 {
     return widget.isHidden() ? QStringLiteral("hidden") : QStringLiteral("visible");
@@ -163,6 +209,105 @@ std::pair<DiffPane*, QStringList> PaneAndRest(DiffView& view, const QString& res
         throw VelmorException(QStringLiteral("Write %1.").arg(QString::fromLatin1(usage)));
     DiffPane* pane = &PaneNamed(view, words.takeFirst());
     return {pane, words};
+}
+
+void AddNavigationWords(ScriptSession& session, const std::shared_ptr<DiffScript>& script)
+{
+    DiffView& view = *script->View;
+    session.AddWord(QStringLiteral("go"), [&view](ScriptSession&, const QString& rest) {
+        if (rest != u"next" && rest != u"previous")
+            throw VelmorException(QStringLiteral("Write go next or go previous."));
+        PrintLine(QStringLiteral("GoToChange %1").arg(TrueFalse(view.GoToChange(rest == u"next"))));
+    });
+    session.AddWord(QStringLiteral("reveal"), [&view](ScriptSession&, const QString& rest) {
+        const auto [side, line] = SideAndLine(rest, "reveal left|right LINE");
+        PrintLine(QStringLiteral("RevealLine %1").arg(TrueFalse(view.RevealLine(side, line))));
+    });
+    session.AddWord(QStringLiteral("scroll-to-row"), [&view](ScriptSession&, const QString& rest) {
+        view.ScrollToRow(ParseNumber(rest, QStringLiteral("row")));
+    });
+    session.AddWord(QStringLiteral("move-target"), [&view](ScriptSession&, const QString& rest) {
+        const auto [side, line] = SideAndLine(rest, "move-target left|right LINE");
+        PrintLine(QStringLiteral("RequestMoveTarget %1").arg(TrueFalse(view.RequestMoveTarget(side, line))));
+    });
+    session.AddWord(QStringLiteral("send-key"), [&view](ScriptSession&, const QString& rest) {
+        const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty() || words.size() > 2)
+            throw VelmorException(QStringLiteral("Write send-key SEQUENCE [PANE]."));
+        const QKeySequence sequence = QKeySequence::fromString(words[0], QKeySequence::PortableText);
+        if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown)
+            throw VelmorException(QStringLiteral("\"%1\" is not one key.").arg(words[0]));
+        DiffPane* pane = words.size() == 2 ? &PaneNamed(view, words[1]) : FocusedPane(view);
+        QWidget* target = pane ? static_cast<QWidget*>(&pane->Editor()) : static_cast<QWidget*>(&view);
+        // As the window delivers a key: to the widget, then up its parents until one takes it.
+        QKeyEvent press(QEvent::KeyPress, sequence[0].key(), sequence[0].keyboardModifiers());
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, sequence[0].key(), sequence[0].keyboardModifiers());
+        QApplication::sendEvent(target, &release);
+        PrintLine(QStringLiteral("key %1 %2").arg(words[0], press.isAccepted() ? QStringLiteral("accepted") : QStringLiteral("ignored")));
+    });
+    session.AddWord(QStringLiteral("selection"), [&view](ScriptSession&, const QString& rest) {
+        const auto [pane, words] = PaneAndRest(view, rest, 0, "selection PANE");
+        const RowTextArea& editor = pane->Editor();
+        PrintLine(QStringLiteral("selection %1 anchor=%2,%3 caret=%4,%5")
+                      .arg(rest.trimmed())
+                      .arg(editor.Anchor().Row)
+                      .arg(editor.Anchor().Column)
+                      .arg(editor.Caret().Row)
+                      .arg(editor.Caret().Column));
+    });
+    session.AddWord(QStringLiteral("clipboard"), [](ScriptSession&, const QString& rest) {
+        QFile file(rest.trimmed());
+        if (rest.trimmed().isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(QGuiApplication::clipboard()->text().toUtf8()) < 0)
+            throw VelmorException(QStringLiteral("The clipboard could not be written to \"%1\".").arg(rest.trimmed()));
+    });
+}
+
+void AddColouringWords(ScriptSession& session, const std::shared_ptr<DiffScript>& script)
+{
+    DiffView& view = *script->View;
+    view.SetColouringGate(script->HeldColouring.Gate());
+    session.AddWord(QStringLiteral("syntax"), [script](ScriptSession&, const QString& rest) {
+        DiffView& v = *script->View;
+        if (rest == u"hold") {
+            script->HeldColouring.Hold();
+        } else if (rest == u"release") {
+            if (!script->HeldColouring.Release([&v] { return v.ColouringRunsEnded(); }))
+                throw VelmorException(QStringLiteral("A held colouring run did not end within 30 seconds."));
+        } else if (rest.isEmpty()) {
+            PrintLine(QStringLiteral("syntax %1 %2").arg(SyntaxLines(v.LeftSyntax())).arg(SyntaxLines(v.RightSyntax())));
+        } else {
+            throw VelmorException(QStringLiteral("Write syntax, syntax hold or syntax release."));
+        }
+    });
+    session.AddWord(QStringLiteral("detach"), [script](ScriptSession&, const QString&) {
+        DiffView& v = *script->View;
+        if (!v.parentWidget())
+            throw VelmorException(QStringLiteral("The diff control is not in its window."));
+        script->Home = v.parentWidget();
+        v.setParent(nullptr);
+    });
+    session.AddWord(QStringLiteral("attach"), [script](ScriptSession&, const QString&) {
+        DiffView& v = *script->View;
+        if (!script->Home || v.parentWidget())
+            throw VelmorException(QStringLiteral("The diff control was not detached."));
+        script->Home->layout()->addWidget(&v);
+        v.show();
+    });
+}
+
+// The control's registry follows the variant of the script's theme (its "theme" line).
+void FollowScriptTheme(ResourceRegistry& registry)
+{
+    AppTheme* theme = ScriptTheme::Require();
+    if (!theme)
+        return;
+    ResourceRegistry& script = theme->Registry();
+    const auto follow = [&registry, &script] {
+        registry.SetPreference(script.Variant() == ThemeVariant::Dark ? ThemePreference::Dark : ThemePreference::Light);
+    };
+    follow();
+    QObject::connect(&script, &ResourceRegistry::Changed, &registry, follow);
 }
 
 void AddDiffWords(ScriptSession& session, std::shared_ptr<DiffScript> script)
@@ -230,6 +375,8 @@ void AddDiffWords(ScriptSession& session, std::shared_ptr<DiffScript> script)
                           .arg(box.height()));
         }
     });
+    AddNavigationWords(session, script);
+    AddColouringWords(session, script);
 }
 
 const ScriptRootRegistration diffView(ScriptRootKind::View, "--diff", [](ProbeArgs& args, TimeProvider*, QObject* owner, ScriptSession& session) {
@@ -241,7 +388,12 @@ const ScriptRootRegistration diffView(ScriptRootKind::View, "--diff", [](ProbeAr
     const QString left = args.Required(QStringLiteral("LEFT"));
     const QString right = args.Required(QStringLiteral("RIGHT"));
     ResourceRegistry* registry = MakeDiffRegistry(script->Options.Look, script->Options.Theme, owner);
+    script->Registry = registry;
+    FollowScriptTheme(*registry);
     script->View = new DiffView(*registry);
+    QObject::connect(script->View, &DiffView::MoveTargetRequested, script->View, [](const MoveTargetRequestedEventArgs& args) {
+        PrintLine(QStringLiteral("MoveTargetRequested %1 %2 %3").arg(args.FileIndex).arg(SideName(args.Side)).arg(args.Line));
+    });
     script->View->SetCardSource([script](const FileDiffPtr&, const DiffInlineItemList& items) { return script->CardsFor(items); });
     ApplyOptions(*script->View, script->Options);
     script->Gutter.Apply(*script->View);

@@ -11,12 +11,16 @@
 #include "App/Controls/Model/DiffThread.h"
 #include "App/Controls/Text/IRowSource.h"
 #include "App/Controls/Text/RowTextArea.h"
+#include "App/Services/SyntaxTokenizer.h"
 #include "App/Themes/ResourceKeys.h"
 #include "App/Themes/ResourceRegistry.h"
+#include "Foundation/Detach.h"
+#include "Foundation/ThreadPoolRun.h"
 #include "Foundation/VelmorException.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,10 +30,52 @@
 #include <algorithm>
 
 namespace velmor {
+
+// A place in a pane's text by the line it shows, so that it survives a rebuild.
+struct LinePlace
+{
+    DiffSide Side = DiffSide::Left;
+    int Line = -1;
+    int Column = 0;
+};
+
 namespace {
 
 // The posted request of a card relayout, delivered below input and painting.
 const QEvent::Type CardRelayoutEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// One tokenizer per syntax theme for every diff control, made on first use; each
+// serialises its own use.
+SyntaxTokenizer& SharedTokenizer(bool dark)
+{
+    if (dark) {
+        static SyntaxTokenizer darkTokenizer(true);
+        return darkTokenizer;
+    }
+    static SyntaxTokenizer lightTokenizer(false);
+    return lightTokenizer;
+}
+
+std::optional<LinePlace> PlaceOf(const DiffPane& pane, RowPosition at)
+{
+    if (!pane.HasRow(at.Row))
+        return std::nullopt;
+    const ResolvedCell& cell = pane.Resolve(at.Row);
+    if (cell.Line < 0 || cell.Kind == DiffLineKind::Collapsed)
+        return std::nullopt;
+    return LinePlace{cell.Side, cell.Line, at.Column};
+}
+
+struct KeptSelection
+{
+    std::optional<LinePlace> Anchor;
+    std::optional<LinePlace> Caret;
+};
+
+bool IsEmpty(const SyntaxHighlighting& highlighting)
+{
+    return !highlighting.Lines || highlighting.Lines->empty();
+}
 
 } // namespace
 
@@ -63,6 +109,9 @@ DiffView::DiffView(const ResourceRegistry& resources, QWidget* parent)
     ResolveLook();
     connect(&m_resources, &ResourceRegistry::Changed, this, [this] {
         const int lineHeight = m_panes.empty() ? 0 : m_panes.front()->LineHeight();
+        // The syntax themes differ between light and dark.
+        if ((m_resources.Variant() == ThemeVariant::Dark) != m_colouringDark)
+            StartTokenizing();
         ResolveLook();
         for (DiffPane* pane : m_panes)
             ApplyLookToPane(*pane);
@@ -73,7 +122,10 @@ DiffView::DiffView(const ResourceRegistry& resources, QWidget* parent)
     });
 }
 
-DiffView::~DiffView() = default;
+DiffView::~DiffView()
+{
+    StopTokenizing();
+}
 
 void DiffView::SetDiff(FileDiffPtr diff)
 {
@@ -88,8 +140,7 @@ void DiffView::SetDiff(FileDiffPtr diff)
     const bool keep = m_lastFilePath.has_value() && m_lastFilePath == m_filePath;
     m_lastFilePath = m_filePath;
     ScheduleRebuild(keep);
-    // The colours of the old texts no longer fit.
-    m_syntax = {SyntaxHighlighting::Empty(), SyntaxHighlighting::Empty()};
+    StartTokenizing();
 }
 
 void DiffView::SetFilePath(const QString& path)
@@ -102,7 +153,7 @@ void DiffView::SetFilePath(std::optional<QString> path)
     if (m_filePath == path)
         return;
     m_filePath = std::move(path);
-    m_syntax = {SyntaxHighlighting::Empty(), SyntaxHighlighting::Empty()};
+    StartTokenizing();
     RedrawPanes();
 }
 
@@ -322,6 +373,7 @@ void DiffView::RebuildNow(bool keepScrollPosition)
 void DiffView::RebuildPanes()
 {
     m_lastTargetRow.reset();
+    const FileDiffPtr shownDiff = m_model ? m_model->Diff() : nullptr;
     DiffInlineItemList items = m_inlineItems ? *m_inlineItems : DiffInlineItemList();
     if (m_pendingComposer && CanWrite())
         items.push_back(m_pendingComposer);
@@ -350,8 +402,17 @@ void DiffView::RebuildPanes()
     }
     m_itemsById.clear();
     MarkRowItems(items, rows);
+    // The selections stay on the lines they showed; a new diff starts afresh.
+    std::vector<KeptSelection> kept(m_panes.size());
+    if (shownDiff && shownDiff == m_diff) {
+        for (size_t i = 0; i < m_panes.size(); ++i) {
+            const RowTextArea& editor = m_panes[i]->Editor();
+            kept[i] = {PlaceOf(*m_panes[i], editor.Anchor()), PlaceOf(*m_panes[i], editor.Caret())};
+        }
+    }
     for (size_t i = 0; i < m_panes.size(); ++i) {
         m_panes[i]->ShowRows(rows.empty() ? nullptr : rows[i]);
+        RestoreSelection(m_panes[i]->Editor(), kept[i].Anchor, kept[i].Caret);
         // The hunk buttons come with line staging; until then every pane has none.
         m_panes[i]->ShowHunkActions({});
     }
@@ -592,6 +653,25 @@ void DiffView::SelectLines(DiffPane& pane, DiffSide side, int a, int b)
     editor.Select({first, 0}, {last, static_cast<int>(editor.Source()->RowText(last).size())});
 }
 
+void DiffView::RestoreSelection(RowTextArea& editor, const std::optional<LinePlace>& anchor, const std::optional<LinePlace>& caret) const
+{
+    const auto rowOf = [&](const std::optional<LinePlace>& place) -> std::optional<RowPosition> {
+        if (!place)
+            return std::nullopt;
+        const int row = FindRow(place->Side, place->Line);
+        if (row < 0 || row >= editor.RowCount())
+            return std::nullopt;
+        return RowPosition{row, std::min(place->Column, editor.TextLength(row))};
+    };
+    const std::optional<RowPosition> anchorAt = rowOf(anchor);
+    const std::optional<RowPosition> caretAt = rowOf(caret);
+    // A line no longer shown drops the selection.
+    if (anchorAt && caretAt)
+        editor.Select(*anchorAt, *caretAt);
+    else if (caretAt || anchorAt)
+        editor.Select(caretAt ? *caretAt : *anchorAt, caretAt ? *caretAt : *anchorAt);
+}
+
 DiffPane* DiffView::PaneFor(const DiffInlineItem& item) const
 {
     if (m_panes.empty())
@@ -617,6 +697,11 @@ bool DiffView::event(QEvent* event)
         return true;
     }
     if (event->type() == QEvent::ParentChange) {
+        // Leaving the window stops colouring; the run is made again when shown again.
+        if (m_attached && m_colouring) {
+            StopTokenizing();
+            m_colouringCutByDetach = true;
+        }
         m_attached = false;
     } else if (event->type() == QEvent::Show && !m_attached) {
         // Attached to a window (again): its theme may differ from the one resolved last.
@@ -625,6 +710,8 @@ bool DiffView::event(QEvent* event)
         for (DiffPane* pane : m_panes)
             ApplyLookToPane(*pane);
         RedrawPanes();
+        if (m_colouringCutByDetach)
+            StartTokenizing();
     }
     return QWidget::event(event);
 }
@@ -679,6 +766,58 @@ void DiffView::SetSyntax(SyntaxHighlighting left, SyntaxHighlighting right)
 {
     m_syntax = {std::move(left), std::move(right)};
     RedrawPanes();
+}
+
+void DiffView::StopTokenizing()
+{
+    if (m_colouring)
+        m_colouring->request_stop();
+    m_colouring.reset();
+}
+
+void DiffView::StartTokenizing()
+{
+    StopTokenizing();
+    m_colouringCutByDetach = false;
+    m_colouringDark = m_resources.Variant() == ThemeVariant::Dark;
+    const bool hadColours = !IsEmpty(m_syntax[0]) || !IsEmpty(m_syntax[1]);
+    m_syntax = {SyntaxHighlighting::Empty(), SyntaxHighlighting::Empty()};
+    if (hadColours)
+        RedrawPanes();
+    if (!m_diff || !m_filePath)
+        return;
+    m_colouring = std::make_shared<std::stop_source>();
+    Detach(ColourAsync(this, m_diff, *m_filePath, m_colouringDark, m_colouring, m_colouringGate));
+}
+
+QCoro::Task<> DiffView::ColourAsync(QPointer<DiffView> self, FileDiffPtr diff, QString path, bool dark, std::shared_ptr<std::stop_source> stop,
+                                    ColouringGate gate)
+{
+    const auto ended = qScopeGuard([self, stop] {
+        if (!self)
+            return;
+        if (self->m_colouring == stop)
+            self->m_colouring.reset();
+        ++self->m_colouringRunsEnded;
+    });
+    const std::stop_token token = stop->get_token();
+    auto work = [diff, path, dark, token] {
+        SyntaxTokenizer& tokenizer = SharedTokenizer(dark);
+        SyntaxHighlighting left = tokenizer.Tokenize(*diff->Left(), path, token);
+        SyntaxHighlighting right = tokenizer.Tokenize(*diff->Right(), path, token);
+        return std::array<SyntaxHighlighting, 2>{std::move(left), std::move(right)};
+    };
+    std::array<SyntaxHighlighting, 2> result = co_await RunOnThreadPoolAsync(std::move(work), token);
+    if (gate) {
+        QFuture<void> open = gate();
+        co_await open;
+    }
+    // Another run, a new diff or a detach made this one stale.
+    if (!self || stop->stop_requested() || self->m_colouring != stop || self->m_diff != diff)
+        co_return;
+    if (IsEmpty(result[0]) && IsEmpty(result[1]))
+        co_return;
+    self->SetSyntax(std::move(result[0]), std::move(result[1]));
 }
 
 void DiffView::UpdateHeader()

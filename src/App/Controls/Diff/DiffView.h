@@ -12,17 +12,22 @@
 #include "App/Services/SyntaxHighlighting.h"
 #include "App/Settings/DiffLayout.h"
 
+#include <QCoroTask>
+#include <QFuture>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <set>
+#include <stop_token>
 #include <vector>
 
 namespace velmor {
 
+struct LinePlace;
 class DiffFileHeader;
 class DiffLineRanges;
 class DiffMinimap;
@@ -32,6 +37,7 @@ class DiffStagingBar;
 class IDiffCommentHost;
 class OverviewRuler;
 class ResourceRegistry;
+class RowTextArea;
 
 using MovedBlockListPtr = std::shared_ptr<const std::vector<MovedBlock>>;
 using LineSetPtr = std::shared_ptr<const std::set<int>>;
@@ -182,8 +188,17 @@ public:
 
     const SyntaxHighlighting& LeftSyntax() const { return m_syntax[0]; }
     const SyntaxHighlighting& RightSyntax() const { return m_syntax[1]; }
-    // Until colouring runs here, callers hand in the highlightings; the panes repaint.
+    // Shows these highlightings (a colouring run hands in its result here); only the rows
+    // painted are laid out again.
     void SetSyntax(SyntaxHighlighting left, SyntaxHighlighting right);
+    // A colouring run is under way.
+    bool IsColouring() const { return m_colouring != nullptr; }
+    // Colouring runs that ended: applied, dropped, cancelled or failed.
+    int ColouringRunsEnded() const { return m_colouringRunsEnded; }
+    // Asked by each colouring run after its work on the pool; the run applies or drops its
+    // result when the future finishes (tests and the probe hold runs with it).
+    using ColouringGate = std::function<QFuture<void>()>;
+    void SetColouringGate(ColouringGate gate) { m_colouringGate = std::move(gate); }
 
     DiffFileHeader& Header() const { return *m_header; }
     DiffStagingBar& StagingBar() const { return *m_stagingBar; }
@@ -210,6 +225,7 @@ private:
     void EnsurePanes(int count);
     std::vector<InlineCard*> ShowCards(const DiffInlineItemList& items);
     std::vector<ThreadRowRequest> RowRequests(const std::vector<InlineCard*>& cards) const;
+    void RestoreSelection(RowTextArea& editor, const std::optional<LinePlace>& anchor, const std::optional<LinePlace>& caret) const;
     void MarkRowItems(const DiffInlineItemList& items, const std::vector<std::shared_ptr<DiffPaneRows>>& rows);
     void SyncScroll(DiffPane* source);
     bool ExpandGapAt(int row);
@@ -221,6 +237,11 @@ private:
     void ApplyLookToPane(DiffPane& pane) const;
     void RedrawPanes();
     void OnStagingSelectionChanged();
+    // Cancels the running colouring and colours `Diff` anew in the background.
+    void StartTokenizing();
+    void StopTokenizing();
+    static QCoro::Task<> ColourAsync(QPointer<DiffView> self, FileDiffPtr diff, QString path, bool dark, std::shared_ptr<std::stop_source> stop,
+                                     ColouringGate gate);
 
     const ResourceRegistry& m_resources;
 
@@ -261,6 +282,13 @@ private:
     QHash<QString, DiffInlineItemPtr> m_itemsById;
     StagingPicks m_picks;
     std::array<SyntaxHighlighting, 2> m_syntax;
+    // The stop source of the colouring run under way, if any.
+    std::shared_ptr<std::stop_source> m_colouring;
+    bool m_colouringDark = false;
+    // A detach stopped the last run: showing the control again colours anew.
+    bool m_colouringCutByDetach = false;
+    int m_colouringRunsEnded = 0;
+    ColouringGate m_colouringGate;
     std::optional<int> m_lastTargetRow;
     // Per side, the row of each line (folds left out), made on first use after a rebuild.
     mutable std::array<std::vector<int>, 2> m_rowOfLine;

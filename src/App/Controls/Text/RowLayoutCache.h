@@ -16,6 +16,8 @@ struct RowLayout
     // The row's character where the layout starts, and the row's full length.
     int Start = 0;
     int Length = 0;
+    // The cache's generation when it was made; older layouts are made again on use.
+    unsigned Generation = 0;
 };
 
 // The laid-out text of the rows painted lately, so that scrolling lays out only the rows
@@ -36,10 +38,14 @@ public:
     // wants.
     const RowLayout& Get(int row, const StartFor& startFor, const Builder& build);
     void Clear() { m_layouts.clear(); }
+    // Marks every layout stale without freeing any: each is made again when next asked
+    // for, so that only the rows painted pay.
+    void Invalidate() { ++m_generation; }
     size_t Size() const { return m_layouts.size(); }
 
 private:
     std::unordered_map<int, RowLayout> m_layouts;
+    unsigned m_generation = 0;
 };
 
 } // namespace velmor

@@ -4,10 +4,13 @@
 
 #include <QAbstractScrollArea>
 #include <QBrush>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace velmor {
@@ -47,6 +50,8 @@ public:
     // their first column × `CharWidth()`.
     static constexpr int LongRowLimit = 10'000;
     static constexpr int SliceChars = 4'096;
+    // How often a drag past an edge scrolls a step.
+    static constexpr int DragScrollIntervalMs = 40;
 
     explicit RowTextArea(QWidget* parent = nullptr);
     ~RowTextArea() override;
@@ -120,8 +125,15 @@ public:
         bool operator==(const RowSpan&) const = default;
     };
     RowSpan SelectionRows() const;
+    // Puts the selected text on the clipboard; an empty selection leaves it as it is.
+    void Copy() const;
+    // Scrolls as little as needed to show the caret.
+    void EnsureCaretVisible();
+    // The length of a row's text (0 outside the rows), without laying it out.
+    int TextLength(int row) const;
 
-    // Forgets the laid-out rows (formats may have changed) and repaints text and margins.
+    // Lays the rows out again as they are painted (formats may have changed) and repaints
+    // text and margins.
     void Redraw();
 
     // Called first for every mouse press on the viewport with the row under it; returns
@@ -143,6 +155,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -155,6 +168,14 @@ private:
     void PaintSelection(QPainter& painter, int row, const QRectF& rowRect) const;
     void UpdateRows(int first, int last);
     void LayoutMarginStrip();
+    // Where a navigation key moves the caret; none for other keys.
+    std::optional<RowPosition> MovedCaret(const QKeyEvent& event) const;
+    // The character under a viewport point (not the nearest gap between characters).
+    RowPosition CharacterAt(QPoint viewportPoint) const;
+    void SelectWordAt(QPoint viewportPoint);
+    // While dragging past an edge, scrolls toward the pointer and extends the selection.
+    void DragScroll();
+    void RestartBlink();
 
     const IRowSource* m_source = nullptr;
     std::vector<ILeftMargin*> m_margins;
@@ -181,6 +202,14 @@ private:
     RowPosition m_caret;
     bool m_selecting = false;
     PressHandler m_pressHandler;
+    // The pointer while a drag selects, in viewport coordinates.
+    QPoint m_dragPoint;
+    QTimer m_dragScroll;
+    // A press soon after a double-click near it selects the whole row.
+    QElapsedTimer m_sinceDoubleClick;
+    QPoint m_doubleClickPoint;
+    QTimer m_blink;
+    bool m_caretOn = true;
 };
 
 } // namespace velmor

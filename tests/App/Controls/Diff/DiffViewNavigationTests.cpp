@@ -233,5 +233,34 @@ TEST_F(DiffViewNavigationTest, SelectLinesSelectsTheRowsOfThoseLinesWithoutTheLa
     EXPECT_EQ(right.Editor().SelectedText(), QStringLiteral("line 99\nedited\nline 101"));
 }
 
+TEST_F(DiffViewNavigationTest, ARebuildKeepsTheSelectionOnItsLinesAndDropsItWhenALineIsHidden)
+{
+    view->SetCollapseUnchanged(true);
+    ShowEdits({150});
+    RowTextArea& right = Editor(1);
+    right.Select({view->FindRow(DiffSide::Right, 149), 2}, {view->FindRow(DiffSide::Right, 151), 3});
+    const QString selected = right.SelectedText();
+
+    // Opening the fold above adds rows before the selection.
+    ASSERT_TRUE(view->RevealLine(DiffSide::Right, 10));
+    EXPECT_EQ(right.Anchor(), (RowPosition{view->FindRow(DiffSide::Right, 149), 2}));
+    EXPECT_EQ(right.Caret(), (RowPosition{view->FindRow(DiffSide::Right, 151), 3}));
+    EXPECT_EQ(right.SelectedText(), selected);
+
+    // Folding hides line 250: the selection goes, the caret stays on the line still shown.
+    view->SetCollapseUnchanged(false);
+    test::SettleView();
+    right.Select({150, 4}, {250, 1});
+    view->SetCollapseUnchanged(true);
+    view->FlushRebuild();
+    EXPECT_FALSE(right.HasSelection());
+    EXPECT_EQ(right.Caret(), (RowPosition{view->FindRow(DiffSide::Right, 150), 4}));
+
+    // A new diff starts at the top.
+    ShowEdits({151});
+    EXPECT_EQ(right.Caret(), (RowPosition{0, 0}));
+    EXPECT_FALSE(right.HasSelection());
+}
+
 } // namespace
 } // namespace velmor

@@ -176,5 +176,89 @@ TEST_F(DiffViewProbeTest, AUiScriptLoadsFoldsClicksAndPlacesCards)
     EXPECT_EQ(written.readAll(), rows.Output);
 }
 
+// C# text of 43 lines, and a version that moves an 8-line block from line 5 to line 30
+// and edits line 20.
+std::pair<QStringList, QStringList> MovedCSharp()
+{
+    QStringList body{QStringLiteral("public class Sample"), QStringLiteral("{")};
+    for (int i = 0; i < 40; ++i)
+        body.append(QStringLiteral("    private int value%1 = %1 * %2;").arg(i).arg(i + 3));
+    body.append(QStringLiteral("}"));
+    QStringList moved;
+    for (int i = 0; i < 8; ++i)
+        moved.append(QStringLiteral("    public void Moved%1() { Call(%1, \"text %1\"); }").arg(i));
+    QStringList left = body;
+    QStringList right = body;
+    for (int i = 0; i < 8; ++i) {
+        left.insert(5 + i, moved[i]);
+        right.insert(30 + i, moved[i]);
+    }
+    right[20] = QStringLiteral("    private int changed = 1;");
+    return {left, right};
+}
+
+TEST_F(DiffViewProbeTest, AUiScriptNavigatesSelectsColoursAndDetaches)
+{
+    const auto [old, changed] = MovedCSharp();
+    const QString left = test::WriteTemporaryFile(folder, QStringLiteral("left.cs"), TextOf(old));
+    const QString right = test::WriteTemporaryFile(folder, QStringLiteral("right.cs"), TextOf(changed));
+    const QString clipboard = folder.filePath(QStringLiteral("clipboard.txt"));
+    const QByteArray script = QStringLiteral("syntax\n"
+                                             "go previous\n"
+                                             "send-key F7 Right\n"
+                                             "send-key F7\n"
+                                             "send-key Shift+F7\n"
+                                             "send-key Ctrl+F7 Left\n"
+                                             "reveal right 20\n"
+                                             "reveal left 99\n"
+                                             "scroll-to-row 30\n"
+                                             "move-target left 6\n"
+                                             "move-target right 31\n"
+                                             "move-target right 0\n"
+                                             "send-key Shift+Down Left\n"
+                                             "send-key Shift+End Left\n"
+                                             "selection Left\n"
+                                             "send-key Ctrl+C Left\n"
+                                             "clipboard %1\n"
+                                             "syntax hold\n"
+                                             "load %2 %3 other.cs\n"
+                                             "syntax\n"
+                                             "detach\n"
+                                             "syntax release\n"
+                                             "syntax\n"
+                                             "attach\n"
+                                             "syntax\n")
+                                  .arg(clipboard, right, left)
+                                  .toUtf8();
+    const test::ProbeResult result = test::RunProbe({"ui", "--diff", left, right, "--moves"}, script);
+    ASSERT_EQ(result.ExitCode, 0) << result.Error.toStdString();
+    const QStringList expected = {
+        QStringLiteral("syntax 51 51"),
+        QStringLiteral("GoToChange false"),
+        QStringLiteral("key F7 accepted"),
+        QStringLiteral("key F7 accepted"),
+        QStringLiteral("key Shift+F7 accepted"),
+        QStringLiteral("key Ctrl+F7 ignored"),
+        QStringLiteral("RevealLine true"),
+        QStringLiteral("RevealLine false"),
+        QStringLiteral("MoveTargetRequested 0 right 31"),
+        QStringLiteral("RequestMoveTarget true"),
+        QStringLiteral("MoveTargetRequested 0 left 6"),
+        QStringLiteral("RequestMoveTarget true"),
+        QStringLiteral("RequestMoveTarget false"),
+        QStringLiteral("key Shift+Down accepted"),
+        QStringLiteral("key Shift+End accepted"),
+        QStringLiteral("selection Left anchor=0,0 caret=1,1"),
+        QStringLiteral("key Ctrl+C accepted"),
+        QStringLiteral("syntax 0 0"),
+        QStringLiteral("syntax 0 0"),
+        QStringLiteral("syntax 51 51"),
+    };
+    EXPECT_EQ(QString::fromUtf8(result.Output).toStdString(), (expected.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString());
+    QFile copied(clipboard);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("public class Sample\n{"));
+}
+
 } // namespace
 } // namespace velmor
