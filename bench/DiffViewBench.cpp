@@ -1,16 +1,19 @@
 // The diff control on a 100,000-line file with 1% of its lines changed, changed-character
 // ranges and syntax colours on, offscreen: the first painted frame after a new diff, a
-// fold opened by a click, and page and three-row scrolls.
+// fold opened by a click, page and three-row scrolls with the tokenizer's colours, and
+// colouring itself (the pool's tokenizing and the UI thread's apply).
 #include "App/Controls/Diff/DiffPane.h"
 #include "App/Controls/Diff/DiffView.h"
 #include "App/Controls/Text/RowTextArea.h"
 #include "App/Platform/PlatformTheme.h"
+#include "App/Services/SyntaxTokenizer.h"
 #include "App/Themes/DiffTokens.h"
 #include "App/Themes/ResourceRegistry.h"
 #include "Diffing/TextDiffer.h"
 #include "gui/GuiBenchmarkMain.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -113,6 +116,18 @@ struct Fixture
     // Lays out and paints what is pending: the next frame.
     static void PaintNow() { QCoreApplication::processEvents(); }
 
+    // Waits until the control's colouring run has put the tokenizer's colours on screen.
+    void WaitForColours() const
+    {
+        const QDeadlineTimer deadline(120'000);
+        while (View->IsColouring()) {
+            if (deadline.hasExpired())
+                qFatal("Colouring did not end within two minutes.");
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        PaintNow();
+    }
+
     // Made on first use; dropped before the application object goes.
     static std::unique_ptr<Fixture>& Instance()
     {
@@ -176,6 +191,7 @@ void Scrolls(benchmark::State& state)
     Fixture& fixture = Fixture::Get();
     fixture.View->SetCollapseUnchanged(false);
     fixture.Show(fixture.NewDiff());
+    fixture.WaitForColours();
     RowTextArea& editor = fixture.View->Panes().front()->Editor();
     const int step = state.range(0) == 0 ? editor.verticalScrollBar()->pageStep() : static_cast<int>(state.range(0)) * editor.LineHeight();
     double total = 0;
@@ -192,6 +208,43 @@ void Scrolls(benchmark::State& state)
     state.counters["frame_ms"] = total * 1000.0 / (200.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(Scrolls)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// Tokenizing both sides of the diff as a colouring run does on the pool (a tokenizer of its
+// own, grammar loaded before), and the UI thread's part: handing the highlightings to the
+// control (apply), then the frame that lays out and paints the rows in view, the only ones
+// laid out again.
+void Colouring(benchmark::State& state)
+{
+    Fixture& fixture = Fixture::Get();
+    fixture.View->SetCollapseUnchanged(false);
+    fixture.Show(fixture.NewDiff());
+    fixture.WaitForColours();
+    const FileDiffPtr diff = fixture.View->Diff();
+    SyntaxTokenizer tokenizer(false);
+    tokenizer.Tokenize(*diff->Left(), QStringLiteral("Warm.cs"), {});
+    double pool = 0;
+    double apply = 0;
+    double frame = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        SyntaxHighlighting left = tokenizer.Tokenize(*diff->Left(), QStringLiteral("Compute.cs"), {});
+        SyntaxHighlighting right = tokenizer.Tokenize(*diff->Right(), QStringLiteral("Compute.cs"), {});
+        const auto tokenized = std::chrono::steady_clock::now();
+        fixture.View->SetSyntax(std::move(left), std::move(right));
+        const auto applied = std::chrono::steady_clock::now();
+        Fixture::PaintNow();
+        const auto painted = std::chrono::steady_clock::now();
+        pool += std::chrono::duration<double>(tokenized - start).count();
+        apply += std::chrono::duration<double>(applied - tokenized).count();
+        frame += std::chrono::duration<double>(painted - applied).count();
+        state.SetIterationTime(std::chrono::duration<double>(painted - start).count());
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["pool_ms"] = pool * 1000.0 / iterations;
+    state.counters["apply_ms"] = apply * 1000.0 / iterations;
+    state.counters["frame_ms"] = frame * 1000.0 / iterations;
+}
+BENCHMARK(Colouring)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace
 

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -75,6 +76,15 @@ struct KeptSelection
 bool IsEmpty(const SyntaxHighlighting& highlighting)
 {
     return !highlighting.Lines || highlighting.Lines->empty();
+}
+
+// Frees highlightings on the pool: each is a list per line, a few hundred thousand
+// allocations for a large file, too many to free between two frames.
+void ReleaseOnPool(std::array<SyntaxHighlighting, 2> old)
+{
+    if (IsEmpty(old[0]) && IsEmpty(old[1]))
+        return;
+    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old = {}; });
 }
 
 } // namespace
@@ -764,7 +774,7 @@ int DiffView::FindCollapsedRow(DiffSide side, int line) const
 
 void DiffView::SetSyntax(SyntaxHighlighting left, SyntaxHighlighting right)
 {
-    m_syntax = {std::move(left), std::move(right)};
+    ReleaseOnPool(std::exchange(m_syntax, {std::move(left), std::move(right)}));
     RedrawPanes();
 }
 
@@ -781,7 +791,7 @@ void DiffView::StartTokenizing()
     m_colouringCutByDetach = false;
     m_colouringDark = m_resources.Variant() == ThemeVariant::Dark;
     const bool hadColours = !IsEmpty(m_syntax[0]) || !IsEmpty(m_syntax[1]);
-    m_syntax = {SyntaxHighlighting::Empty(), SyntaxHighlighting::Empty()};
+    ReleaseOnPool(std::exchange(m_syntax, {SyntaxHighlighting::Empty(), SyntaxHighlighting::Empty()}));
     if (hadColours)
         RedrawPanes();
     if (!m_diff || !m_filePath)

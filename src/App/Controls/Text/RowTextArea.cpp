@@ -5,7 +5,9 @@
 #include "App/Controls/Text/ILineTransformer.h"
 #include "App/Controls/Text/IRowSource.h"
 #include "App/Controls/Text/RowMarginStrip.h"
+#include "App/Controls/Text/RowTextAreaAccessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -29,6 +31,7 @@ RowTextArea::RowTextArea(QWidget* parent)
     , m_textColor(Qt::black)
     , m_selectionColor(0x33, 0x99, 0xFF, 0x60)
 {
+    RowTextAreaAccessible::Install();
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -245,6 +248,12 @@ void RowTextArea::Select(RowPosition anchor, RowPosition caret)
     m_anchor = anchor;
     m_caret = caret;
     UpdateRows(std::min(before, std::min(anchor.Row, caret.Row)), std::max(beforeEnd, std::max(anchor.Row, caret.Row)));
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(this); accessible && accessible->textInterface()) {
+            QAccessibleTextCursorEvent moved(this, accessible->textInterface()->cursorPosition());
+            QAccessible::updateAccessibility(&moved);
+        }
+    }
 }
 
 QString RowTextArea::SelectedText() const
@@ -409,16 +418,21 @@ void RowTextArea::scrollContentsBy(int dx, int dy)
     emit ScrollOffsetChanged();
 }
 
+bool RowTextArea::PressTaken(QMouseEvent* event)
+{
+    const int row = RowAt(event->position().toPoint().y() + verticalScrollBar()->value());
+    if (!m_pressHandler || RowCount() == 0 || !m_pressHandler(event, row))
+        return false;
+    event->accept();
+    return true;
+}
+
 void RowTextArea::mousePressEvent(QMouseEvent* event)
 {
+    if (PressTaken(event) || event->button() != Qt::LeftButton || RowCount() == 0)
+        return;
     const QPoint point = event->position().toPoint();
     const int row = RowAt(point.y() + verticalScrollBar()->value());
-    if (m_pressHandler && RowCount() > 0 && m_pressHandler(event, row)) {
-        event->accept();
-        return;
-    }
-    if (event->button() != Qt::LeftButton || RowCount() == 0)
-        return;
     RestartBlink();
     if (m_sinceDoubleClick.isValid() && m_sinceDoubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
         (point - m_doubleClickPoint).manhattanLength() < QGuiApplication::styleHints()->startDragDistance()) {
@@ -435,14 +449,9 @@ void RowTextArea::mousePressEvent(QMouseEvent* event)
 
 void RowTextArea::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (PressTaken(event) || event->button() != Qt::LeftButton || RowCount() == 0)
+        return;
     const QPoint point = event->position().toPoint();
-    const int row = RowAt(point.y() + verticalScrollBar()->value());
-    if (m_pressHandler && RowCount() > 0 && m_pressHandler(event, row)) {
-        event->accept();
-        return;
-    }
-    if (event->button() != Qt::LeftButton || RowCount() == 0)
-        return;
     SelectWordAt(point);
     m_selecting = false;
     m_sinceDoubleClick.start();

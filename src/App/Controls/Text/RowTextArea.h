@@ -168,6 +168,9 @@ private:
     void PaintSelection(QPainter& painter, int row, const QRectF& rowRect) const;
     void UpdateRows(int first, int last);
     void LayoutMarginStrip();
+    // Offers a press (or a double-click's second press) to the press handler first; true
+    // when it took it.
+    bool PressTaken(QMouseEvent* event);
     // Where a navigation key moves the caret; none for other keys.
     std::optional<RowPosition> MovedCaret(const QKeyEvent& event) const;
     // The character under a viewport point (not the nearest gap between characters).

@@ -3,6 +3,7 @@
 #include "App/Controls/Diff/DiffPane.h"
 #include "App/Controls/Text/RowTextArea.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -260,6 +261,36 @@ TEST_F(DiffViewNavigationTest, ARebuildKeepsTheSelectionOnItsLinesAndDropsItWhen
     ShowEdits({151});
     EXPECT_EQ(right.Caret(), (RowPosition{0, 0}));
     EXPECT_FALSE(right.HasSelection());
+}
+
+TEST_F(DiffViewNavigationTest, EachPaneReadsAsItsTextWithTheSelectionAndCaretAsOffsets)
+{
+    view->SetCollapseUnchanged(true);
+    ShowEdits({100});
+    for (size_t i = 0; i < view->Panes().size(); ++i) {
+        RowTextArea& editor = Editor(static_cast<int>(i));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&editor);
+        ASSERT_NE(accessible, nullptr);
+        QAccessibleTextInterface* text = accessible->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(accessible->state().readOnly);
+        const QString whole = view->Model()->BuildText(view->Panes()[i]->Side() == DiffSide::Right);
+        EXPECT_EQ(text->characterCount(), whole.size()) << i;
+        EXPECT_EQ(text->text(0, text->characterCount()), whole) << i;
+        EXPECT_EQ(text->text(5, 40), whole.mid(5, 35)) << i;
+
+        const int row = view->FindRow(DiffSide::Right, 99);
+        editor.Select({row, 2}, {row + 1, 3});
+        const int rowStart = static_cast<int>(whole.split(QLatin1Char('\n')).mid(0, row).join(QLatin1Char('\n')).size()) + 1;
+        int start = -1;
+        int end = -1;
+        ASSERT_EQ(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        EXPECT_EQ(start, rowStart + 2);
+        EXPECT_EQ(end, rowStart + editor.TextLength(row) + 1 + 3);
+        EXPECT_EQ(text->cursorPosition(), end);
+        EXPECT_EQ(text->text(start, end), editor.SelectedText());
+    }
 }
 
 } // namespace
