@@ -119,8 +119,9 @@ TEST_F(DiffViewColouringTest, AResultThatReturnsAfterANewerOneIsDropped)
 {
     held.Hold();
     Show(QStringLiteral("A.cs"), CSharp(10), CSharp(11));
+    // The path change alone may also start a run (with A's diff) that reaches the gate.
     Show(QStringLiteral("B.cs"), CSharp(20), CSharp(21));
-    ASSERT_EQ(held.HeldCount(), 2);
+    ASSERT_GE(held.HeldCount(), 2);
     EXPECT_EQ(Lines(view->RightSyntax()), 0);
 
     // The newer run applies first; the older one then finds itself stale.
