@@ -40,6 +40,11 @@ public:
     static std::map<QString, ProbeCommand>& Commands();
 };
 
+// Runs the subcommand argv[1] with the rest of argv once the application object exists:
+// prints the usage without one, a sentence for an unknown name or a failure, and returns
+// the exit code.
+int RunProbeCommand(int argc, char** argv);
+
 struct ProbeRegistration
 {
     ProbeRegistration(const char* name, const char* usage, ProbeHandler handler, ProbeApplication application = ProbeApplication::Core)
