@@ -32,13 +32,15 @@ QByteArray Delegating()
 }
 
 // A fake git whose first "cat-file" process reads one request, answers it with
-// `firstAnswer`, and then waits for its input to end; later ones are the real git.
-QByteArray FirstBatchAnswers(const QString& folder, const QByteArray& firstAnswer)
+// `firstAnswer`, and then waits for its input to end (or, when `thenExit`, exits at once);
+// later ones are the real git.
+QByteArray FirstBatchAnswers(const QString& folder, const QByteArray& firstAnswer, bool thenExit = false)
 {
     const QByteArray marker = folder.toUtf8() + "/first-batch-done";
+    const QByteArray afterwards = thenExit ? "" : "cat > /dev/null; ";
     return "case \"$*\" in *cat-file*)\n"
            "  if [ ! -f '" + marker + "' ]; then\n"
-           "    read request; printf '" + firstAnswer + "'; touch '" + marker + "'; cat > /dev/null; exit 0\n"
+           "    read request; printf '" + firstAnswer + "'; touch '" + marker + "'; " + afterwards + "exit 0\n"
            "  fi;;\n"
            "esac\n" + Delegating();
 }
@@ -67,6 +69,22 @@ TEST(CatFileBatchTests, ServesManyRequestsThroughOneProcess)
     Await(reader.DisposeAsync());
     EXPECT_EQ(git.CountRuns(QStringLiteral("cat-file")), 1);
 }
+
+// Three small blobs whose contents are their names.
+struct ThreeBlobs
+{
+    explicit ThreeBlobs(TestRepository& repository)
+        : First(HashObject(repository, "first\n"))
+        , Second(HashObject(repository, "second\n"))
+        , Third(HashObject(repository, "third\n"))
+    {
+    }
+    QStringList Ids() const { return {First, Second, Third}; }
+
+    QString First;
+    QString Second;
+    QString Third;
+};
 
 // Starts every read at once, so that the requests are written before their answers are read.
 std::vector<QCoro::Task<std::optional<QByteArray>>> StartReads(CatFileBatch& reader, const QStringList& ids,
@@ -109,18 +127,12 @@ TEST(CatFileBatchTests, RequestsInFlightTogetherEachGetTheirOwnAnswer)
 TEST(CatFileBatchTests, RequestsWaitingOnAProcessThatDiesAreSentToTheNextOne)
 {
     TestRepository repository;
-    const QString first = HashObject(repository, "first\n");
-    const QString second = HashObject(repository, "second\n");
-    const QString third = HashObject(repository, "third\n");
+    const ThreeBlobs blobs(repository);
     // The first process answers the first request and exits with the other two unanswered.
-    const QByteArray body = "case \"$*\" in *cat-file*)\n"
-                            "  if [ ! -f '" + repository.Root().toUtf8() + "/died' ]; then\n"
-                            "    read request; printf '" + first.toUtf8() + " blob 6\\nfirst\\n\\n'; touch '" + repository.Root().toUtf8() + "/died'; exit 0\n"
-                            "  fi;;\n"
-                            "esac\n" + Delegating();
-    FakeGit git(repository.Root() + QStringLiteral("/bin"), "git version 2.45.0\n", body);
+    FakeGit git(repository.Root() + QStringLiteral("/bin"), "git version 2.45.0\n",
+                FirstBatchAnswers(repository.Root(), blobs.First.toUtf8() + " blob 6\\nfirst\\n\\n", true));
     CatFileBatch reader(repository.Path());
-    std::vector<QCoro::Task<std::optional<QByteArray>>> reads = StartReads(reader, {first, second, third});
+    std::vector<QCoro::Task<std::optional<QByteArray>>> reads = StartReads(reader, blobs.Ids());
     EXPECT_EQ(Await(std::move(reads[0])), std::optional<QByteArray>("first\n"));
     EXPECT_EQ(Await(std::move(reads[1])), std::optional<QByteArray>("second\n"));
     EXPECT_EQ(Await(std::move(reads[2])), std::optional<QByteArray>("third\n"));
@@ -130,23 +142,21 @@ TEST(CatFileBatchTests, RequestsWaitingOnAProcessThatDiesAreSentToTheNextOne)
 TEST(CatFileBatchTests, CancellingARequestMidBatchLeavesTheRequestsBehindItTheirAnswers)
 {
     TestRepository repository;
-    const QString first = HashObject(repository, "first\n");
-    const QString second = HashObject(repository, "second\n");
-    const QString third = HashObject(repository, "third\n");
+    const ThreeBlobs blobs(repository);
     // The first process answers the first request, then leaves the other two waiting.
     FakeGit git(repository.Root() + QStringLiteral("/bin"), "git version 2.45.0\n",
-                FirstBatchAnswers(repository.Root(), first.toUtf8() + " blob 6\\nfirst\\n\\n"));
+                FirstBatchAnswers(repository.Root(), blobs.First.toUtf8() + " blob 6\\nfirst\\n\\n"));
     CatFileBatch reader(repository.Path());
     std::stop_source cancel;
     std::vector<QCoro::Task<std::optional<QByteArray>>> reads =
-        StartReads(reader, {first, second, third}, {std::stop_token(), cancel.get_token(), std::stop_token()});
+        StartReads(reader, blobs.Ids(), {std::stop_token(), cancel.get_token(), std::stop_token()});
     EXPECT_EQ(Await(std::move(reads[0])), std::optional<QByteArray>("first\n"));
     // The fake leaves its mark after answering; a process started before it would answer again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(repository.Root() + QStringLiteral("/first-batch-done")); }, 10'000));
     cancel.request_stop();
     EXPECT_THROW(Await(std::move(reads[1])), OperationCanceledException);
     EXPECT_EQ(Await(std::move(reads[2])), std::optional<QByteArray>("third\n"));
-    EXPECT_EQ(Await(reader.ReadAsync(second, {})), std::optional<QByteArray>("second\n"));
+    EXPECT_EQ(Await(reader.ReadAsync(blobs.Second, {})), std::optional<QByteArray>("second\n"));
     EXPECT_EQ(git.CountRuns(QStringLiteral("cat-file")), 2);
 }
 
