@@ -1,6 +1,7 @@
 // The probe's diff-control commands, run as the real executable.
 #include "DiffViewTestSupport.h"
 
+#include "App/Services/SyntaxTokenizer.h"
 #include "App/Themes/ResourceKeys.h"
 #include "common/Fixtures.h"
 #include "common/ProbeRun.h"
@@ -258,6 +259,38 @@ TEST_F(DiffViewProbeTest, AUiScriptNavigatesSelectsColoursAndDetaches)
     QFile copied(clipboard);
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), QByteArray("public class Sample\n{"));
+}
+
+TEST_F(DiffViewProbeTest, RenderDiffWaitsForTheSyntaxColours)
+{
+    const auto [old, changed] = MovedCSharp();
+    const QString left = test::WriteTemporaryFile(folder, QStringLiteral("left.cs"), TextOf(old));
+    const QString right = test::WriteTemporaryFile(folder, QStringLiteral("right.cs"), TextOf(changed));
+    const QString image = Image("colours.png");
+    const test::ProbeResult result = test::RunProbe({"render", "diff", left, right, "--size", "900x400", "--out", image});
+    ASSERT_EQ(result.ExitCode, 0) << result.Error.toStdString();
+    static const QRegularExpression pane(QStringLiteral(R"(^pane Right x=\d+ y=(\d+) w=\d+ h=\d+ text-x=([\d.]+) line-height=(\d+) )"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = pane.match(QString::fromUtf8(result.Output));
+    ASSERT_TRUE(match.hasMatch()) << result.Output.toStdString();
+    const int top = match.captured(1).toInt();
+    const int textX = static_cast<int>(match.captured(2).toDouble());
+    const int lineHeight = match.captured(3).toInt();
+
+    // "public" on the first row of the right pane, in the light theme's colour of its token.
+    SyntaxTokenizer tokenizer(false);
+    const SyntaxHighlighting colours = tokenizer.Tokenize(*test::LinesDocument(changed), QStringLiteral("right.cs"), {});
+    ASSERT_FALSE(colours[0].empty());
+    const QColor keyword = QColor::fromRgba(colours[0].front().Foreground);
+    const QImage grabbed(image);
+    int closest = 3 * 255;
+    for (int y = top; y < top + lineHeight; ++y) {
+        for (int x = textX; x < textX + 40; ++x) {
+            const QColor pixel = grabbed.pixelColor(x, y);
+            closest = std::min(closest, std::abs(pixel.red() - keyword.red()) + std::abs(pixel.green() - keyword.green()) + std::abs(pixel.blue() - keyword.blue()));
+        }
+    }
+    EXPECT_LT(closest, 40);
 }
 
 } // namespace
