@@ -159,6 +159,8 @@ void DiffGutterMargin::PaintMargin(QPainter& painter, const RowTextArea& area, i
     painter.setFont(m_font);
     painter.setRenderHint(QPainter::Antialiasing);
     const int scrollY = area.ScrollOffset().y();
+    // The filler hatch scrolls with the rows, as in the text beside it.
+    painter.setBrushOrigin(QPointF(0, -scrollY));
     const double height = area.LineHeight();
     const int last = std::min(lastRow, rows->RowCount() - 1);
     for (int row = std::max(firstRow, 0); row <= last; ++row)
