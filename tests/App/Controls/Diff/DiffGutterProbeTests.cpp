@@ -145,6 +145,8 @@ TEST(DiffGutterProbeTest, AUiScriptReadsTheGutterPicksLinesStartsCommentsAndJump
     // Row 20 adds right line 16; rows 1–3 show lines 0–2.
     EXPECT_EQ(lines.count(QStringLiteral("picked Right:16")), 2) << output.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("pending Right 0 2"))) << output.toStdString();
+    // The press on the sign of moved left line 3 asked for its other end, and picked nothing.
+    EXPECT_TRUE(lines.contains(QStringLiteral("MoveTargetRequested 0 right 11"))) << output.toStdString();
 
     const QJsonObject ruler = JsonLine(output, QStringLiteral("ruler"));
     EXPECT_FALSE(ruler[QStringLiteral("ticks")].toArray().isEmpty());
