@@ -71,6 +71,10 @@ protected:
         window.resize(size);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The pointer starts in the window's bottom-right corner, over none of the controls,
+        // wherever an earlier test left it.
+        QTest::mouseMove(&window, QPoint(window.width() - 1, window.height() - 1));
+        QApplication::processEvents();
         return widget;
     }
 
@@ -125,6 +129,25 @@ TEST_F(StyledControlsTest, EachSeverityHasItsBackgroundAndIconColourAndOneLookAt
     }
     EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("PART_Title"))->text(), u"Title");
     EXPECT_GE(bar->height(), 44);
+}
+
+TEST_F(StyledControlsTest, ALongMessageWrapsAndGrowsTheBarWhileTheTitleKeepsOneLine)
+{
+    auto* bar = Show(new InfoBar, {300, 300});
+    bar->SetTitle(QStringLiteral("A title of several words"));
+    QApplication::processEvents();
+    const int oneLine = bar->height();
+    auto* title = bar->findChild<QLabel*>(QStringLiteral("PART_Title"));
+    auto* message = bar->findChild<QLabel*>(QStringLiteral("PART_Message"));
+    EXPECT_EQ(oneLine, 44);
+
+    bar->SetMessage(QStringLiteral("This message is long enough that it has to wrap onto several lines in so narrow a bar."));
+    QApplication::processEvents();
+    const int lineHeight = message->fontMetrics().height();
+    EXPECT_GE(message->height(), 3 * lineHeight);
+    EXPECT_GE(bar->height(), message->height() + 2 * 7);
+    EXPECT_LT(title->height(), 2 * title->fontMetrics().height());
+    EXPECT_LT(title->x(), message->x());
 }
 
 TEST_F(StyledControlsTest, ASettingsCardWithoutIconOrDescriptionShowsTheHeaderAlone)
