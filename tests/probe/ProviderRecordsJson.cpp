@@ -133,7 +133,10 @@ Json ToJson(const PullRequestReviewer& reviewer)
 
 Json ToJson(const PolicyEvaluation& evaluation)
 {
-    return Json{{"Name", JsonText(evaluation.Name)}, {"Status", JsonEnum(evaluation.Status)}, {"IsBlocking", evaluation.IsBlocking}};
+    return Json{{"Name", JsonText(evaluation.Name)},
+                {"Status", JsonEnum(evaluation.Status)},
+                {"IsBlocking", evaluation.IsBlocking},
+                {"NeedsAttention", evaluation.NeedsAttention()}};
 }
 
 Json ToJson(const PullRequestSummary& summary)

@@ -209,7 +209,7 @@ TEST(AzureDevOpsProbeTest, ListsPoliciesTheInboxAndAccountsOfTheRegisteredProvid
     EXPECT_EQ(ops[0]["result"]["registered"], (Json{{"providers", {"azure-devops"}}, {"directories", {"azure-devops"}}}));
     EXPECT_EQ(ops[0]["result"]["client"], "azure-devops timeout=infinite attempt=60000ms total=150000ms retries=3 baseDelay=2000ms jitter=on "
                                           "unsafeRetries=off failureRatio=0.1 minThroughput=100 sampling=120000ms break=5000ms permits=1000 queue=0");
-    EXPECT_EQ(ops[1]["result"], (Json::array({{{"Name", "Build"}, {"Status", "Queued"}, {"IsBlocking", true}}})));
+    EXPECT_EQ(ops[1]["result"], (Json::array({{{"Name", "Build"}, {"Status", "Queued"}, {"IsBlocking", true}, {"NeedsAttention", true}}})));
     EXPECT_EQ(ops[2]["result"], (Json{{"Id", "me"}, {"DisplayName", "Me"}}));
     ASSERT_EQ(ops[3]["result"].size(), 1u);
     EXPECT_EQ(ops[3]["result"][0]["PullRequest"]["Title"], "Fix");

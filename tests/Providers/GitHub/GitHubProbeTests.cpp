@@ -219,7 +219,8 @@ TEST(GitHubProbeTest, SubmitsVotesAndReadsReviewersChecksAndTheInbox)
     EXPECT_EQ(ops[1], (Json{{"result", nullptr}}));
     EXPECT_EQ(ops[2], (Json{{"result", Json::array({{{"Identity", {{"Id", "team:core"}, {"DisplayName", "Core"}}}, {"Vote", "None"},
                                                      {"IsRequired", false}}})}}));
-    EXPECT_EQ(ops[3], (Json{{"result", Json::array({{{"Name", "Required reviews"}, {"Status", "Approved"}, {"IsBlocking", true}}})}}));
+    EXPECT_EQ(ops[3], (Json{{"result", Json::array({{{"Name", "Required reviews"}, {"Status", "Approved"}, {"IsBlocking", true},
+                                                     {"NeedsAttention", false}}})}}));
     EXPECT_EQ(ops[4], (Json{{"result", nullptr}}));
     ASSERT_EQ(ops[5]["result"].size(), 1u);
     EXPECT_EQ(ops[5]["result"][0]["PullRequest"]["WebUrl"], "https://github.com/o/r/pull/5");
