@@ -28,4 +28,16 @@ std::optional<QString> UnreachableReason(std::exception_ptr failure, const std::
     return std::nullopt;
 }
 
+QString SendFailureReason(std::exception_ptr failure, const std::stop_token& stop)
+{
+    OperationCanceledException::ThrowIfCancellationRequested(stop);
+    if (std::optional<QString> reason = UnreachableReason(failure, stop))
+        return *std::move(reason);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const VelmorException& refusal) {
+        return refusal.Message();
+    }
+}
+
 } // namespace velmor

@@ -16,4 +16,10 @@ namespace velmor {
 // limiter gives its own sentence.
 std::optional<QString> UnreachableReason(std::exception_ptr failure, const std::stop_token& stop);
 
+// The end of the "Could not reach …" sentence for a request that failed to send: the
+// unreachable reason, else the sentence of a request the HTTP layer refused to send (an
+// address it cannot take). Whatever ended the request, the caller's own cancellation is
+// thrown as OperationCanceledException; a failure that is neither is thrown as it is.
+QString SendFailureReason(std::exception_ptr failure, const std::stop_token& stop);
+
 } // namespace velmor

@@ -1,5 +1,6 @@
 // Why a request that brought no answer could not reach its service: the end of the
 // providers' "Could not reach …" sentences.
+#include "Foundation/ArgumentException.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Http/HttpRequestException.h"
 #include "Http/UnreachableReason.h"
@@ -40,6 +41,20 @@ TEST(UnreachableReasonTest, NamesTheReasonOfEachFailure)
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(UnreachableReason(c.Failure, c.Cancelled ? cancelled.get_token() : std::stop_token()), c.Reason);
     }
+}
+
+TEST(UnreachableReasonTest, SendFailureReasonAlsoNamesARefusalAndLetsTheCallersCancellationThrough)
+{
+    const std::exception_ptr transport = std::make_exception_ptr(HttpRequestException(HttpFailureKind::Transport,
+                                                                                      QStringLiteral("Connection refused.")));
+    EXPECT_EQ(SendFailureReason(transport, std::stop_token()), QStringLiteral("Connection refused."));
+    EXPECT_EQ(SendFailureReason(std::make_exception_ptr(ArgumentException(QStringLiteral("The address is not valid."), QStringLiteral("url"))), std::stop_token()),
+              QStringLiteral("The address is not valid."));
+
+    std::stop_source cancelled;
+    cancelled.request_stop();
+    EXPECT_THROW(SendFailureReason(transport, cancelled.get_token()), OperationCanceledException);
+    EXPECT_THROW(SendFailureReason(std::make_exception_ptr(std::runtime_error("x")), std::stop_token()), std::runtime_error);
 }
 
 } // namespace

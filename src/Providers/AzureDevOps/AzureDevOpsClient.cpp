@@ -4,7 +4,6 @@
 #include "Auth/CredentialChain.h"
 #include "Auth/ProviderCredentials.h"
 #include "Foundation/IOException.h"
-#include "Foundation/OperationCanceledException.h"
 #include "Http/UnreachableReason.h"
 #include "Providers/AzureDevOps/Dto/AzureDevOpsJsonContext.h"
 
@@ -76,18 +75,9 @@ QCoro::Task<std::optional<Json>> AzureDevOpsClient::SendCoreAsync(QString method
         } catch (...) {
             sendFailure = std::current_exception();
         }
-        if (sendFailure) {
-            // Whatever ended the request, the user's cancellation is what they hear of.
-            OperationCanceledException::ThrowIfCancellationRequested(stop);
-            if (const std::optional<QString> reason = UnreachableReason(sendFailure, stop))
-                throw Failure(Kind::Failed, QStringLiteral("Could not reach Azure DevOps: ") + *reason, sendFailure);
-            try {
-                std::rethrow_exception(sendFailure);
-            } catch (const VelmorException& failure) {
-                // A request the HTTP layer refused to send (an address it cannot take).
-                throw Failure(Kind::Failed, QStringLiteral("Could not reach Azure DevOps: ") + failure.Message(), sendFailure);
-            }
-        }
+        if (sendFailure)
+            throw Failure(Kind::Failed, QStringLiteral("Could not reach Azure DevOps: ") + SendFailureReason(sendFailure, stop),
+                          sendFailure);
 
         const int status = response->StatusCode();
         // 203 is how Azure DevOps answers a token it does not take when it may not redirect

@@ -4,7 +4,6 @@
 #include "Auth/CredentialChain.h"
 #include "Auth/ProviderCredentials.h"
 #include "Foundation/IOException.h"
-#include "Foundation/OperationCanceledException.h"
 #include "Foundation/TimeProvider.h"
 #include "Http/UnreachableReason.h"
 #include "Providers/GitHub/Dto/GitHubJsonContext.h"
@@ -105,20 +104,8 @@ QCoro::Task<GitHubClient::RawAnswer> GitHubClient::SendCoreAsync(QString method,
         } catch (...) {
             sendFailure = std::current_exception();
         }
-        if (sendFailure) {
-            // Whatever ended the request, the user's cancellation is what they hear of.
-            OperationCanceledException::ThrowIfCancellationRequested(stop);
-            if (const std::optional<QString> reason = UnreachableReason(sendFailure, stop))
-                throw Failure(Kind::Failed, QStringLiteral("Could not reach GitHub: ") + *reason, sendFailure);
-            try {
-                std::rethrow_exception(sendFailure);
-            } catch (const OperationCanceledException&) {
-                throw;
-            } catch (const VelmorException& failure) {
-                // A request the HTTP layer refused to send (an address it cannot take).
-                throw Failure(Kind::Failed, QStringLiteral("Could not reach GitHub: ") + failure.Message(), sendFailure);
-            }
-        }
+        if (sendFailure)
+            throw Failure(Kind::Failed, QStringLiteral("Could not reach GitHub: ") + SendFailureReason(sendFailure, stop), sendFailure);
 
         if (response->StatusCode() == 401) {
             response->Discard();
