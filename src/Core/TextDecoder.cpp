@@ -24,26 +24,41 @@ QString SharedSlice(const QString& text, qsizetype start, qsizetype length)
 
 TextDocumentPtr TextDecoder::Decode(QByteArrayView bytes)
 {
+    return Decode(bytes, {});
+}
+
+TextDocumentPtr TextDecoder::Decode(QByteArrayView bytes, const std::function<void()>& bytesRead)
+{
     const qsizetype length = bytes.size();
-    if (length == 0)
+    const auto done = [&bytesRead] {
+        if (bytesRead)
+            bytesRead();
+    };
+    if (length == 0) {
+        done();
         return TextDocument::Empty();
+    }
 
     if (const auto [encoding, markLength] = DetectByteOrderMark(bytes); encoding) {
         const QByteArrayView content = bytes.sliced(markLength);
-        return TextDocument::Text(SplitLines(encoding->Decode(content)), encoding, true, false, length, encoding->IsWellFormed(content));
+        QString text = encoding->Decode(content);
+        const bool wellFormed = encoding->IsWellFormed(content);
+        done();
+        return TextDocument::Text(SplitLines(std::move(text)), encoding, true, false, length, wellFormed);
     }
 
     // UTF-16 and UTF-32 files carry a mark and never reach this test.
     const qsizetype window = std::min(length, BinaryWindow);
-    if (std::memchr(bytes.data(), 0, static_cast<size_t>(window)) != nullptr)
+    if (std::memchr(bytes.data(), 0, static_cast<size_t>(window)) != nullptr) {
+        done();
         return TextDocument::Binary(length);
-
-    if (IsValidUtf8(bytes)) {
-        const TextEncoding utf8(TextEncodingKind::Utf8);
-        return TextDocument::Text(SplitLines(utf8.Decode(bytes)), utf8, false, false, length);
     }
-    const TextEncoding latin1(TextEncodingKind::Latin1);
-    return TextDocument::Text(SplitLines(latin1.Decode(bytes)), latin1, false, true, length);
+
+    const bool utf8 = IsValidUtf8(bytes);
+    const TextEncoding encoding(utf8 ? TextEncodingKind::Utf8 : TextEncodingKind::Latin1);
+    QString text = encoding.Decode(bytes);
+    done();
+    return TextDocument::Text(SplitLines(std::move(text)), encoding, false, !utf8, length);
 }
 
 std::pair<std::optional<TextEncoding>, int> TextDecoder::DetectByteOrderMark(QByteArrayView bytes)

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -18,6 +19,9 @@ public:
     static constexpr qsizetype BinaryWindow = 8000;
 
     static TextDocumentPtr Decode(QByteArrayView bytes);
+    // The same, calling `bytesRead` (when given) as soon as the bytes are no longer read,
+    // before the lines are split, so that a caller can release them early.
+    static TextDocumentPtr Decode(QByteArrayView bytes, const std::function<void()>& bytesRead);
 
     // The encoding announced by a byte-order mark and the mark's length in bytes, or
     // (absent, 0).

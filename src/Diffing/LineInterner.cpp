@@ -4,79 +4,112 @@
 
 #include <QHashFunctions>
 
-#include <bit>
 #include <cstdint>
 
 namespace velmor {
 namespace {
 
-// 16 bytes: the interner holds one per distinct line, so its size shows in the peak
-// memory of a large diff.
+// 8 bytes: the interner holds one per distinct line, so its size shows in the peak memory
+// of a large diff. A key names the first line that had it, by its position across both
+// sides (left lines first); the table finds the text and ending through it.
 struct Key
 {
-    const QString* Text;
+    std::uint32_t Line;
     std::uint32_t Hash;
-    LineEnding Ending;
 };
 
-// An open-addressing table from line key to id. Keys point at the callers' line texts (or
-// into `m_stripped`), which outlive the table.
+// An open-addressing table from line key to id, over the lines of both sides (and, when
+// white space is ignored, their stripped texts), which outlive the table. It grows with
+// the distinct keys rather than being sized for every line: large files repeat many lines
+// (braces, blank lines), and the table shows in the peak memory of their diff.
 class KeyTable
 {
 public:
-    KeyTable(size_t lineCount, WhitespaceMode mode)
-        : m_mode(mode)
-        , m_slots(std::bit_ceil(std::max<size_t>(16, lineCount * 2)), -1)
+    KeyTable(std::span<const TextLine> left, std::span<const TextLine> right, WhitespaceMode mode)
+        : m_left(left)
+        , m_right(right)
+        , m_mode(mode)
+        , m_slots(MinimumSlots, -1)
         , m_mask(m_slots.size() - 1)
     {
-        m_keys.reserve(lineCount);
         if (mode == WhitespaceMode::IgnoreAll)
-            m_stripped.reserve(lineCount);
+            m_stripped.reserve(left.size() + right.size());
     }
 
-    std::vector<int> InternAll(std::span<const TextLine> lines)
+    std::vector<int> InternAll(std::span<const TextLine> lines, size_t firstLine)
     {
         std::vector<int> ids;
         ids.reserve(lines.size());
-        for (const TextLine& line : lines)
-            ids.push_back(Id(line));
+        for (size_t i = 0; i < lines.size(); ++i)
+            ids.push_back(Id(static_cast<std::uint32_t>(firstLine + i)));
         return ids;
     }
 
 private:
-    int Id(const TextLine& line)
+    const TextLine& LineAt(std::uint32_t line) const
     {
-        const QString* text = &line.Text;
-        LineEnding ending = line.Ending;
-        if (m_mode == WhitespaceMode::IgnoreAll) {
-            ending = LineEnding::None;
-            QString stripped = TextChars::RemoveWhiteSpace(line.Text);
-            if (stripped.size() != line.Text.size()) {
-                m_stripped.push_back(std::move(stripped));
-                text = &m_stripped.back();
-            }
-        }
-        const size_t fullHash = qHash(QStringView(*text)) ^ (static_cast<size_t>(ending) * 0x9E3779B97F4A7C15ull);
+        return line < m_left.size() ? m_left[line] : m_right[line - m_left.size()];
+    }
+
+    // The key's text: the line's, or with white space ignored its stripped text (which
+    // shares the line's characters when it had no white space).
+    const QString& TextAt(std::uint32_t line) const
+    {
+        return m_mode == WhitespaceMode::IgnoreAll ? m_stripped[line] : LineAt(line).Text;
+    }
+
+    LineEnding EndingAt(std::uint32_t line) const
+    {
+        return m_mode == WhitespaceMode::IgnoreAll ? LineEnding::None : LineAt(line).Ending;
+    }
+
+    int Id(std::uint32_t line)
+    {
+        if (m_mode == WhitespaceMode::IgnoreAll)
+            m_stripped.push_back(TextChars::RemoveWhiteSpace(LineAt(line).Text));
+        const QString& text = TextAt(line);
+        const LineEnding ending = EndingAt(line);
+        const size_t fullHash = qHash(QStringView(text)) ^ (static_cast<size_t>(ending) * 0x9E3779B97F4A7C15ull);
         const auto hash = static_cast<std::uint32_t>(fullHash ^ (fullHash >> 32));
         for (size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
             const int id = m_slots[slot];
             if (id < 0) {
-                m_slots[slot] = static_cast<int>(m_keys.size());
-                m_keys.push_back({text, hash, ending});
-                return m_slots[slot];
+                const int newId = static_cast<int>(m_keys.size());
+                m_slots[slot] = newId;
+                m_keys.push_back({line, hash});
+                if (m_keys.size() * 2 > m_slots.size())
+                    Grow();
+                return newId;
             }
             const Key& key = m_keys[static_cast<size_t>(id)];
-            if (key.Hash == hash && key.Ending == ending && *key.Text == *text)
+            if (key.Hash == hash && EndingAt(key.Line) == ending && TextAt(key.Line) == text)
                 return id;
         }
     }
 
+    // Doubles the slots once the keys fill half of them (so a probe stays short) and puts
+    // every key back by its kept hash; ids do not change.
+    void Grow()
+    {
+        m_slots.assign(m_slots.size() * 2, -1);
+        m_mask = m_slots.size() - 1;
+        for (size_t id = 0; id < m_keys.size(); ++id) {
+            size_t slot = m_keys[id].Hash & m_mask;
+            while (m_slots[slot] >= 0)
+                slot = (slot + 1) & m_mask;
+            m_slots[slot] = static_cast<int>(id);
+        }
+    }
+
+    static constexpr size_t MinimumSlots = 1024;
+
+    std::span<const TextLine> m_left;
+    std::span<const TextLine> m_right;
     WhitespaceMode m_mode;
     std::vector<int> m_slots;
     size_t m_mask;
     std::vector<Key> m_keys;
-    // Stripped texts that differ from their line; reserved for every line up front, so
-    // the vector never moves them and pointers to them stay valid.
+    // With white space ignored, every line's stripped text, by line position.
     std::vector<QString> m_stripped;
 };
 
@@ -86,9 +119,9 @@ std::pair<std::vector<int>, std::vector<int>> LineInterner::Intern(std::span<con
                                                                    std::span<const TextLine> right,
                                                                    WhitespaceMode mode)
 {
-    KeyTable table(left.size() + right.size(), mode);
-    std::vector<int> leftIds = table.InternAll(left);
-    std::vector<int> rightIds = table.InternAll(right);
+    KeyTable table(left, right, mode);
+    std::vector<int> leftIds = table.InternAll(left, 0);
+    std::vector<int> rightIds = table.InternAll(right, left.size());
     return {std::move(leftIds), std::move(rightIds)};
 }
 

@@ -56,6 +56,19 @@ TEST_P(DecodeTable, DecodesAndEncodesBack)
     if (!row.isBinary && !replaced) {
         EXPECT_EQ(TextEncoder::Encode(document->Lines(), document), row.bytes);
     }
+    // A caller may release the bytes once told they are read: spoiling them then changes
+    // nothing.
+    QByteArray released(row.bytes.constData(), row.bytes.size());
+    int calls = 0;
+    const TextDocumentPtr early = TextDecoder::Decode(released, [&] {
+        ++calls;
+        released.fill('\xFF');
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(early->Lines(), row.lines);
+    EXPECT_EQ(early->IsBinary(), row.isBinary);
+    EXPECT_EQ(early->IsLatin1Fallback(), row.isLatin1Fallback);
+    EXPECT_EQ(early->RoundTrips(), document->RoundTrips());
 }
 
 std::vector<DecodeCase> DecodeCases()

@@ -41,14 +41,16 @@ const ProbeRegistration diff(
         const bool indentHeuristic = !args.Flag(QStringLiteral("--no-indent-heuristic"));
         const bool highlights = args.Flag(QStringLiteral("--highlights"));
         // The two sides decode at once, as the file comparison reads them, straight from
-        // the mapped files, which are released before the diff.
+        // the mapped files; each file is unmapped as soon as its text is decoded, before
+        // its lines are split.
+        const auto decode = [](std::unique_ptr<MappedFile> file) {
+            return TextDecoder::Decode(file->Bytes(), [&file] { file.reset(); });
+        };
         auto leftFile = std::make_unique<MappedFile>(args.Required(QStringLiteral("LEFT")));
         auto rightFile = std::make_unique<MappedFile>(args.Required(QStringLiteral("RIGHT")));
-        QFuture<TextDocumentPtr> decodingLeft = QtConcurrent::run([bytes = leftFile->Bytes()] { return TextDecoder::Decode(bytes); });
-        const TextDocumentPtr right = TextDecoder::Decode(rightFile->Bytes());
+        QFuture<TextDocumentPtr> decodingLeft = QtConcurrent::run([decode, file = std::move(leftFile)]() mutable { return decode(std::move(file)); });
+        const TextDocumentPtr right = decode(std::move(rightFile));
         const TextDocumentPtr left = co_await decodingLeft;
-        leftFile.reset();
-        rightFile.reset();
         const FileDiffPtr result = TextDiffer::Diff(left, right, DiffOptions::Make(algorithm, whitespace, indentHeuristic));
         if (result->IsBinary())
             PrintLine(QStringLiteral("Binary files differ."));
