@@ -4,6 +4,7 @@
 // colouring itself (the pool's tokenizing and the UI thread's apply).
 #include "App/Controls/Diff/DiffPane.h"
 #include "App/Controls/Diff/DiffView.h"
+#include "App/Controls/Diff/HunkActionBar.h"
 #include "App/Controls/Text/RowTextArea.h"
 #include "App/Platform/PlatformTheme.h"
 #include "App/Services/SyntaxTokenizer.h"
@@ -184,6 +185,27 @@ void FoldClickToPaintedFrame(benchmark::State& state)
     }
 }
 BENCHMARK(FoldClickToPaintedFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The hunk bars a rebuild makes with staging on: one bar of two buttons per header.
+void HunkBarsAtARebuild(benchmark::State& state)
+{
+    Fixture& fixture = Fixture::Get();
+    fixture.View->SetCollapseUnchanged(false);
+    fixture.View->SetStagingMode(DiffStagingMode::Unstaged);
+    fixture.Show(fixture.NewDiff());
+    size_t count = 0;
+    for (auto _ : state) {
+        std::vector<HunkActionBar*> bars = fixture.View->HunkBars();
+        state.PauseTiming();
+        count = bars.size();
+        qDeleteAll(bars);
+        state.ResumeTiming();
+    }
+    state.counters["hunks"] = static_cast<double>(fixture.View->Diff()->Hunks().size());
+    state.counters["bars"] = static_cast<double>(count);
+    fixture.View->SetStagingMode(DiffStagingMode::None);
+}
+BENCHMARK(HunkBarsAtARebuild)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // 200 scrolls of `rows` rows (0: a page), each painted; the time is per frame.
 void Scrolls(benchmark::State& state)

@@ -7,7 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache git
-  qt6-base-dev qt6-svg-dev qt6-httpserver-dev qcoro-qt6-dev qtkeychain-qt6-dev
+  qt6-base-dev qt6-svg-dev qt6-httpserver-dev qt6-image-formats-plugins qcoro-qt6-dev qtkeychain-qt6-dev
   nlohmann-json3-dev rapidjson-dev libcli11-dev libmd4c-dev libonig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-inter fonts-hack fonts-noto-core fonts-noto-color-emoji dbus-daemon

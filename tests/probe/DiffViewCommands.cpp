@@ -58,14 +58,8 @@ QCoro::Task<int> RenderDiff(QStringList arguments)
         throw VelmorException(QStringLiteral("Give the image file with --out PNG."));
     ProbeDiff diff;
     if (fromRepository) {
-        const QString folder = args.Option(QStringLiteral("-C")).value_or(QStringLiteral("."));
-        const bool staged = args.Flag(QStringLiteral("--staged"));
-        QStringList positional = args.Rest();
-        if (positional.isEmpty() || positional.size() > 2)
-            throw VelmorException(QStringLiteral("Give one path, after an optional revision or range."));
-        const QString path = positional.takeLast();
-        const ChangeSource source = SourceOf(staged, positional.isEmpty() ? std::nullopt : std::optional(positional.first()));
-        diff = co_await DiffOfRepository(folder, source, path, options.Moves);
+        const RepositoryTarget target = RepositoryTarget::Take(args);
+        diff = co_await DiffOfRepository(target.Folder, target.Source, target.Path, options.Moves);
     } else {
         const QString left = args.Required(QStringLiteral("LEFT"));
         const QString right = args.Required(QStringLiteral("RIGHT"));

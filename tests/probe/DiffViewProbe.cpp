@@ -52,6 +52,17 @@ DiffViewOptions DiffViewOptions::Take(ProbeArgs& args)
     return options;
 }
 
+RepositoryTarget RepositoryTarget::Take(ProbeArgs& args)
+{
+    const QString folder = args.Option(QStringLiteral("-C")).value_or(QStringLiteral("."));
+    const bool staged = args.Flag(QStringLiteral("--staged"));
+    QStringList positional = args.Rest();
+    if (positional.isEmpty() || positional.size() > 2)
+        throw VelmorException(QStringLiteral("Give one path, after an optional revision or range."));
+    const QString path = positional.takeLast();
+    return {folder, SourceOf(staged, positional.isEmpty() ? std::nullopt : std::optional(positional.first())), path};
+}
+
 DiffLayout ParseDiffLayout(const QString& text)
 {
     if (text == QLatin1String("side-by-side"))

@@ -43,6 +43,17 @@ struct ProbeDiff
     int FileIndex = 0;
 };
 
+// A file of a repository's change: "-C DIR [--staged|REV|A..B|A...B] PATH".
+struct RepositoryTarget
+{
+    QString Folder;
+    ChangeSource Source;
+    QString Path;
+
+    // Takes the folder, the source and the path out of the arguments.
+    static RepositoryTarget Take(ProbeArgs& args);
+};
+
 // The registry of a look and variant, as the program builds it, owned by `owner`.
 ResourceRegistry* MakeDiffRegistry(PlatformStyle look, ThemePreference theme, QObject* owner);
 

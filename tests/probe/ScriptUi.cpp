@@ -4,6 +4,7 @@
 #include "ScriptSession.h"
 #include "ScriptValues.h"
 
+#include "App/Controls/Pill.h"
 #include "App/Controls/Widgets/ElidedLabel.h"
 #include "Foundation/Json.h"
 #include "Foundation/VelmorException.h"
@@ -71,6 +72,8 @@ std::optional<QString> ShownText(QWidget* widget)
         return rich->toPlainText();
     if (auto* group = qobject_cast<QGroupBox*>(widget))
         return group->title();
+    if (auto* pill = qobject_cast<Pill*>(widget))
+        return pill->Text();
     return std::nullopt;
 }
 

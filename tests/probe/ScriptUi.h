@@ -30,9 +30,11 @@ public:
     QWidget* Find(const QString& name) const;
     // The widget's rectangle in window coordinates.
     QRect GeometryInWindow(const QWidget* widget) const;
+    // One JSON line per named widget from `from` down: name, class, visibility, text,
+    // tooltip and geometry.
+    void Dump(QWidget* from);
 
 private:
-    void Dump(QWidget* from);
     int IdOf(QWidget* widget);
 
     std::unique_ptr<QWidget> m_window;

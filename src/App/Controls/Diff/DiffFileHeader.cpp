@@ -1,23 +1,150 @@
 #include "App/Controls/Diff/DiffFileHeader.h"
 
+#include "App/Controls/Diff/HeaderLook.h"
+#include "App/Controls/Icon.h"
+#include "App/Controls/Model/DiffBarTexts.h"
+#include "App/Controls/PaintResources.h"
+#include "App/Controls/Pill.h"
+#include "App/Themes/ResourceKeys.h"
+
+#include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpacerItem>
 
 namespace velmor {
 
+namespace {
+
+constexpr int SidePadding = 14;
+constexpr int GroupSpacing = 10;
+constexpr int SummarySpacing = 6;
+constexpr int RightMargin = 12;
+constexpr int MiddleMargin = 12;
+
+QLabel* NamedLabel(const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
 DiffFileHeader::DiffFileHeader(QWidget* parent)
     : QFrame(parent)
+    , m_folder(NamedLabel("Folder", this))
+    , m_fileName(NamedLabel("FileName", this))
+    , m_added(NamedLabel("AddedCount", this))
+    , m_removed(NamedLabel("RemovedCount", this))
+    , m_movedChip(new Pill(this))
+    , m_sinceReviewChip(new Pill(this))
+    , m_commentSummary(new QWidget(this))
+    , m_commentCount(NamedLabel("CommentCount", m_commentSummary))
+    , m_commentOnFile(new QPushButton(QStringLiteral("Comment on file"), this))
+    , m_viewed(new QCheckBox(QStringLiteral("Viewed"), this))
+    , m_commentOnFileMargin(new QSpacerItem(RightMargin, 0, QSizePolicy::Fixed, QSizePolicy::Minimum))
+    , m_viewedMargin(new QSpacerItem(RightMargin, 0, QSizePolicy::Fixed, QSizePolicy::Minimum))
 {
     setObjectName(QStringLiteral("DiffFileHeader"));
     setFixedHeight(BarHeight);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(14, 0, 14, 0);
-    layout->addStretch(1);
+
+    auto* fileIcon = new Icon(this);
+    fileIcon->setObjectName(QStringLiteral("FileIcon"));
+    fileIcon->setFixedSize(15, 15);
+    fileIcon->SetDataKey(QStringLiteral("Icon.File"));
+    fileIcon->SetForegroundKey(ResourceKeys::DiffDimForeground.toString());
+    m_movedChip->setObjectName(QStringLiteral("MovedChip"));
+    m_movedChip->SetFillKey(ResourceKeys::DiffMovedChipBackground.toString());
+    m_movedChip->SetTextKey(ResourceKeys::DiffMovedChipForeground.toString());
+    m_sinceReviewChip->setObjectName(QStringLiteral("SinceReviewChip"));
+    m_sinceReviewChip->SetFillKey(ResourceKeys::DiffSinceReviewChipBackground.toString());
+    m_sinceReviewChip->SetTextKey(ResourceKeys::DiffSinceReviewChipForeground.toString());
+
+    // The folder and the file name read as one path.
+    auto* path = new QHBoxLayout;
+    path->setSpacing(0);
+    path->addWidget(m_folder, 0, Qt::AlignVCenter);
+    path->addWidget(m_fileName, 0, Qt::AlignVCenter);
+    auto* left = new QHBoxLayout;
+    left->setSpacing(GroupSpacing);
+    left->addWidget(fileIcon, 0, Qt::AlignVCenter);
+    left->addLayout(path);
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_added, m_removed, m_movedChip, m_sinceReviewChip})
+        left->addWidget(widget, 0, Qt::AlignVCenter);
+
+    m_commentSummary->setObjectName(QStringLiteral("CommentSummary"));
+    auto* commentIcon = new Icon(m_commentSummary);
+    commentIcon->setObjectName(QStringLiteral("CommentIcon"));
+    commentIcon->setFixedSize(14, 14);
+    commentIcon->SetDataKey(QStringLiteral("Icon.Comment"));
+    commentIcon->SetStrokeThickness(1.4);
+    commentIcon->SetForegroundKey(ResourceKeys::DiffCommentAccent.toString());
+    auto* summary = new QHBoxLayout(m_commentSummary);
+    summary->setContentsMargins(0, 0, 0, 0);
+    summary->setSpacing(SummarySpacing);
+    summary->addWidget(commentIcon, 0, Qt::AlignVCenter);
+    summary->addWidget(m_commentCount, 0, Qt::AlignVCenter);
+    m_commentOnFile->setObjectName(QStringLiteral("CommentOnFile"));
+    m_viewed->setObjectName(QStringLiteral("Viewed"));
+    auto* right = new QHBoxLayout;
+    right->setSpacing(0);
+    right->addWidget(m_commentSummary, 0, Qt::AlignVCenter);
+    right->addItem(m_commentOnFileMargin);
+    right->addWidget(m_commentOnFile, 0, Qt::AlignVCenter);
+    right->addItem(m_viewedMargin);
+    right->addWidget(m_viewed, 0, Qt::AlignVCenter);
+
+    m_middle = new QHBoxLayout;
+    m_middle->setContentsMargins(MiddleMargin, 0, 0, 0);
+    // Takes the room between the groups while there is no content.
+    m_middle->addStretch(1);
+    auto* bar = new QHBoxLayout(this);
+    // The bottom pixel is the separator line.
+    bar->setContentsMargins(SidePadding, 0, SidePadding, 1);
+    bar->setSpacing(0);
+    bar->addLayout(left);
+    bar->addLayout(m_middle, 1);
+    bar->addLayout(right);
+
+    connect(m_commentOnFile, &QPushButton::clicked, this, &DiffFileHeader::CommentOnFileRequested);
+    connect(m_viewed, &QCheckBox::toggled, this, &DiffFileHeader::ViewedChanged);
+    ApplyLook();
+    Show({});
     hide();
 }
 
 void DiffFileHeader::Show(const DiffHeaderInfo& info)
 {
     m_info = info;
+    m_commentOnFile->setVisible(info.CanComment);
+    const DiffBarTexts::PathParts path = DiffBarTexts::SplitPath(info.Path);
+    m_folder->setText(path.Folder);
+    m_fileName->setText(path.FileName);
+    m_added->setText(DiffBarTexts::Added(info.Added));
+    m_removed->setText(DiffBarTexts::Removed(info.Removed));
+    m_movedChip->SetText(DiffBarTexts::MovedChip(info.Moved));
+    m_movedChip->setVisible(info.Moved > 0);
+    m_sinceReviewChip->SetText(DiffBarTexts::SinceReviewChip(info.SinceReview));
+    m_sinceReviewChip->setVisible(info.SinceReview > 0);
+    m_commentSummary->setVisible(info.Threads > 0 || info.Outdated > 0);
+    m_commentCount->setText(DiffBarTexts::CommentSummary(info.Threads, info.Outdated));
+    m_commentSummary->setToolTip(DiffBarTexts::CommentSummaryToolTip(info.Outdated));
+    m_viewed->setVisible(info.CanMarkViewed);
+    // The left margins go with their controls.
+    m_commentOnFileMargin->changeSize(info.CanComment ? RightMargin : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    m_viewedMargin->changeSize(info.CanMarkViewed ? RightMargin : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    layout()->invalidate();
+    {
+        // Showing what the control holds is not a user's change.
+        const QSignalBlocker quiet(m_viewed);
+        m_viewed->setChecked(info.IsViewed);
+    }
+    ApplyLook();
 }
 
 void DiffFileHeader::SetContent(QWidget* content)
@@ -25,12 +152,47 @@ void DiffFileHeader::SetContent(QWidget* content)
     if (m_content == content)
         return;
     if (m_content && m_content->parentWidget() == this) {
-        layout()->removeWidget(m_content);
+        m_middle->removeWidget(m_content);
         m_content->setParent(nullptr);
     }
     m_content = content;
     if (content)
-        static_cast<QHBoxLayout*>(layout())->insertWidget(0, content, 1);
+        m_middle->insertWidget(0, content, 1, Qt::AlignVCenter);
+    m_middle->setStretch(m_middle->count() - 1, content ? 0 : 1);
+}
+
+void DiffFileHeader::ApplyLook()
+{
+    // Setting palettes and fonts sends change events of its own.
+    if (m_applyingLook)
+        return;
+    m_applyingLook = true;
+    const QFont code = HeaderLook::CodeFont(font());
+    QFont bold = code;
+    bold.setWeight(QFont::DemiBold);
+    HeaderLook::Apply(m_folder, code, ResourceKeys::DiffDimForeground);
+    HeaderLook::Apply(m_fileName, bold, {});
+    HeaderLook::Apply(m_added, code, ResourceKeys::DiffAddedForeground);
+    HeaderLook::Apply(m_removed, code, ResourceKeys::DiffRemovedForeground);
+    const QFont text = HeaderLook::TextFont(font());
+    HeaderLook::Apply(m_commentCount, text, ResourceKeys::DiffDimForeground);
+    m_commentOnFile->setFont(text);
+    m_viewed->setFont(text);
+    m_applyingLook = false;
+}
+
+void DiffFileHeader::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    // A new theme arrives as a new style sheet.
+    if (event->type() == QEvent::StyleChange)
+        ApplyLook();
+}
+
+void DiffFileHeader::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    HeaderLook::PaintBar(painter, rect(), ResourceKeys::DiffHeaderBackground);
 }
 
 } // namespace velmor

@@ -5,10 +5,21 @@
 #include <QFrame>
 #include <QPointer>
 
+class QCheckBox;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QSpacerItem;
+
 namespace velmor {
 
-// The bar above the panes that names the file and sums up its change. It keeps what it
-// was last shown and hosts the diff control's header content between its two groups.
+class Pill;
+
+// The bar above the panes that names the file and sums up its change: path, added and
+// removed counts, chips for moved lines and lines new since the last review, the comment
+// summary, "Comment on file" and "Viewed". It hosts the diff control's header content
+// between its two groups. Colours come from the current registry, read again on every
+// show and theme change.
 class DiffFileHeader : public QFrame
 {
     Q_OBJECT
@@ -18,6 +29,7 @@ public:
 
     explicit DiffFileHeader(QWidget* parent = nullptr);
 
+    // Sets every text and visibility anew.
     void Show(const DiffHeaderInfo& info);
     const DiffHeaderInfo& Info() const { return m_info; }
 
@@ -25,9 +37,35 @@ public:
     void SetContent(QWidget* content);
     QWidget* Content() const { return m_content; }
 
+signals:
+    // "Comment on file" was clicked.
+    void CommentOnFileRequested();
+    // The user checked or cleared "Viewed".
+    void ViewedChanged(bool viewed);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void ApplyLook();
+
     DiffHeaderInfo m_info;
     QPointer<QWidget> m_content;
+    QHBoxLayout* m_middle;
+    QLabel* m_folder;
+    QLabel* m_fileName;
+    QLabel* m_added;
+    QLabel* m_removed;
+    Pill* m_movedChip;
+    Pill* m_sinceReviewChip;
+    QWidget* m_commentSummary;
+    QLabel* m_commentCount;
+    QPushButton* m_commentOnFile;
+    QCheckBox* m_viewed;
+    QSpacerItem* m_commentOnFileMargin;
+    QSpacerItem* m_viewedMargin;
+    bool m_applyingLook = false;
 };
 
 } // namespace velmor

@@ -6,6 +6,7 @@
 #include "App/Controls/Diff/DiffLineRanges.h"
 #include "App/Controls/Diff/DiffPaneRows.h"
 #include "App/Controls/Diff/DiffView.h"
+#include "App/Controls/Diff/HunkActionBar.h"
 #include "App/Controls/Diff/InlineCard.h"
 #include "App/Controls/Text/RowTextArea.h"
 #include "App/Services/SyntaxHighlighting.h"
@@ -123,17 +124,15 @@ std::vector<InlineCard*> DiffPane::ShowCards(const std::vector<InlineCard*>& car
     return givenUp;
 }
 
-void DiffPane::ShowHunkActions(std::vector<HunkBar> bars)
+void DiffPane::ShowHunkActions(const std::vector<HunkActionBar*>& bars)
 {
-    for (const HunkBar& bar : m_hunkBars) {
-        if (bar.Widget)
-            bar.Widget->deleteLater();
+    for (const QPointer<HunkActionBar>& bar : m_hunkBars) {
+        if (bar)
+            bar->deleteLater();
     }
-    m_hunkBars = std::move(bars);
-    for (const HunkBar& bar : m_hunkBars) {
-        if (bar.Widget)
-            bar.Widget->setParent(m_editor->viewport());
-    }
+    m_hunkBars.assign(bars.begin(), bars.end());
+    for (HunkActionBar* bar : bars)
+        bar->setParent(m_editor->viewport());
     LayoutCards();
 }
 
@@ -143,18 +142,21 @@ void DiffPane::LayoutCards()
         return;
     const int lineHeight = LineHeight();
     const int scrollY = ScrollOffset().y();
-    for (const HunkBar& bar : m_hunkBars) {
-        if (!bar.Widget)
+    const int viewportHeight = m_editor->viewport()->height();
+    for (const QPointer<HunkActionBar>& bar : m_hunkBars) {
+        if (!bar)
             continue;
-        if (!HasRow(bar.HeaderRow)) {
-            bar.Widget->hide();
+        const int y = HasRow(bar->HeaderRow()) ? m_editor->VisualTop(bar->HeaderRow()) - scrollY : 0;
+        // Bars off screen stay hidden (and without buttons until they first come into view).
+        if (!HasRow(bar->HeaderRow()) || y + lineHeight <= 0 || y >= viewportHeight) {
+            bar->hide();
             continue;
         }
-        const QSize desired = bar.Widget->sizeHint();
-        const int y = m_editor->VisualTop(bar.HeaderRow) - scrollY;
-        bar.Widget->setGeometry(std::max(m_editor->viewport()->width() - desired.width() - HunkBarMargin, 0),
-                                y + (lineHeight - desired.height()) / 2, desired.width(), desired.height());
-        bar.Widget->show();
+        bar->Fit(lineHeight);
+        const QSize desired = bar->sizeHint();
+        bar->setGeometry(std::max(m_editor->viewport()->width() - desired.width() - HunkBarMargin, 0),
+                         y + (lineHeight - desired.height()) / 2, desired.width(), desired.height());
+        bar->show();
     }
     const int width = std::max(m_editor->viewport()->width() - CardWidthAllowance, CardMinWidth);
     for (const QPointer<InlineCard>& card : m_cards) {

@@ -20,6 +20,7 @@ class DiffColorizer;
 class DiffGutterMargin;
 class DiffPaneRows;
 class DiffView;
+class HunkActionBar;
 class InlineCard;
 class RowTextArea;
 
@@ -68,15 +69,10 @@ public:
     // and unparented, not deleted: the diff control may hand them to the other pane.
     std::vector<InlineCard*> ShowCards(const std::vector<InlineCard*>& cards);
     const std::vector<QPointer<InlineCard>>& Cards() const { return m_cards; }
-    // A bar of hunk actions, placed at the right end of its header row.
-    struct HunkBar
-    {
-        QPointer<QWidget> Widget;
-        int HeaderRow = -1;
-    };
-    // Replaces the bars (the old ones are deleted) and lays out.
-    void ShowHunkActions(std::vector<HunkBar> bars);
-    const std::vector<HunkBar>& HunkActions() const { return m_hunkBars; }
+    // Replaces the hunk action bars (the old ones are deleted), adopting the new ones, and
+    // lays out: each sits at the right end of its header row.
+    void ShowHunkActions(const std::vector<HunkActionBar*>& bars);
+    const std::vector<QPointer<HunkActionBar>>& HunkActions() const { return m_hunkBars; }
     // Places the cards over their rows and the bars on their header rows.
     void LayoutCards();
 
@@ -107,7 +103,7 @@ private:
     std::unique_ptr<DiffColorizer> m_colorizer;
     std::shared_ptr<const DiffPaneRows> m_rows;
     std::vector<QPointer<InlineCard>> m_cards;
-    std::vector<HunkBar> m_hunkBars;
+    std::vector<QPointer<HunkActionBar>> m_hunkBars;
 };
 
 } // namespace velmor

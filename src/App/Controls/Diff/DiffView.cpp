@@ -6,10 +6,12 @@
 #include "App/Controls/Diff/DiffPane.h"
 #include "App/Controls/Diff/DiffPaneRows.h"
 #include "App/Controls/Diff/DiffStagingBar.h"
+#include "App/Controls/Diff/HunkActionBar.h"
 #include "App/Controls/Diff/OverviewRuler.h"
 #include "App/Controls/Model/DiffComposerItem.h"
 #include "App/Controls/Model/DiffThread.h"
 #include "App/Controls/Text/IRowSource.h"
+#include "App/Controls/Model/HunkSelection.h"
 #include "App/Controls/Text/RowTextArea.h"
 #include "App/Services/SyntaxTokenizer.h"
 #include "App/Themes/ResourceKeys.h"
@@ -115,6 +117,9 @@ DiffView::DiffView(const ResourceRegistry& resources, QWidget* parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     m_paneGrid->setObjectName(QStringLiteral("DiffPaneGrid"));
+
+    connect(m_header, &DiffFileHeader::CommentOnFileRequested, this, &DiffView::StartFileComment);
+    connect(m_header, &DiffFileHeader::ViewedChanged, this, &DiffView::SetIsViewed);
 
     ResolveLook();
     connect(&m_resources, &ResourceRegistry::Changed, this, [this] {
@@ -420,11 +425,11 @@ void DiffView::RebuildPanes()
             kept[i] = {PlaceOf(*m_panes[i], editor.Anchor()), PlaceOf(*m_panes[i], editor.Caret())};
         }
     }
+    const std::vector<HunkActionBar*> bars = HunkBars();
     for (size_t i = 0; i < m_panes.size(); ++i) {
         m_panes[i]->ShowRows(rows.empty() ? nullptr : rows[i]);
         RestoreSelection(m_panes[i]->Editor(), kept[i].Anchor, kept[i].Caret);
-        // The hunk buttons come with line staging; until then every pane has none.
-        m_panes[i]->ShowHunkActions({});
+        m_panes[i]->ShowHunkActions(i + 1 == m_panes.size() ? bars : std::vector<HunkActionBar*>());
     }
     UpdateHeader();
     m_minimap->Redraw();
@@ -737,6 +742,39 @@ void DiffView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool DiffView::StartFileComment()
+{
+    FlushRebuild();
+    if (!CanWrite() || !m_model)
+        return false;
+    m_pendingComposer = std::make_shared<DiffComposerItem>(DiffComposerItem::NewId, DiffSide::Right, -1, -1);
+    Rebuild(true);
+    return true;
+}
+
+LineSelection DiffView::HunkLines(int headerRow) const
+{
+    return m_model ? HunkSelection::HunkLines(*m_model, headerRow) : LineSelection();
+}
+
+std::vector<HunkActionBar*> DiffView::HunkBars()
+{
+    std::vector<HunkActionBar*> bars;
+    if (m_stagingMode == DiffStagingMode::None || !m_model)
+        return bars;
+    // The bar offers only actions that fit its mode, so a click skips the mode check.
+    const auto raise = [this](StagingAction action, const LineSelection& lines) { emit StagingRequested(lines, action); };
+    const std::vector<DisplayRow>& rows = m_model->Rows();
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        if (!rows[static_cast<size_t>(row)].IsHunkHeader())
+            continue;
+        LineSelection lines = HunkSelection::HunkLines(*m_model, row);
+        if (!lines.IsEmpty())
+            bars.push_back(new HunkActionBar(row, std::move(lines), m_stagingMode, raise));
+    }
+    return bars;
 }
 
 int DiffView::FindRow(DiffSide side, int line) const

@@ -4,13 +4,14 @@
 #include "App/Controls/Diff/DiffPalette.h"
 #include "App/Controls/Diff/InlineCard.h"
 #include "App/Controls/Diff/MoveTargetRequestedEventArgs.h"
-#include "App/Controls/Diff/StagingRequestedEventArgs.h"
 #include "App/Controls/Model/DiffDisplayModel.h"
 #include "App/Controls/Model/DiffInlineItem.h"
 #include "App/Controls/Model/DiffStagingMode.h"
 #include "App/Controls/Model/StagingPicks.h"
+#include "App/Controls/Model/StagingAction.h"
 #include "App/Services/SyntaxHighlighting.h"
 #include "App/Settings/DiffLayout.h"
+#include "Diffing/LineSelection.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -34,6 +35,7 @@ class DiffMinimap;
 class DiffPane;
 class DiffPaneRows;
 class DiffStagingBar;
+class HunkActionBar;
 class IDiffCommentHost;
 class OverviewRuler;
 class ResourceRegistry;
@@ -155,6 +157,14 @@ public:
     bool RequestMoveTarget(DiffSide side, int line);
     // Selects in a pane the text of the rows that show lines a..b of a side.
     void SelectLines(DiffPane& pane, DiffSide side, int a, int b);
+    // A new file-level comment: false unless comments can be written and a model exists.
+    bool StartFileComment();
+
+    // The lines under a hunk header row (empty without a model or for another row).
+    LineSelection HunkLines(int headerRow) const;
+    // New bars for every hunk header with changed lines, empty without staging or a model;
+    // unparented, for the last pane.
+    std::vector<HunkActionBar*> HunkBars();
 
     // The first row that is not a fold showing that line of that side; -1 when none.
     int FindRow(DiffSide side, int line) const;
@@ -206,7 +216,7 @@ public:
     OverviewRuler& Ruler() const { return *m_ruler; }
 
 signals:
-    void StagingRequested(const velmor::StagingRequestedEventArgs& args);
+    void StagingRequested(velmor::LineSelection selection, velmor::StagingAction action);
     void MoveTargetRequested(const velmor::MoveTargetRequestedEventArgs& args);
     void IsViewedChanged(bool viewed);
     // The picked lines changed (the gutters have been asked to repaint).

@@ -4,6 +4,7 @@
 #include "App/Controls/Diff/DiffMinimap.h"
 #include "App/Controls/Diff/DiffPane.h"
 #include "App/Controls/Diff/DiffPaneRows.h"
+#include "App/Controls/Diff/HunkActionBar.h"
 #include "App/Controls/Diff/OverviewRuler.h"
 #include "App/Controls/Text/RowTextArea.h"
 #include "App/Controls/Model/DiffThread.h"
@@ -349,9 +350,9 @@ TEST_F(DiffViewTest, HunkBarsSitAtTheRightEndOfTheirHeaderRowsAndHideWithoutIt)
     int header = 0;
     while (!pane.Rows()->Row(header).IsHunkHeader())
         ++header;
-    auto* bar = new QLabel(QStringLiteral("Stage hunk"));
-    auto* stray = new QLabel(QStringLiteral("Gone"));
-    pane.ShowHunkActions({{bar, header}, {stray, 10'000}});
+    auto* bar = new HunkActionBar(header, LineSelection{{1}, {}}, DiffStagingMode::Unstaged, {});
+    auto* stray = new HunkActionBar(10'000, LineSelection{{1}, {}}, DiffStagingMode::Staged, {});
+    pane.ShowHunkActions({bar, stray});
     RowTextArea& editor = pane.Editor();
     EXPECT_EQ(bar->parentWidget(), editor.viewport());
     EXPECT_TRUE(bar->isVisible());

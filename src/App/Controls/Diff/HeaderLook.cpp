@@ -1,0 +1,64 @@
+#include "App/Controls/Diff/HeaderLook.h"
+
+#include "App/Controls/PaintResources.h"
+#include "App/Themes/ResourceKeys.h"
+#include "App/Themes/ResourceRegistry.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QWidget>
+
+namespace velmor {
+
+namespace {
+
+// Logical pixels are set in points at 96 dots per inch.
+constexpr double PointsPerPixel = 0.75;
+
+} // namespace
+
+QFont HeaderLook::TextFont(const QFont& base)
+{
+    QFont font = base;
+    font.setPointSizeF(TextPixels * PointsPerPixel);
+    return font;
+}
+
+QFont HeaderLook::CodeFont(const QFont& base)
+{
+    QFont font = TextFont(base);
+    const ResourceRegistry* registry = ResourceRegistry::Current();
+    const ResourceRegistry::Found family = registry ? registry->Find(ResourceKeys::CodeFontFamily) : ResourceRegistry::Found{};
+    if (family.Value && std::holds_alternative<FontFamilyList>(*family.Value))
+        font.setFamily(registry->Family(ResourceKeys::CodeFontFamily));
+    else
+        font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    return font;
+}
+
+void HeaderLook::Apply(QWidget* widget, const QFont& font, QStringView colorKey)
+{
+    if (widget->font() != font)
+        widget->setFont(font);
+    if (colorKey.isEmpty()) {
+        if (widget->testAttribute(Qt::WA_SetPalette))
+            widget->setPalette(QPalette());
+        return;
+    }
+    QPalette palette = widget->palette();
+    const QColor color = ResourceTextColor(colorKey);
+    if (palette.color(QPalette::WindowText) != color || !palette.isBrushSet(QPalette::Active, QPalette::WindowText)) {
+        palette.setColor(QPalette::WindowText, color);
+        widget->setPalette(palette);
+    }
+}
+
+void HeaderLook::PaintBar(QPainter& painter, const QRect& bar, QStringView backgroundKey)
+{
+    if (const QBrush* background = ResourceBrush(backgroundKey))
+        painter.fillRect(bar, *background);
+    if (const QBrush* separator = ResourceBrush(ResourceKeys::DiffSeparator))
+        painter.fillRect(QRect(bar.left(), bar.bottom(), bar.width(), 1), *separator);
+}
+
+} // namespace velmor
