@@ -12,6 +12,7 @@
 #include "App/Controls/Model/DiffThread.h"
 #include "App/Controls/Text/IRowSource.h"
 #include "App/Controls/Model/HunkSelection.h"
+#include "App/Controls/Model/StagingRequestRules.h"
 #include "App/Controls/Text/RowTextArea.h"
 #include "App/Services/SyntaxTokenizer.h"
 #include "App/Themes/ResourceKeys.h"
@@ -120,6 +121,8 @@ DiffView::DiffView(const ResourceRegistry& resources, QWidget* parent)
 
     connect(m_header, &DiffFileHeader::CommentOnFileRequested, this, &DiffView::StartFileComment);
     connect(m_header, &DiffFileHeader::ViewedChanged, this, &DiffView::SetIsViewed);
+    connect(m_stagingBar, &DiffStagingBar::ClearRequested, this, &DiffView::ClearStagingSelection);
+    connect(m_stagingBar, &DiffStagingBar::ActionRequested, this, &DiffView::RequestStaging);
 
     ResolveLook();
     connect(&m_resources, &ResourceRegistry::Changed, this, [this] {
@@ -752,6 +755,42 @@ bool DiffView::StartFileComment()
     m_pendingComposer = std::make_shared<DiffComposerItem>(DiffComposerItem::NewId, DiffSide::Right, -1, -1);
     Rebuild(true);
     return true;
+}
+
+bool DiffView::RequestStaging(StagingAction action)
+{
+    FlushRebuild();
+    if (!StagingRequestRules::Fits(m_stagingMode, action) || !m_model)
+        return false;
+    const std::optional<LineSelection> lines = StagingRequestRules::Choose(StagingSelection(), CurrentHunk());
+    if (!lines)
+        return false;
+    emit StagingRequested(*lines, action);
+    return true;
+}
+
+LineSelection DiffView::StagingSelection() const
+{
+    LineSelection lines;
+    for (const auto& [side, line] : m_picks.Picked())
+        (side == DiffSide::Left ? lines.Left : lines.Right).insert(line);
+    return lines;
+}
+
+std::optional<LineSelection> DiffView::CurrentHunk() const
+{
+    if (m_panes.empty() || !m_model)
+        return std::nullopt;
+    std::optional<int> caretRow;
+    for (const DiffPane* pane : m_panes) {
+        if (pane->Editor().hasFocus())
+            caretRow = pane->Editor().CaretRow();
+    }
+    const int reference = HunkSelection::ReferenceRow(caretRow, m_panes.front()->Editor().FirstVisibleRow());
+    const std::optional<int> header = HunkSelection::HeaderRowFor(*m_model, reference);
+    if (!header)
+        return std::nullopt;
+    return HunkSelection::HunkLines(*m_model, *header);
 }
 
 LineSelection DiffView::HunkLines(int headerRow) const

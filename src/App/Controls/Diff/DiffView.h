@@ -160,6 +160,15 @@ public:
     // A new file-level comment: false unless comments can be written and a model exists.
     bool StartFileComment();
 
+    // Raises `StagingRequested` with the picked lines, or the current hunk's when none are
+    // picked; false (raising nothing) when the action does not fit the staging mode, or
+    // there is no model or no line to act on.
+    bool RequestStaging(StagingAction action);
+    // The picked lines, split by side.
+    LineSelection StagingSelection() const;
+    // The lines of the hunk the focused pane's caret is in, or that the top of the view
+    // shows; none without panes, a model or hunk headers.
+    std::optional<LineSelection> CurrentHunk() const;
     // The lines under a hunk header row (empty without a model or for another row).
     LineSelection HunkLines(int headerRow) const;
     // New bars for every hunk header with changed lines, empty without staging or a model;

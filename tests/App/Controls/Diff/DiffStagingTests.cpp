@@ -266,6 +266,84 @@ TEST_F(DiffStagingTest, AHunkButtonRaisesItsActionWithTheHunksLinesWithoutTheMod
     EXPECT_EQ(requests[1].Lines, (LineSelection{{5}, {5}}));
 }
 
+TEST_F(DiffStagingTest, RequestStagingTakesThePicksElseTheCurrentHunkAndRefusesWhatDoesNotFit)
+{
+    view->SetFilePath(QStringLiteral("a.txt"));
+    view->SetDiff(TwoHunks());
+    test::SettleView();
+    // No staging: nothing fits.
+    for (StagingAction action : {StagingAction::Stage, StagingAction::Unstage, StagingAction::Discard})
+        EXPECT_FALSE(view->RequestStaging(action));
+
+    view->SetStagingMode(DiffStagingMode::Staged);
+    EXPECT_FALSE(view->RequestStaging(StagingAction::Stage));
+    EXPECT_FALSE(view->RequestStaging(StagingAction::Discard));
+    EXPECT_TRUE(requests.empty());
+    // Nothing picked and the top of the view in the first hunk: that hunk's changed lines.
+    ASSERT_TRUE(view->RequestStaging(StagingAction::Unstage));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Lines, (LineSelection{{5}, {5}}));
+    EXPECT_EQ(requests[0].Action, StagingAction::Unstage);
+
+    // A picked line wins over the current hunk.
+    view->SetStagingMode(DiffStagingMode::Unstaged);
+    test::SettleView();
+    DiffPane& right = *view->Panes().at(1);
+    const int row = view->FindRow(DiffSide::Right, 30);
+    view->StartPicking(right, row, false);
+    EXPECT_EQ(view->StagingSelection(), (LineSelection{{}, {30}}));
+    EXPECT_TRUE(view->StagingBar().isVisible());
+    ASSERT_TRUE(view->RequestStaging(StagingAction::Discard));
+    EXPECT_EQ(requests.back().Lines, (LineSelection{{}, {30}}));
+    EXPECT_FALSE(view->RequestStaging(StagingAction::Unstage));
+    EXPECT_EQ(requests.size(), 2u);
+
+    // The bar's "Clear" forgets the picks and hides the bar.
+    QTest::mouseClick(Named<QPushButton>("Clear"), Qt::LeftButton);
+    EXPECT_TRUE(view->StagingSelection().IsEmpty());
+    EXPECT_FALSE(view->StagingBar().isVisible());
+
+    // Without hunks there is nothing to act on.
+    view->SetDiff(DiffOf(Lines(10), Lines(10)));
+    test::SettleView();
+    EXPECT_FALSE(view->RequestStaging(StagingAction::Stage));
+    EXPECT_EQ(requests.size(), 2u);
+}
+
+TEST_F(DiffStagingTest, TheCurrentHunkFollowsTheFocusedCaretElseTheTopOfTheView)
+{
+    view->resize(900, 200);
+    view->SetStagingMode(DiffStagingMode::Unstaged);
+    view->SetFilePath(QStringLiteral("a.txt"));
+    view->SetDiff(TwoHunks());
+    test::SettleView();
+    const LineSelection first{{5}, {5}};
+    const LineSelection second{{30}, {30}};
+    EXPECT_EQ(view->CurrentHunk(), first);
+
+    // The caret of the focused pane inside the second hunk, the view still at the top.
+    RowTextArea& left = view->Panes().at(0)->Editor();
+    const int row = view->FindRow(DiffSide::Left, 30);
+    left.Select({row, 0}, {row, 0});
+    left.setFocus();
+    ASSERT_TRUE(left.hasFocus());
+    EXPECT_EQ(view->CurrentHunk(), second);
+
+    // Without focus: the header at or above the row three below the first visible one.
+    view->setFocus();
+    int secondHeader = row;
+    while (!view->Model()->Rows()[static_cast<size_t>(secondHeader)].IsHunkHeader())
+        --secondHeader;
+    const auto scrollTo = [this, &left](int top) {
+        view->SetScrollOffset({0, left.VisualTop(top)});
+        ASSERT_EQ(left.FirstVisibleRow(), top);
+    };
+    scrollTo(secondHeader - 3);
+    EXPECT_EQ(view->CurrentHunk(), second);
+    scrollTo(secondHeader - 4);
+    EXPECT_EQ(view->CurrentHunk(), first);
+}
+
 // A file with a byte-order mark and CR LF endings, as Windows editors write it.
 QByteArray CrLfText(const QStringList& lines)
 {
@@ -337,6 +415,29 @@ TEST_F(DiffStagingRepositoryTest, StageHunkThenUnstageHunkMoveExactlyThatHunksBy
     ASSERT_EQ(unstage.Action, StagingAction::Unstage);
     Await(LocalStaging::UnstageAsync(bench.Git(), change, diff, unstage.Lines, {}));
     EXPECT_EQ(bench.IndexBytes(Path), CrLfText(original));
+}
+
+TEST_F(DiffStagingRepositoryTest, StageLinesStagesOnlyThePickedLine)
+{
+    edited.insert(12, QStringLiteral("added twelve"));
+    edited.insert(13, QStringLiteral("added thirteen"));
+    bench.Repository().WriteFile(Path, CrLfText(edited));
+    Show(DiffStagingMode::Unstaged);
+    view->StartPicking(*view->Panes().at(1), view->FindRow(DiffSide::Right, 13), false);
+    ASSERT_TRUE(view->StagingBar().isVisible());
+    requests.clear();
+    QTest::mouseClick(Named<QPushButton>("StageLines"), Qt::LeftButton);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Lines, (LineSelection{{}, {13}}));
+    Await(LocalStaging::StageAsync(bench.Git(), change, diff, requests[0].Lines, {}));
+    QStringList staged = original;
+    staged.insert(12, QStringLiteral("added thirteen"));
+    EXPECT_EQ(bench.IndexBytes(Path), CrLfText(staged));
+
+    // The new diff clears the picks and hides the bar.
+    Show(DiffStagingMode::Unstaged);
+    EXPECT_TRUE(view->StagingSelection().IsEmpty());
+    EXPECT_FALSE(view->StagingBar().isVisible());
 }
 
 TEST_F(DiffStagingRepositoryTest, DiscardHunkIsUndoneByteForByte)
