@@ -67,11 +67,12 @@ QCoro::Task<std::optional<AccessToken>> MsalProvider::TryGetAsync(CredentialRequ
 
 QCoro::Task<std::shared_ptr<EntraPublicClient>> MsalProvider::GetApplicationAsync(std::stop_token stop)
 {
-    if (m_application)
-        co_return m_application;
+    // QCoro's co_return moves from a named lvalue, so hand out a copy of the member.
+    if (std::shared_ptr<EntraPublicClient> application = m_application)
+        co_return application;
     AsyncMutex::Lock lock = co_await m_applicationLock.LockAsync();
-    if (m_application)
-        co_return m_application;
+    if (std::shared_ptr<EntraPublicClient> application = m_application)
+        co_return application;
     EntraPublicClientOptions options{.ClientId = m_options.EntraClientId->trimmed(), .SignInTimeout = m_signInTimeout};
     auto client = std::make_shared<EntraPublicClient>(std::move(options), m_http, m_time, m_browser);
     co_await AttachPersistentCacheAsync(client, stop);

@@ -244,6 +244,22 @@ TEST_F(MsalProviderTest, ATokenAcquiredByOneProcessServesTheNextSilentlyThroughT
     EXPECT_EQ(browser->Visits().size(), 1u);
 }
 
+TEST_F(MsalProviderTest, OneClientServesEveryRequestOfAProvider)
+{
+    NextSignIn(QStringLiteral("c1"), QStringLiteral("u1"));
+    Get(Org(QStringLiteral("one")), true);
+
+    // Every silent request reads the shared token cache alike; a client made anew on the
+    // way would read it once more when it is attached.
+    std::vector<int> readsPerRequest;
+    for (int i = 0; i < 4; ++i) {
+        const int before = store->Reads();
+        EXPECT_EQ(Get(Org(QStringLiteral("one")))->Value, QStringLiteral("at-c1"));
+        readsPerRequest.push_back(store->Reads() - before);
+    }
+    EXPECT_EQ(readsPerRequest, std::vector<int>(4, readsPerRequest.front()));
+}
+
 TEST(MsalProviderChooseAccountTests, TheOnlyAccountOrTheRememberedOne)
 {
     const EntraAccount a{QStringLiteral("a.t"), QStringLiteral("a@x")};
