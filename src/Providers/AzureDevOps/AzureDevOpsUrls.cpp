@@ -1,6 +1,7 @@
 #include "Providers/AzureDevOps/AzureDevOpsUrls.h"
 
 #include "Foundation/AsciiNumber.h"
+#include "Http/AbsoluteUrl.h"
 #include "Providers/AzureDevOps/AzureDevOpsHosts.h"
 
 #include <QRegularExpression>
@@ -53,14 +54,6 @@ bool IsPlainHostName(const QString& host)
                const char16_t u = c.unicode();
                return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-' || u == u'.';
            });
-}
-
-std::optional<QUrl> AbsoluteUrl(const QString& text)
-{
-    const QUrl url(text, QUrl::TolerantMode);
-    if (!url.isValid() || url.isRelative())
-        return std::nullopt;
-    return url;
 }
 
 } // namespace

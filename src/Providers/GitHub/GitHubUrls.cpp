@@ -1,7 +1,8 @@
 #include "Providers/GitHub/GitHubUrls.h"
 
-#include "Foundation/AsciiNumber.h"
 #include "Auth/PublicGitHubHost.h"
+#include "Foundation/AsciiNumber.h"
+#include "Http/AbsoluteUrl.h"
 #include "Review/EnterpriseHosts.h"
 
 #include <QRegularExpression>
@@ -50,14 +51,6 @@ bool EqualsAsciiIgnoringCase(const QString& a, QLatin1String b)
 bool IsPublicHost(const QString& host)
 {
     return host.compare(PublicGitHubHost, Qt::CaseInsensitive) == 0;
-}
-
-std::optional<QUrl> AbsoluteUrl(const QString& text)
-{
-    const QUrl url(text, QUrl::TolerantMode);
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
-        return std::nullopt;
-    return url;
 }
 
 } // namespace
