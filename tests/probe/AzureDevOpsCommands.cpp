@@ -9,7 +9,6 @@
 
 #include "Auth/CredentialChain.h"
 #include "Foundation/VelmorException.h"
-#include "Http/HttpServiceCollectionExtensions.h"
 #include "Providers/AzureDevOps/AzureDevOpsAccountDirectory.h"
 #include "Providers/AzureDevOps/AzureDevOpsHosts.h"
 #include "Providers/AzureDevOps/AzureDevOpsMapper.h"
@@ -151,34 +150,15 @@ void AddMappingOps(ProviderScript& provider)
     });
 }
 
-// The provider and its directory as Velmor registers them: a container with
-// AddAzureDevOpsProvider called twice over the script's clock, client factory and
-// credential chain. The registered client's settings are kept for "describe"; then the
-// script's own pipeline (scaled when it says so) takes the client's place again.
+// What the registration set up, for "describe": the providers and directories the
+// container holds (AddAzureDevOpsProvider is called twice, and each is there once) and the
+// registered client's settings, before the script's pipeline takes the client's place.
 struct Registered
 {
-    std::shared_ptr<ServiceProvider> Container;
+    Json Providers;
+    Json Directories;
     QString ClientLine;
 };
-
-Registered RegisterAzureDevOps(HttpScript& run, CredentialChain& chain)
-{
-    ServiceCollection services;
-    const auto borrowed = [](auto& object) { return std::shared_ptr<std::remove_reference_t<decltype(object)>>(&object, [](auto*) {}); };
-    services.AddSingleton<TimeProvider>(borrowed(run.Clock()));
-    services.AddSingleton<CredentialChain>(borrowed(chain));
-    HttpClientFactory& factory = run.Factory();
-    AddHttpClientFactory(services, [&factory, borrowed](ServiceProvider&) { return borrowed(factory); });
-    AddAzureDevOpsProvider(services);
-    AddAzureDevOpsProvider(services);
-    Registered registered{std::shared_ptr<ServiceProvider>(services.Build()), QString()};
-    const QString name = AzureDevOpsPullRequestProvider::HttpClientName;
-    registered.ClientLine = HttpScript::DescribeClient(name, registered.Container->Get<HttpClientFactory>()->Options(name));
-    HttpClientOptions scripted = HttpClientOptions::HostingService();
-    scripted.Resilience = run.HostingPipeline();
-    factory.AddClient(name, scripted);
-    return registered;
-}
 
 template <typename T>
 Json Ids(ServiceProvider& container)
@@ -200,18 +180,22 @@ const ProbeRegistration azure("azure", "azure SCRIPT", [](QStringList arguments)
     HttpScript script;
     HttpScriptCredentials credentials(script);
     auto registered = std::make_shared<Registered>();
-    ProviderScript provider(script, credentials, [registered](HttpScript& run, CredentialChain& chain, const EnterpriseHosts&) {
-        *registered = RegisterAzureDevOps(run, chain);
-        ServiceProvider& container = *registered->Container;
-        // Each shares the container's lifetime.
-        return ProviderScript::Services{
-            std::shared_ptr<IPullRequestProvider>(registered->Container, container.GetAll<IPullRequestProvider>().front().get()),
-            std::shared_ptr<IAccountDirectory>(registered->Container, container.GetAll<IAccountDirectory>().front().get()),
+    ProviderScript provider(script, credentials, [registered](HttpScript& run, CredentialChain& chain, EnterpriseHosts& hosts) {
+        const auto registerTwice = [](ServiceCollection& services) {
+            AddAzureDevOpsProvider(services);
+            AddAzureDevOpsProvider(services);
         };
+        return ProviderScript::FromContainer(run, chain, hosts, AzureDevOpsUrls::ProviderId, registerTwice,
+                                             [registered](ServiceProvider& container) {
+                                                 const QString name = AzureDevOpsPullRequestProvider::HttpClientName;
+                                                 registered->Providers = Ids<IPullRequestProvider>(container);
+                                                 registered->Directories = Ids<IAccountDirectory>(container);
+                                                 registered->ClientLine = HttpScript::DescribeClient(
+                                                     name, container.Get<HttpClientFactory>()->Options(name));
+                                             });
     });
     provider.ExtendDescription([registered](ProviderScript&, Json& description) {
-        description["registered"] = Json{{"providers", Ids<IPullRequestProvider>(*registered->Container)},
-                                         {"directories", Ids<IAccountDirectory>(*registered->Container)}};
+        description["registered"] = Json{{"providers", registered->Providers}, {"directories", registered->Directories}};
         description["client"] = JsonText(registered->ClientLine);
     });
     AddMappingOps(provider);

@@ -120,7 +120,8 @@ ProviderScript::ProviderScript(HttpScript& script, HttpScriptCredentials& creden
 
 ProviderScript::Services ProviderScript::FromContainer(HttpScript& script, CredentialChain& chain, EnterpriseHosts& hosts,
                                                       const QString& providerId,
-                                                      const std::function<void(ServiceCollection&)>& registerProvider)
+                                                      const std::function<void(ServiceCollection&)>& registerProvider,
+                                                      const std::function<void(ServiceProvider&)>& inspect)
 {
     // The script owns these; the container only lends them out.
     ServiceCollection services;
@@ -131,11 +132,15 @@ ProviderScript::Services ProviderScript::FromContainer(HttpScript& script, Crede
         return std::make_shared<HttpClientFactory>(*provider.Get<TimeProvider>(), script.Redirect());
     });
     registerProvider(services);
+    const std::shared_ptr<ServiceProvider> container = services.Build();
+    if (inspect)
+        inspect(*container);
+    // The providers are made below, after their clients have been given the script's pipeline.
     HttpClientOptions hosting = HttpClientOptions::HostingService();
     hosting.Resilience = script.HostingPipeline();
+    HttpClientFactory& factory = *container->Get<HttpClientFactory>();
     for (const QString& client : {QStringLiteral("github"), QStringLiteral("azure-devops")})
-        AddHttpClient(services, client, hosting);
-    const std::shared_ptr<ServiceProvider> container = services.Build();
+        factory.AddClient(client, hosting);
 
     // Each shares the container's lifetime.
     Services made;

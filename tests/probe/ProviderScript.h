@@ -58,9 +58,12 @@ public:
     // The provider `providerId` and its directory from a container as the program builds
     // it: the script's clock, credential chain and Enterprise hosts, a factory that sends
     // the script's hosts to its fakes, then `registerProvider` (the provider's own
-    // registration function); the hosting clients keep the script's pipeline.
+    // registration function). `inspect`, when given, sees the built container while its
+    // clients still have the registered settings; then the hosting clients take the
+    // script's pipeline.
     static Services FromContainer(HttpScript& script, CredentialChain& chain, EnterpriseHosts& hosts, const QString& providerId,
-                                  const std::function<void(ServiceCollection&)>& registerProvider);
+                                  const std::function<void(ServiceCollection&)>& registerProvider,
+                                  const std::function<void(ServiceProvider&)>& inspect = {});
 
     // Adds an op whose failures are reported as above.
     void AddOp(const QString& name, ProviderOp op);
