@@ -36,14 +36,6 @@ PullRequestProviderException FailureOfGet(AzureDevOpsTestBench& bench, SignInPro
     return failure.value_or(PullRequestProviderException(Kind::Failed, QString()));
 }
 
-std::vector<QByteArray> Authorizations(FakeHttpServer& server)
-{
-    std::vector<QByteArray> values;
-    for (const FakeRequest& request : server.Requests())
-        values.push_back(request.Header("Authorization").value_or(QByteArray()));
-    return values;
-}
-
 // A POST of a small body, its answer read as a pull request.
 std::optional<AdoPullRequest> Post(AzureDevOpsTestBench& bench, const QString& relative, std::stop_token stop = {})
 {

@@ -1,8 +1,6 @@
 #include "AzureDevOpsTestBench.h"
 
 #include "Foundation/TimeProvider.h"
-#include "Http/HostRedirect.h"
-#include "Http/HttpClientOptions.h"
 #include "Providers/AzureDevOps/AzureDevOpsHosts.h"
 
 #include "fakehttp/QuickPipeline.h"
@@ -15,14 +13,7 @@ AzureDevOpsTestBench::AzureDevOpsTestBench(std::optional<HttpResilienceOptions> 
     , m_profile(std::make_unique<FakeHttpServer>(AzureDevOpsHosts::Profile))
     , m_tokens(std::make_shared<ScriptedCredentialProvider>())
 {
-    HostRedirect redirect;
-    redirect.AddHost(AzureDevOpsHosts::Cloud, m_cloud->Port());
-    redirect.AddHost(LegacyHost, m_legacy->Port());
-    redirect.AddHost(AzureDevOpsHosts::Profile, m_profile->Port());
-    m_factory = std::make_unique<HttpClientFactory>(TimeProvider::System(), redirect);
-    HttpClientOptions options = HttpClientOptions::HostingService();
-    options.Resilience = pipeline.value_or(QuickHostingPipeline());
-    m_factory->AddClient(QStringLiteral("azure-devops"), options);
+    m_factory = LoopbackHostingFactory(QStringLiteral("azure-devops"), {m_cloud.get(), m_legacy.get(), m_profile.get()}, std::move(pipeline));
     m_chain = std::make_unique<CredentialChain>(std::vector<std::shared_ptr<ICredentialProvider>>{m_tokens}, TimeProvider::System());
     m_provider = std::make_unique<AzureDevOpsPullRequestProvider>(*m_factory, *m_chain);
     m_directory = std::make_unique<AzureDevOpsAccountDirectory>(*m_factory, *m_chain);

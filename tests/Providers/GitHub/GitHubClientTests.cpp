@@ -37,14 +37,6 @@ PullRequestProviderException FailureOfGetUser(GitHubTestBench& bench, SignInProm
     return failure.value_or(PullRequestProviderException(Kind::Failed, QString()));
 }
 
-std::vector<QByteArray> Authorizations(FakeHttpServer& server)
-{
-    std::vector<QByteArray> values;
-    for (const FakeRequest& request : server.Requests())
-        values.push_back(request.Header("Authorization").value_or(QByteArray()));
-    return values;
-}
-
 // Records the warnings of the GitHub provider while it lives.
 class GitHubWarnings
 {
@@ -476,7 +468,7 @@ TEST(GitHubClientTest, GraphQlBodiesKeepTheVariablesInOrderAndType)
 
 TEST(GitHubClientTest, TransportFailuresBecomeCouldNotReachGitHub)
 {
-    HttpResilienceOptions pipeline = GitHubTestBench::QuickPipeline();
+    HttpResilienceOptions pipeline = QuickHostingPipeline();
     pipeline.AttemptTimeout = 1s;
     pipeline.SamplingDuration = 2s;
     pipeline.TotalTimeout = 2s;
@@ -522,7 +514,7 @@ TEST(GitHubClientTest, AnAddressTheStackRefusesIsAProviderFailure)
 
 TEST(GitHubClientTest, AnOpenBreakerIsReportedAsTooManyFailures)
 {
-    HttpResilienceOptions pipeline = GitHubTestBench::QuickPipeline();
+    HttpResilienceOptions pipeline = QuickHostingPipeline();
     pipeline.MinimumThroughput = 2;
     pipeline.FailureRatio = 0.5;
     pipeline.BreakDuration = 1h;

@@ -13,6 +13,7 @@
 #include "common/FailureOf.h"
 #include "common/Printers.h"
 #include "fakehttp/FakeHttpServer.h"
+#include "fakehttp/QuickPipeline.h"
 #include "fakes/ScriptedCredentialProvider.h"
 
 #include <memory>
@@ -40,9 +41,6 @@ public:
     GitHubPullRequestProvider& Provider() { return *m_provider; }
     GitHubAccountDirectory& Directory() { return *m_directory; }
     GitHubClient Client(const QString& host = QStringLiteral("github.com")) const { return m_provider->Client(host); }
-
-    // A pipeline for tests: the hosting one with a quick, even back-off.
-    static HttpResilienceOptions QuickPipeline();
 
 private:
     ManualTimeProvider m_clock{Now};

@@ -326,4 +326,12 @@ bool FakeHttpServer::WaitForRequests(int count, std::chrono::milliseconds cap)
     return RequestCount() >= count;
 }
 
+std::vector<QByteArray> Authorizations(const FakeHttpServer& server)
+{
+    std::vector<QByteArray> values;
+    for (const FakeRequest& request : server.Requests())
+        values.push_back(request.Header("Authorization").value_or(QByteArray()));
+    return values;
+}
+
 } // namespace velmor::test

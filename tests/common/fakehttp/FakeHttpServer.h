@@ -63,4 +63,8 @@ private:
     QEventLoop* m_waitLoop = nullptr;
 };
 
+// The Authorization header of every request the server received, in arrival order; empty
+// where a request had none.
+std::vector<QByteArray> Authorizations(const FakeHttpServer& server);
+
 } // namespace velmor::test
