@@ -34,7 +34,7 @@ DiffStagingMode ParseStaging(const QString& text)
         return DiffStagingMode::Unstaged;
     if (text == QLatin1String("staged"))
         return DiffStagingMode::Staged;
-    throw VelmorException(QStringLiteral("The staging mode \"%1\" is not known; use none, unstaged or staged.").arg(text));
+    throw VelmorException(QStringLiteral("The staging mode \"%1\" is not known; use none, unstaged, staged or auto.").arg(text));
 }
 
 Json Colour(const QBrush* brush)
@@ -193,8 +193,11 @@ void Pointer(DiffView& view, const QString& rest)
 GutterOptions GutterOptions::Take(ProbeArgs& args)
 {
     GutterOptions options;
-    if (const auto staging = args.Option(QStringLiteral("--staging")))
-        options.Staging = ParseStaging(*staging);
+    if (const auto staging = args.Option(QStringLiteral("--staging"))) {
+        options.StagingAuto = *staging == QLatin1String("auto");
+        if (!options.StagingAuto)
+            options.Staging = ParseStaging(*staging);
+    }
     options.CanComment = args.Flag(QStringLiteral("--can-comment"));
     if (const auto lines = args.Option(QStringLiteral("--since-review"))) {
         auto set = std::make_shared<std::set<int>>();

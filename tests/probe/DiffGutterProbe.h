@@ -18,12 +18,14 @@ namespace velmor::probe {
 
 class ScriptSession;
 
-// The options of `ui --diff` for the gutter: `--staging none|unstaged|staged`,
+// The options of `ui --diff` for the gutter: `--staging none|unstaged|staged|auto`,
 // `--can-comment` (comments allowed, with a host that gives no composer) and
 // `--since-review I,J…` (right lines new since the last review).
 struct GutterOptions
 {
     DiffStagingMode Staging = DiffStagingMode::None;
+    // "--staging auto": the document's rule chooses the mode for each change shown.
+    bool StagingAuto = false;
     bool CanComment = false;
     std::shared_ptr<const std::set<int>> SinceReview;
     std::shared_ptr<IDiffCommentHost> Host;

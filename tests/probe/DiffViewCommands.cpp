@@ -1,6 +1,7 @@
 // Probe commands of the diff control: `render diff` grabs a settled control as an image,
 // and `ui --diff` drives one in a window line by line.
 #include "DiffGutterProbe.h"
+#include "DiffStagingScript.h"
 #include "DiffViewProbe.h"
 #include "ProbeChanges.h"
 #include "ProbeRegistry.h"
@@ -125,6 +126,7 @@ struct DiffScript
     QPointer<QWidget> Home;
     std::vector<ThreadRowRequest> Cards;
     QHash<QString, QPointer<InlineCard>> Made;
+    std::unique_ptr<DiffStagingScript> Staging;
 
     void Load(const QString& left, const QString& right, const QString& path)
     {
@@ -379,8 +381,8 @@ const ScriptRootRegistration diffView(ScriptRootKind::View, "--diff", [](ProbeAr
     for (const QString& text : args.Options(QStringLiteral("--card")))
         script->Cards.push_back(ParseCard(text));
     script->Gutter = GutterOptions::Take(args);
-    const QString left = args.Required(QStringLiteral("LEFT"));
-    const QString right = args.Required(QStringLiteral("RIGHT"));
+    const bool apply = args.Flag(QStringLiteral("--apply"));
+    const std::optional<RepositoryTarget> target = RepositoryTarget::TakeIfGiven(args);
     ResourceRegistry* registry = MakeDiffRegistry(script->Options.Look, script->Options.Theme, owner);
     script->Registry = registry;
     FollowScriptTheme(*registry);
@@ -391,9 +393,17 @@ const ScriptRootRegistration diffView(ScriptRootKind::View, "--diff", [](ProbeAr
     script->View->SetCardSource([script](const FileDiffPtr&, const DiffInlineItemList& items) { return script->CardsFor(items); });
     ApplyOptions(*script->View, script->Options);
     script->Gutter.Apply(*script->View);
-    script->Load(left, right, right);
+    script->Staging = std::make_unique<DiffStagingScript>(*script->View, script->Gutter.StagingAuto, apply);
+    if (target) {
+        script->Staging->ShowRepository(*target, script->Options.Moves);
+    } else {
+        const QString left = args.Required(QStringLiteral("LEFT"));
+        const QString right = args.Required(QStringLiteral("RIGHT"));
+        script->Load(left, right, right);
+    }
     AddDiffWords(session, script);
     AddGutterWords(session, *script->View);
+    script->Staging->AddWords(session);
     return ScriptRoot{script->View, script->View};
 });
 

@@ -54,7 +54,21 @@ DiffViewOptions DiffViewOptions::Take(ProbeArgs& args)
 
 RepositoryTarget RepositoryTarget::Take(ProbeArgs& args)
 {
-    const QString folder = args.Option(QStringLiteral("-C")).value_or(QStringLiteral("."));
+    if (std::optional<RepositoryTarget> given = TakeIfGiven(args))
+        return *std::move(given);
+    return Rest(QStringLiteral("."), args);
+}
+
+std::optional<RepositoryTarget> RepositoryTarget::TakeIfGiven(ProbeArgs& args)
+{
+    const std::optional<QString> folder = args.Option(QStringLiteral("-C"));
+    if (!folder)
+        return std::nullopt;
+    return Rest(*folder, args);
+}
+
+RepositoryTarget RepositoryTarget::Rest(const QString& folder, ProbeArgs& args)
+{
     const bool staged = args.Flag(QStringLiteral("--staged"));
     QStringList positional = args.Rest();
     if (positional.isEmpty() || positional.size() > 2)
@@ -138,6 +152,7 @@ QCoro::Task<ProbeDiff> DiffOfRepository(QString folder, ChangeSource source, QSt
     ProbeDiff result;
     result.Path = path;
     const FileChange change = co_await FindChange(repository, source, path);
+    result.Change = change;
     const QStringList paths{path};
     const QSet<QString> binaryPaths = co_await repository->GetBinaryPathsAsync(paths, {});
     const FileComparison comparison =

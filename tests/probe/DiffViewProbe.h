@@ -6,6 +6,7 @@
 #include "App/Settings/PlatformStyle.h"
 #include "App/Settings/ThemePreference.h"
 #include "Core/ChangeSource.h"
+#include "Core/FileChange.h"
 
 #include <QCoroTask>
 #include <QSize>
@@ -41,6 +42,8 @@ struct ProbeDiff
     QString Path;
     MovedBlockListPtr Moves;
     int FileIndex = 0;
+    // A repository's change (the default for two files).
+    FileChange Change;
 };
 
 // A file of a repository's change: "-C DIR [--staged|REV|A..B|A...B] PATH".
@@ -50,8 +53,15 @@ struct RepositoryTarget
     ChangeSource Source;
     QString Path;
 
-    // Takes the folder, the source and the path out of the arguments.
+    // Takes the folder (the current one without "-C"), the source and the path out of the
+    // arguments.
     static RepositoryTarget Take(ProbeArgs& args);
+    // The same when "-C" is given; none (nothing taken) otherwise.
+    static std::optional<RepositoryTarget> TakeIfGiven(ProbeArgs& args);
+
+private:
+    // The optional source and the path, after the folder.
+    static RepositoryTarget Rest(const QString& folder, ProbeArgs& args);
 };
 
 // The registry of a look and variant, as the program builds it, owned by `owner`.

@@ -107,7 +107,11 @@ void ScriptSession::RunLine(const QString& text)
     } catch (const std::exception& failure) {
         Fail(QString::fromUtf8(failure.what()));
     }
-    if (m_afterEachLine && !m_exitCode)
+    if (m_exitCode)
+        return;
+    for (const std::function<void()>& after : m_beforeAfterEachLine)
+        after();
+    if (m_afterEachLine)
         m_afterEachLine();
 }
 

@@ -38,6 +38,8 @@ public:
     void AddWord(const QString& word, ScriptWord handler);
     // Runs after every line (`ui` settles after each).
     void SetAfterEachLine(std::function<void()> after) { m_afterEachLine = std::move(after); }
+    // Runs after every line before the one above (a root finishing what its line started).
+    void AddAfterEachLine(std::function<void()> after) { m_beforeAfterEachLine.push_back(std::move(after)); }
     // Ends the script after the current line, with this exit code.
     void Finish(int exitCode) { m_exitCode = exitCode; }
 
@@ -55,6 +57,7 @@ private:
     ManualTimeProvider* m_time;
     std::map<QString, ScriptWord> m_words;
     std::function<void()> m_afterEachLine;
+    std::vector<std::function<void()>> m_beforeAfterEachLine;
     std::optional<int> m_exitCode;
     QStringList m_changes;
     std::vector<std::unique_ptr<QObject>> m_spies;
