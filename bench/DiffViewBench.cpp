@@ -6,12 +6,11 @@
 #include "App/Controls/Diff/DiffView.h"
 #include "App/Controls/Diff/HunkActionBar.h"
 #include "App/Controls/Text/RowTextArea.h"
-#include "App/Platform/PlatformTheme.h"
 #include "App/Services/SyntaxTokenizer.h"
-#include "App/Themes/DiffTokens.h"
 #include "App/Themes/ResourceRegistry.h"
 #include "Diffing/TextDiffer.h"
 #include "gui/GuiBenchmarkMain.h"
+#include "gui/ThemeTestRegistry.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -82,11 +81,7 @@ struct Fixture
 
     Fixture()
     {
-        auto application = std::make_shared<ResourceDictionary>();
-        application->MergedDictionaries().push_back(std::make_shared<DiffTokens>());
-        PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt).Apply(*application);
-        Registry = std::make_unique<ResourceRegistry>(application);
-        Registry->SetPreference(ThemePreference::Light);
+        Registry = test::RegistryFor(PlatformStyle::Windows);
         View = std::make_unique<DiffView>(*Registry);
         View->resize(1400, 1000);
         View->show();

@@ -6,11 +6,10 @@
 #include "App/Controls/Diff/DiffView.h"
 #include "App/Controls/Model/RulerTicks.h"
 #include "App/Controls/Text/RowTextArea.h"
-#include "App/Platform/PlatformTheme.h"
-#include "App/Themes/DiffTokens.h"
 #include "App/Themes/ResourceRegistry.h"
 #include "Diffing/TextDiffer.h"
 #include "gui/GuiBenchmarkMain.h"
+#include "gui/ThemeTestRegistry.h"
 
 #include <QImage>
 #include <QPainter>
@@ -44,11 +43,7 @@ struct Fixture
 
     explicit Fixture(int lines)
     {
-        auto application = std::make_shared<ResourceDictionary>();
-        application->MergedDictionaries().push_back(std::make_shared<DiffTokens>());
-        PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt).Apply(*application);
-        Registry = std::make_unique<ResourceRegistry>(application);
-        Registry->SetPreference(ThemePreference::Light);
+        Registry = test::RegistryFor(PlatformStyle::Windows);
         View = std::make_unique<DiffView>(*Registry);
         View->resize(1400, 1000);
         View->SetStagingMode(DiffStagingMode::Unstaged);

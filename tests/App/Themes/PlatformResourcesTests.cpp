@@ -2,7 +2,7 @@
 #include "App/Themes/DiffTokens.h"
 #include "App/Themes/ResourceRegistry.h"
 #include "App/Themes/ResourceText.h"
-#include "ThemeTestRegistry.h"
+#include "gui/ThemeTestRegistry.h"
 
 #include <QSet>
 #include <QStringList>

@@ -2,7 +2,7 @@
 #include "App/Themes/ResourceRegistry.h"
 #include "App/Themes/ResourceText.h"
 #include "Foundation/ArgumentException.h"
-#include "ThemeTestRegistry.h"
+#include "gui/ThemeTestRegistry.h"
 
 #include <QImage>
 #include <QPainter>

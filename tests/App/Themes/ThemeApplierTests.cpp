@@ -4,7 +4,7 @@
 #include "App/Themes/ResourceText.h"
 #include "App/Themes/ThemeApplier.h"
 #include "gui/GuiEnvironment.h"
-#include "ThemeTestRegistry.h"
+#include "gui/ThemeTestRegistry.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

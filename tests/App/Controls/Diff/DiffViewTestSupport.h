@@ -7,7 +7,7 @@
 #include "App/Controls/Model/DiffDraftItem.h"
 #include "App/Platform/PlatformTheme.h"
 #include "App/Themes/ResourceRegistry.h"
-#include "App/Themes/ThemeTestRegistry.h"
+#include "gui/ThemeTestRegistry.h"
 #include "settle/Settle.h"
 
 #include <QColor>

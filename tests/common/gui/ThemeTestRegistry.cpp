@@ -1,4 +1,4 @@
-#include "ThemeTestRegistry.h"
+#include "gui/ThemeTestRegistry.h"
 
 #include "App/Platform/PlatformTheme.h"
 #include "App/Themes/DiffTokens.h"
