@@ -123,6 +123,8 @@ TEST_F(ImageDiffViewTest, HidingReleasesBothBitmapsAndShowingDecodesTheBytesAgai
 TEST(ImageDiffViewDecode, RefusesDeclaredSizesOverTheCapWithoutDecoding)
 {
     EXPECT_TRUE(ImageDiffView::Decode(HugeDeclaredPng()).isNull());
+    // Within the toolkit's own allocation limit, yet wider than a side may be.
+    EXPECT_TRUE(ImageDiffView::Decode(Png({ImageDiffView::MaxSide + 1, 1}, Qt::red)).isNull());
     EXPECT_EQ(ImageDiffView::Decode(Png({5, 7}, Qt::red)).size(), QSize(5, 7));
 }
 
