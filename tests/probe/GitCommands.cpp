@@ -12,36 +12,16 @@
 #include "Foundation/VelmorException.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 
-#include <algorithm>
 #include <cstdio>
-#include <deque>
 
 namespace velmor::probe {
 namespace {
 
-QString Folder(ProbeArgs& args)
-{
-    return args.Option(QStringLiteral("-C")).value_or(QDir::currentPath());
-}
-
 QCoro::Task<std::shared_ptr<GitRepository>> OpenRepository(QString folder)
 {
     co_return co_await GitRepository::OpenAsync(std::move(folder), {});
-}
-
-int IntOption(ProbeArgs& args, const QString& name, int fallback)
-{
-    const std::optional<QString> text = args.Option(name);
-    if (!text)
-        return fallback;
-    bool ok = false;
-    const int value = text->toInt(&ok);
-    if (!ok || value < 0)
-        throw VelmorException(QStringLiteral("The option %1 needs a number that is not negative.").arg(name));
-    return value;
 }
 
 const ProbeRegistration gitVersion("git-version", "git-version", [](QStringList) -> QCoro::Task<int> {
@@ -85,44 +65,6 @@ const ProbeRegistration cat("cat", "cat -C DIR OBJECT...", [](QStringList argume
             QString::fromLatin1(QCryptographicHash::hash(*content, QCryptographicHash::Sha256).toHex())));
     }
     co_await reader.DisposeAsync();
-    co_return 0;
-});
-
-// Reads every object named on standard input (one name a line) through the object reader,
-// with up to WINDOW requests in flight (64 unless --window says otherwise; 1 reads one at a
-// time), and prints how many were read or missing and how many bytes came back: the
-// counterpart of "git cat-file --batch" fed the same names.
-const ProbeRegistration catBatch("cat-batch", "cat-batch -C DIR [--window WINDOW] < NAMES", [](QStringList arguments) -> QCoro::Task<int> {
-    ProbeArgs args(std::move(arguments));
-    const QString folder = Folder(args);
-    const int window = std::max(1, IntOption(args, QStringLiteral("--window"), 64));
-    CatFileBatch reader(folder);
-    qint64 read = 0;
-    qint64 missing = 0;
-    qint64 bytes = 0;
-    std::deque<QCoro::Task<std::optional<QByteArray>>> inFlight;
-    const auto takeOldest = [&]() -> QCoro::Task<void> {
-        QCoro::Task<std::optional<QByteArray>> oldest = std::move(inFlight.front());
-        inFlight.pop_front();
-        const std::optional<QByteArray> content = co_await std::move(oldest);
-        if (!content) {
-            ++missing;
-            co_return;
-        }
-        ++read;
-        bytes += content->size();
-    };
-    for (const QByteArray& name : ReadStandardInput().split('\n')) {
-        if (name.isEmpty())
-            continue;
-        inFlight.push_back(reader.ReadAsync(QString::fromLatin1(name), {}));
-        if (static_cast<int>(inFlight.size()) >= window)
-            co_await takeOldest();
-    }
-    while (!inFlight.empty())
-        co_await takeOldest();
-    co_await reader.DisposeAsync();
-    PrintLine(QStringLiteral("%1 read, %2 missing, %3 bytes").arg(read).arg(missing).arg(bytes));
     co_return 0;
 });
 

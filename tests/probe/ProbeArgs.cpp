@@ -3,6 +3,7 @@
 #include "Foundation/FileNameCodec.h"
 #include "Foundation/VelmorException.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -68,6 +69,23 @@ void ProbeArgs::RejectRest()
 {
     if (const QStringList rest = Rest(); !rest.isEmpty())
         throw VelmorException(QStringLiteral("The argument %1 is not known.").arg(rest.first()));
+}
+
+QString Folder(ProbeArgs& args)
+{
+    return args.Option(QStringLiteral("-C")).value_or(QDir::currentPath());
+}
+
+int IntOption(ProbeArgs& args, const QString& name, int fallback)
+{
+    const std::optional<QString> text = args.Option(name);
+    if (!text)
+        return fallback;
+    bool ok = false;
+    const int value = text->toInt(&ok);
+    if (!ok || value < 0)
+        throw VelmorException(QStringLiteral("The option %1 needs a number that is not negative.").arg(name));
+    return value;
 }
 
 void PrintLine(const QString& line)

@@ -37,6 +37,11 @@ private:
     QStringList m_afterSeparator;
 };
 
+// The folder a command runs in: "-C DIR", else the current folder.
+QString Folder(ProbeArgs& args);
+// Takes "--name N" out, a number that is not negative; `fallback` when absent.
+int IntOption(ProbeArgs& args, const QString& name, int fallback);
+
 // Writes one line (UTF-8, "\n") to standard output.
 void PrintLine(const QString& line);
 // Writes raw bytes to standard output.
