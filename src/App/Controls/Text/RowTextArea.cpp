@@ -177,7 +177,12 @@ RowLayout RowTextArea::BuildLayout(int row) const
     laidOut.Start = StartFor(laidOut.Length);
     const bool sliced = laidOut.Length > LongRowLimit;
     const int sliceLength = sliced ? std::min(3 * SliceChars, laidOut.Length - laidOut.Start) : laidOut.Length;
-    laidOut.Layout = std::make_unique<QTextLayout>(sliced ? text.mid(laidOut.Start, sliceLength) : text, m_font);
+    QString shown = sliced ? text.mid(laidOut.Start, sliceLength) : text;
+    // The toolkit ends a laid-out line at a line separator (U+2028), which would hide the
+    // rest of the row. A row is one line of its file, so the separator is drawn as a mark
+    // of the same length instead, and every column stays where it is.
+    shown.replace(QChar::LineSeparator, LineSeparatorMark);
+    laidOut.Layout = std::make_unique<QTextLayout>(shown, m_font);
     QTextLayout& layout = *laidOut.Layout;
     layout.setCacheEnabled(true);
     layout.setTextOption(m_textOption);

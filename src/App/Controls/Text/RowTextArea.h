@@ -50,6 +50,8 @@ public:
     // their first column × `CharWidth()`.
     static constexpr int LongRowLimit = 10'000;
     static constexpr int SliceChars = 4'096;
+    // Drawn in place of a line separator inside a row.
+    static constexpr QChar LineSeparatorMark = QChar(0x21B5);
     // How often a drag past an edge scrolls a step.
     static constexpr int DragScrollIntervalMs = 40;
 

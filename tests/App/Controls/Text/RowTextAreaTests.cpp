@@ -116,6 +116,29 @@ TEST_F(RowTextAreaTest, APressHandlerTakesThePressFirst)
     EXPECT_FALSE(area.HasSelection());
 }
 
+TEST(RowTextAreaSeparatorTest, ALineSeparatorInsideARowDoesNotHideTheRestOfIt)
+{
+    class SeparatedRow final : public IRowSource
+    {
+    public:
+        int RowCount() const override { return 1; }
+        QString RowText(int) const override { return text; }
+        int LongestRow() const override { return static_cast<int>(text.size()); }
+        QString text = QStringLiteral("beta \u2028 gamma delta");
+    } rows;
+    RowTextArea area;
+    area.resize(400, 100);
+    area.ShowRows(&rows);
+    area.show();
+    test::Settle();
+
+    // "delta" (columns 13 to 18) takes its room, so a changed range over it can be drawn.
+    EXPECT_EQ(area.LayoutFor(0).lineAt(0).textLength(), rows.text.size());
+    EXPECT_NEAR(area.ColumnX(0, 18) - area.ColumnX(0, 13), 5 * area.CharWidth(), 1.0);
+    area.Select({0, 0}, {0, static_cast<int>(rows.text.size())});
+    EXPECT_EQ(area.SelectedText(), rows.text);
+}
+
 TEST(RowTextAreaLongRowTest, AMegabyteRowIsLaidOutASliceAtATimeWhereItIsInView)
 {
     class OneLongRow final : public IRowSource
