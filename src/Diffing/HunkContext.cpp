@@ -85,7 +85,11 @@ QString HunkContext::Shorten(QStringView text)
 {
     if (text.size() <= MaxLength)
         return text.toString();
-    return text.first(MaxLength - 1).toString() + QChar(0x2026);
+    qsizetype kept = MaxLength - 1;
+    // A character outside the BMP at the cut goes whole: half a pair is not text.
+    if (text[kept - 1].isHighSurrogate() && text[kept].isLowSurrogate())
+        --kept;
+    return text.first(kept).toString() + QChar(0x2026);
 }
 
 } // namespace velmor

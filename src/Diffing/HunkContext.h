@@ -24,7 +24,8 @@ public:
     static bool IsDeclarationLike(QStringView text);
     // Leading columns: a space adds 1, a tab moves to the next multiple of 4.
     static int Indent(QStringView text);
-    // A text longer than 80 characters becomes its first 79 and "…".
+    // A text longer than 80 characters becomes its first 79 and "…" (78 when the 79th
+    // would be the first half of a surrogate pair).
     static QString Shorten(QStringView text);
 
     static constexpr int MaxLinesSearched = 1000;

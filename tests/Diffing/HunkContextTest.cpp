@@ -20,6 +20,8 @@ TEST(HunkContext, FindsTheNearestLessIndentedDeclarationAbove)
     const QStringList classBody = {"class Parser",         "{",         "    public void Parse()", "    {",
                                    "        int x = 1;",   "        x++;", "    }",                  "}"};
     const QString longSignature = QStringLiteral("void ") + QString(95, QLatin1Char('f'));
+    // Its 79th and 80th code units are the two halves of one emoji.
+    const QString pairAtCut = QStringLiteral("void ") + QString(73, QLatin1Char('f')) + QStringLiteral("\U0001F600()");
     QStringList farAway = {"void Far()"};
     for (int i = 0; i < 1000; ++i)
         farAway.append(QStringLiteral("    x++;"));
@@ -37,6 +39,8 @@ TEST(HunkContext, FindsTheNearestLessIndentedDeclarationAbove)
         {"a tab counts as four columns", {"\tdef f():", "\t\tcode()", "      x = 1"}, 2, QStringLiteral("def f():")},
         {"a long declaration is shortened to 79 characters and an ellipsis", {longSignature, "    a();"}, 1,
          longSignature.left(79) + QChar(0x2026)},
+        {"a character outside the BMP at the cut is left out whole, never split into half a pair", {pairAtCut, "    a();"}, 1,
+         pairAtCut.left(78) + QChar(0x2026)},
         {"a line starting with $ or _ is declaration-like", {"$handler = function() {", "  a();"}, 1,
          QStringLiteral("$handler = function() {")},
         {"a declaration more than 1,000 lines above is not found", farAway, 1001, std::nullopt},
