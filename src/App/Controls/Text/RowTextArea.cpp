@@ -23,6 +23,15 @@
 #include <cmath>
 
 namespace velmor {
+namespace {
+
+// Whether a caret at `column` would stand between the two halves of a surrogate pair.
+bool SplitsPair(const QString& text, int column)
+{
+    return column > 0 && column < text.size() && text[column].isLowSurrogate() && text[column - 1].isHighSurrogate();
+}
+
+} // namespace
 
 RowTextArea::RowTextArea(QWidget* parent)
     : QAbstractScrollArea(parent)
@@ -542,14 +551,17 @@ std::optional<RowPosition> RowTextArea::MovedCaret(const QKeyEvent& event) const
     RowPosition at = m_caret;
     const auto toRow = [&](int row) {
         at.Row = std::clamp(row, 0, count - 1);
-        at.Column = std::min(at.Column, TextLength(at.Row));
+        const QString text = m_source->RowText(at.Row);
+        at.Column = std::min(at.Column, static_cast<int>(text.size()));
+        if (SplitsPair(text, at.Column))
+            --at.Column;
     };
     switch (event.key()) {
     case Qt::Key_Left:
         if (at.Column > 0) {
             const QString text = m_source->RowText(at.Row);
             at.Column = std::min(at.Column, static_cast<int>(text.size())) - 1;
-            if (at.Column > 0 && text[at.Column].isLowSurrogate() && text[at.Column - 1].isHighSurrogate())
+            if (SplitsPair(text, at.Column))
                 --at.Column;
         } else if (at.Row > 0) {
             --at.Row;
@@ -559,7 +571,7 @@ std::optional<RowPosition> RowTextArea::MovedCaret(const QKeyEvent& event) const
     case Qt::Key_Right:
         if (const QString text = m_source->RowText(at.Row); at.Column < text.size()) {
             ++at.Column;
-            if (at.Column < text.size() && text[at.Column].isLowSurrogate() && text[at.Column - 1].isHighSurrogate())
+            if (SplitsPair(text, at.Column))
                 ++at.Column;
         } else if (at.Row + 1 < count) {
             ++at.Row;

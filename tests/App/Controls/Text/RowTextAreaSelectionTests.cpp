@@ -90,6 +90,8 @@ TEST_F(RowTextAreaSelectionTest, KeysMoveTheCaretAndShiftExtends)
         {"left at a row's start goes to the previous row's end", {2, 0}, Qt::Key_Left, Qt::NoModifier, {1, 2}, {1, 2}},
         {"left at the very start stays", {0, 0}, Qt::Key_Left, Qt::NoModifier, {0, 0}, {0, 0}},
         {"down keeps the column within the row", {0, 10}, Qt::Key_Down, Qt::NoModifier, {1, 2}, {1, 2}},
+        {"down onto the second half of a surrogate pair stops before the pair", {1, 2}, Qt::Key_Down, Qt::NoModifier, {2, 1}, {2, 1}},
+        {"up onto the second half of a surrogate pair stops before the pair", {3, 2}, Qt::Key_Up, Qt::NoModifier, {2, 1}, {2, 1}},
         {"up", {5, 4}, Qt::Key_Up, Qt::NoModifier, {4, 4}, {4, 4}},
         {"home", {5, 4}, Qt::Key_Home, Qt::NoModifier, {5, 0}, {5, 0}},
         {"end", {5, 4}, Qt::Key_End, Qt::NoModifier, {5, 18}, {5, 18}},
