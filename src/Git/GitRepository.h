@@ -70,6 +70,7 @@ public:
 
     // --- Reading file versions (GitRepositoryVersions.cpp) ---
     QCoro::Task<QByteArray> ReadAsync(FileVersion version, std::stop_token token) override;
+    QCoro::Task<QSet<QString>> GetPlainCheckoutPathsAsync(QStringList paths, std::stop_token token) override;
 
     // --- Staging and index writes (GitRepositoryStaging.cpp) ---
     QCoro::Task<void> StageAsync(QStringList paths, std::stop_token token) override;

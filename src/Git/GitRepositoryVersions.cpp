@@ -3,7 +3,9 @@
 
 #include "Foundation/ArgumentException.h"
 #include "Git/CatFileBatch.h"
+#include "Git/CheckoutConversion.h"
 #include "Git/GitException.h"
+#include "Git/GitOutput.h"
 #include "Git/GitProcess.h"
 #include "Git/WorktreeFiles.h"
 
@@ -44,6 +46,24 @@ QCoro::Task<QByteArray> GitRepository::ReadAsync(FileVersion version, std::stop_
     }
     }
     throw ArgumentOutOfRangeException(QStringLiteral("version"), QStringLiteral("Unknown content location."));
+}
+
+QCoro::Task<QSet<QString>> GitRepository::GetPlainCheckoutPathsAsync(QStringList paths, std::stop_token token)
+{
+    if (paths.isEmpty())
+        co_return QSet<QString>();
+    // A failed run leaves every path to the filtered read, which reports git's own error.
+    const GitResult config = co_await TryRunAsync(CheckoutConversion::ConfigArguments(), token);
+    if (config.ExitCode != 0 && config.ExitCode != 1) // 1: neither key is set
+        co_return QSet<QString>();
+    const CheckoutConversion conversion = CheckoutConversion::FromConfig(config.Output);
+    if (!conversion.AllowsPlainPaths())
+        co_return QSet<QString>();
+    const std::optional<QByteArray> input = GitOutput::JoinWithNul(paths);
+    const GitResult attributes = co_await TryRunAsync(CheckoutConversion::AttributeArguments(), token, input);
+    if (attributes.ExitCode != 0)
+        co_return QSet<QString>();
+    co_return conversion.PlainPaths(paths, attributes.Output);
 }
 
 QCoro::Task<std::optional<QString>> GitRepository::ReadSubmoduleHeadAsync(QString path, std::stop_token token)

@@ -105,6 +105,11 @@ public:
     // as checkout would write it, or the file on disk (empty when it is gone). Submodules
     // read as "Subproject commit ID\n", symbolic links as their target.
     virtual QCoro::Task<QByteArray> ReadAsync(FileVersion version, std::stop_token token) = 0;
+    // The paths among `paths` whose index entries check out as their blobs' bytes (no
+    // line-ending conversion, filter, ident or working-tree encoding applies), asked of
+    // git once for all of them. Their index sides can be read as stored objects. Empty
+    // when git cannot answer, so that every index side keeps git's filtered read.
+    virtual QCoro::Task<QSet<QString>> GetPlainCheckoutPathsAsync(QStringList paths, std::stop_token token) = 0;
 
     // --- Staging and index writes (GitRepositoryStaging.cpp) ---
 

@@ -3,6 +3,7 @@
 #include "App/Agents/ReviewContextTexts.h"
 #include "App/PullRequests/PullRequestSession.h"
 #include "App/Reviews/ContentFingerprint.h"
+#include "App/Services/ChangeSetComparer.h"
 #include "App/Services/FileComparer.h"
 #include "Foundation/ArgumentException.h"
 #include "Foundation/EnumNames.h"
@@ -190,16 +191,15 @@ QCoro::Task<std::vector<FileComparison>> ReviewContextExporter::CompareAsync(std
         paths.append(change.Path());
     const QSet<QString> binary = co_await repository->GetBinaryPathsAsync(paths, stop);
 
-    std::vector<FileComparison> compared;
-    compared.reserve(changes.size());
+    std::vector<ChangeToCompare> toCompare;
+    toCompare.reserve(changes.size());
     for (FileChange& change : changes) {
         const bool markedBinary = binary.contains(change.Path());
-        const DiffOptionsPtr options = DiffOptions::Default();
-        FileComparison comparison =
-            co_await FileComparer::CompareAsync(repository, std::move(change), options, limits, markedBinary, stop);
-        compared.push_back(std::move(comparison));
+        toCompare.push_back({std::move(change), markedBinary});
     }
-    co_return compared;
+    const DiffOptionsPtr options = DiffOptions::Default();
+    co_return co_await ChangeSetComparer::CompareAsync(std::move(repository), std::move(toCompare), options, limits,
+                                                       std::move(stop));
 }
 
 LocalSnapshot ReviewContextExporter::Snapshot(std::span<const FileComparison> files)

@@ -25,7 +25,7 @@ class PullRequestSession;
 // Turns one comparison (iterations of a pull request, or a clone's unstaged or staged
 // changes) into the review-context document that agents read, comparing the files exactly
 // as a window does. Stateless: everything comes in as arguments and nothing is written.
-// Files are compared one after another, so the document keeps the change list's order.
+// Several files are compared at once, and the document keeps the change list's order.
 class ReviewContextExporter
 {
 public:
@@ -56,7 +56,8 @@ public:
     // the first 16 hexadecimal digits of a SHA-256 over them in path order.
     static LocalSnapshot Snapshot(std::span<const FileComparison> files);
 
-    // Compares the changes in order, one at a time, asking git once which are binary.
+    // Compares the changes (a bounded number at once), asking git once which are binary;
+    // the results keep the changes' order.
     static QCoro::Task<std::vector<FileComparison>> CompareAsync(std::shared_ptr<GitRepository> repository,
                                                                  std::vector<FileChange> changes, ComparisonLimits limits,
                                                                  std::stop_token stop);

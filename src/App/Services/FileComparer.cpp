@@ -88,13 +88,26 @@ QCoro::Task<QByteArray> FileComparer::ReadAsync(std::shared_ptr<GitRepository> r
     co_return co_await repository->ReadAsync(*version, stopToken);
 }
 
+std::optional<FileVersion> FileComparer::VersionToRead(const std::optional<FileVersion>& version, IndexSideRead indexRead)
+{
+    if (indexRead != IndexSideRead::AsStored || !version || version->Location != FileContentLocation::IndexForWorktree
+        || !version->ObjectId)
+        return version;
+    FileVersion stored = *version;
+    stored.Location = FileContentLocation::Stored;
+    return stored;
+}
+
 QCoro::Task<FileComparison> FileComparer::CompareAsync(std::shared_ptr<GitRepository> repository, FileChange change, DiffOptionsPtr options,
-                                                       ComparisonLimits limits, bool binary, std::stop_token stopToken)
+                                                       ComparisonLimits limits, bool binary, std::stop_token stopToken,
+                                                       IndexSideRead indexRead)
 {
     // Both reads are issued before either is awaited; stored objects queue on the
     // repository's one object reader.
-    QCoro::Task<QByteArray> oldRead = ReadAsync(repository, change.Old, stopToken);
-    QCoro::Task<QByteArray> newRead = ReadAsync(repository, change.New, stopToken);
+    const std::optional<FileVersion> oldVersion = VersionToRead(change.Old, indexRead);
+    const std::optional<FileVersion> newVersion = VersionToRead(change.New, indexRead);
+    QCoro::Task<QByteArray> oldRead = ReadAsync(repository, oldVersion, stopToken);
+    QCoro::Task<QByteArray> newRead = ReadAsync(repository, newVersion, stopToken);
     QByteArray left = co_await std::move(oldRead);
     QByteArray right = co_await std::move(newRead);
     OperationCanceledException::ThrowIfCancellationRequested(stopToken);

@@ -29,8 +29,8 @@ struct MoveAnalysis
     static constexpr std::int64_t MaxBytes = 1048576;
     static constexpr std::int32_t MaxLines = 20000;
 
-    // Compares the first files one after the other (images and binary paths are not even
-    // read) and detects moves across all their diffs on the thread pool.
+    // Compares the first files, several at once (images and binary paths are not even
+    // read), and detects moves across all their diffs on the thread pool.
     static QCoro::Task<MoveAnalysis> AnalyzeAsync(std::shared_ptr<GitRepository> repository, std::vector<FileChange> changes,
                                                   DiffOptionsPtr options, QSet<QString> binaryPaths,
                                                   std::stop_token stopToken);
