@@ -9,10 +9,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <functional>
+
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -25,6 +31,8 @@ struct ChildProcess::Waker
 {
     std::coroutine_handle<> waiter;
     bool posted = false;
+    // The waiter reads output: input reaching the pipe changes nothing it looks at.
+    bool readsOutput = false;
 
     static void ResumeWaiter(const std::shared_ptr<Waker>& waker)
     {
@@ -42,11 +50,13 @@ struct ChildProcess::Waker
 struct ChildProcess::EventAwaiter
 {
     Waker& waker;
+    bool readsOutput = false;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiter) noexcept
     {
         Q_ASSERT(!waker.waiter);
         waker.waiter = waiter;
+        waker.readsOutput = readsOutput;
     }
     void await_resume() const noexcept {}
 };
@@ -68,6 +78,140 @@ private:
         void operator()() const { Waker::Post(context, waker); }
     };
     std::stop_callback<Callback> m_callback;
+};
+
+// Standard output through a pipe of our own (ProcessStartInfo::OutputPipeSize). The first
+// output after a pause is read as soon as the pipe becomes readable; after each read that
+// brought something, the pipe is left alone for a millisecond and then read whole, until a
+// look finds it empty and readiness is watched again. A child that writes a stream in small
+// pieces then fills the pipe without waking this process for each of them.
+class ChildProcess::PacedOutput
+{
+public:
+    explicit PacedOutput(std::function<void()> arrived) : m_arrived(std::move(arrived))
+    {
+        m_pace.setSingleShot(true);
+        m_pace.setTimerType(Qt::PreciseTimer);
+        m_pace.setInterval(std::chrono::milliseconds(1));
+        QObject::connect(&m_pace, &QTimer::timeout, [this] { Take(); });
+    }
+    ~PacedOutput()
+    {
+        m_notifier.reset();
+        CloseReadEnd();
+        CloseWriteEnd();
+    }
+    PacedOutput(const PacedOutput&) = delete;
+    PacedOutput& operator=(const PacedOutput&) = delete;
+
+    // Makes the pipe; the message of the failure when it cannot.
+    QString Open(int size)
+    {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        m_readEnd = ends[0];
+        m_writeEnd = ends[1];
+        // The system may refuse the size (a limit on pipe memory); the pipe works either way.
+        ::fcntl(m_writeEnd, F_SETPIPE_SZ, size);
+        ::fcntl(m_readEnd, F_SETFL, ::fcntl(m_readEnd, F_GETFL) | O_NONBLOCK);
+        return {};
+    }
+    int WriteEnd() const { return m_writeEnd; }
+    // Once the child holds its copy: the output ends when the child's copies close.
+    void CloseWriteEnd()
+    {
+        if (m_writeEnd >= 0)
+            ::close(std::exchange(m_writeEnd, -1));
+    }
+    void Watch()
+    {
+        m_notifier = std::make_unique<QSocketNotifier>(m_readEnd, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Take(); });
+    }
+
+    bool HasLine() const { return std::memchr(m_buffer.constData() + m_start, '\n', static_cast<size_t>(m_buffer.size() - m_start)) != nullptr; }
+    QByteArray TakeLine()
+    {
+        const char* begin = m_buffer.constData() + m_start;
+        const auto* end = static_cast<const char*>(std::memchr(begin, '\n', static_cast<size_t>(m_buffer.size() - m_start)));
+        const qsizetype length = end ? end - begin + 1 : m_buffer.size() - m_start;
+        QByteArray line(begin, length);
+        m_start += length;
+        return line;
+    }
+    qint64 Read(char* data, qint64 count)
+    {
+        const qint64 length = std::min<qint64>(count, m_buffer.size() - m_start);
+        std::memcpy(data, m_buffer.constData() + m_start, static_cast<size_t>(length));
+        m_start += length;
+        return length;
+    }
+    QByteArray TakeAll()
+    {
+        QByteArray all = m_buffer.sliced(m_start);
+        m_buffer.clear();
+        m_start = 0;
+        return all;
+    }
+    // Reads whatever the pipe holds now; true when anything came.
+    bool ReadNow()
+    {
+        bool any = false;
+        while (m_readEnd >= 0) {
+            if (m_start > 0 && m_start >= m_buffer.size() / 2) {
+                m_buffer.remove(0, m_start);
+                m_start = 0;
+            }
+            const qsizetype used = m_buffer.size();
+            m_buffer.resize(used + ReadPiece);
+            const ssize_t count = ::read(m_readEnd, m_buffer.data() + used, ReadPiece);
+            m_buffer.resize(used + std::max<ssize_t>(count, 0));
+            if (count > 0) {
+                any = true;
+                if (count < ReadPiece)
+                    break;
+                continue;
+            }
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count == 0 || errno != EAGAIN) {
+                // The end of the output (or a pipe that cannot be read, which ends it too).
+                m_notifier.reset();
+                m_pace.stop();
+                CloseReadEnd();
+            }
+            break;
+        }
+        return any;
+    }
+
+private:
+    static constexpr qsizetype ReadPiece = 256 * 1024;
+
+    void Take()
+    {
+        const bool any = ReadNow();
+        if (m_notifier)
+            m_notifier->setEnabled(!any);
+        if (any && m_readEnd >= 0)
+            m_pace.start();
+        if (any || m_readEnd < 0)
+            m_arrived();
+    }
+    void CloseReadEnd()
+    {
+        if (m_readEnd >= 0)
+            ::close(std::exchange(m_readEnd, -1));
+    }
+
+    std::function<void()> m_arrived;
+    int m_readEnd = -1;
+    int m_writeEnd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    QTimer m_pace;
+    QByteArray m_buffer;
+    qsizetype m_start = 0;
 };
 
 namespace {
@@ -96,7 +240,10 @@ ChildProcess::ChildProcess(QString program)
     });
     QObject::connect(process, &QProcess::readyReadStandardOutput, m_context, notify);
     QObject::connect(process, &QProcess::readyReadStandardError, m_context, notify);
-    QObject::connect(process, &QProcess::bytesWritten, m_context, notify);
+    QObject::connect(process, &QProcess::bytesWritten, m_context, [this] {
+        if (!m_waker->readsOutput)
+            Notify();
+    });
     QObject::connect(process, &QProcess::stateChanged, m_context, [this](QProcess::ProcessState state) {
         if (state == QProcess::NotRunning) {
             m_exited = true;
@@ -113,6 +260,7 @@ ChildProcess::ChildProcess(QString program)
 
 ChildProcess::~ChildProcess()
 {
+    m_pacedOutput.reset();
     m_process->disconnect();
     if (m_process->state() != QProcess::NotRunning) {
         KillTree();
@@ -139,18 +287,36 @@ QCoro::Task<std::unique_ptr<ChildProcess>> ChildProcess::StartAsync(ProcessStart
     process.setProcessEnvironment(info.Environment);
     if (info.ErrorMode == ProcessErrorMode::Discard)
         process.setStandardErrorFile(QProcess::nullDevice());
+    int outputEnd = -1;
+    if (info.OutputPipeSize > 0) {
+        child->m_pacedOutput = std::make_unique<PacedOutput>([child = child.get()] { child->Notify(); });
+        if (const QString failure = child->m_pacedOutput->Open(info.OutputPipeSize); !failure.isNull()) {
+            throw ProcessStartException(
+                QStringLiteral("%1 could not be started in %2: %3.").arg(info.Program, QDir::toNativeSeparators(info.WorkingDirectory), failure),
+                false);
+        }
+        // Qt gives the child the null device; the pipe replaces it before the program runs.
+        process.setStandardOutputFile(QProcess::nullDevice());
+        outputEnd = child->m_pacedOutput->WriteEnd();
+    }
     // A group of its own, so that KillTree reaches every process the child starts. The
     // child also dies with Velmor: the kernel sends the parent-death signal when the
     // starting thread ends, and a parent that ended before the signal was set is seen by
     // the child's new parent id. Only async-signal-safe calls are allowed here.
     const pid_t parent = ::getpid();
-    process.setChildProcessModifier([parent] {
+    process.setChildProcessModifier([parent, outputEnd] {
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
+        if (outputEnd >= 0 && ::dup2(outputEnd, STDOUT_FILENO) < 0)
+            ::_exit(127);
     });
     process.start(QIODevice::ReadWrite);
+    if (child->m_pacedOutput) {
+        child->m_pacedOutput->CloseWriteEnd();
+        child->m_pacedOutput->Watch();
+    }
     // Remembered as soon as the fork has returned, so that a termination signal that
     // arrives while the child starts still reaches its group.
     child->Remember();
@@ -208,16 +374,19 @@ QCoro::Task<std::optional<QByteArray>> ChildProcess::ReadLineAsync(std::stop_tok
 {
     const CancelWake wake(token, m_context, m_waker);
     for (;;) {
-        if (m_process->canReadLine()) {
-            QByteArray line = m_process->readLine();
+        if (OutputHasLine()) {
+            QByteArray line = TakeOutputLine();
             line.chop(1);
             co_return line;
         }
         OperationCanceledException::ThrowIfCancellationRequested(token);
-        // Once the child has exited, QProcess has drained its pipes: nothing more comes.
-        if (HasExited())
+        // Once the child has exited, what its pipe holds is all that comes.
+        if (HasExited()) {
+            if (TakeRemainingOutput())
+                continue;
             co_return std::nullopt;
-        co_await EventAwaiter{*m_waker};
+        }
+        co_await EventAwaiter{*m_waker, true};
     }
 }
 
@@ -228,22 +397,50 @@ QCoro::Task<QByteArray> ChildProcess::ReadExactlyAsync(qint64 count, std::stop_t
     qint64 filled = 0;
     for (;;) {
         if (filled < count) {
-            const qint64 read = m_process->read(result.data() + filled, count - filled);
+            const qint64 read = ReadOutput(result.data() + filled, count - filled);
             if (read > 0)
                 filled += read;
         }
         if (filled == count)
             co_return result;
         OperationCanceledException::ThrowIfCancellationRequested(token);
-        if (HasExited())
+        if (HasExited()) {
+            if (TakeRemainingOutput())
+                continue;
             throw IOException(QStringLiteral("%1 exited before writing all of its output.").arg(m_program));
-        co_await EventAwaiter{*m_waker};
+        }
+        co_await EventAwaiter{*m_waker, true};
     }
 }
 
 QByteArray ChildProcess::TakeOutput()
 {
-    return m_process->readAllStandardOutput();
+    if (!m_pacedOutput)
+        return m_process->readAllStandardOutput();
+    if (HasExited())
+        TakeRemainingOutput();
+    return m_pacedOutput->TakeAll();
+}
+
+bool ChildProcess::OutputHasLine() const
+{
+    return m_pacedOutput ? m_pacedOutput->HasLine() : m_process->canReadLine();
+}
+
+QByteArray ChildProcess::TakeOutputLine()
+{
+    return m_pacedOutput ? m_pacedOutput->TakeLine() : m_process->readLine();
+}
+
+qint64 ChildProcess::ReadOutput(char* data, qint64 count)
+{
+    return m_pacedOutput ? m_pacedOutput->Read(data, count) : m_process->read(data, count);
+}
+
+bool ChildProcess::TakeRemainingOutput()
+{
+    // QProcess has drained its own pipes by the time it reports the exit.
+    return m_pacedOutput && m_pacedOutput->ReadNow();
 }
 
 QByteArray ChildProcess::TakeError()

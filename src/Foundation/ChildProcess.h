@@ -81,15 +81,23 @@ private:
     struct Waker;
     struct EventAwaiter;
     class CancelWake;
+    class PacedOutput;
 
     ChildProcess(QString program);
     // Lists the child's group in RunningProcessGroups while it runs.
     void Remember();
     void Forget();
     void Notify();
+    // Standard output, from QProcess or from the paced pipe.
+    bool OutputHasLine() const;
+    QByteArray TakeOutputLine();
+    qint64 ReadOutput(char* data, qint64 count);
+    // After the child exited: takes in what its pipe still holds; true when anything came.
+    bool TakeRemainingOutput();
 
     QString m_program;
     std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<PacedOutput> m_pacedOutput;
     // Resumptions are posted to this object rather than made inside QProcess's signals,
     // so that a resumed coroutine may destroy this ChildProcess. Deleted later.
     QObject* m_context;

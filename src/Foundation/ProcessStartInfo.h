@@ -21,6 +21,13 @@ struct ProcessStartInfo
     QString WorkingDirectory;
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     ProcessErrorMode ErrorMode = ProcessErrorMode::Capture;
+    // When above 0, standard output comes through a pipe of this capacity (in bytes; the
+    // system may give less, up to /proc/sys/fs/pipe-max-size) that the child process
+    // object reads itself, in paced pieces: while output flows it is read at most once a
+    // millisecond, so that a child writing much in small pieces runs ahead into the pipe
+    // instead of waking the reader for each piece. The first output after a pause is read
+    // at once. 0: Qt's own pipe, read as it arrives.
+    int OutputPipeSize = 0;
 };
 
 } // namespace velmor

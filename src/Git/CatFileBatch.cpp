@@ -18,21 +18,30 @@ namespace {
 // How long a stopping process may take to end on its own after its input closed.
 constexpr std::chrono::milliseconds StopGracePeriod{2000};
 
+// git writes each answer in pieces of a few KiB. Its output comes through a pipe of 1 MiB
+// that is read at a steady pace while answers flow (see ProcessStartInfo::OutputPipeSize):
+// waking this process for each piece had cost more than reading the answers.
+constexpr int OutputPipeSize = 1 << 20;
+
 // The size of a "<id> <type> <size>" header; none for anything else (a sign, a blank,
 // a size above the largest array, a header with another number of fields).
-std::optional<qint64> ParseContentSize(const QString& header)
+std::optional<qint64> ParseContentSize(QByteArrayView header)
 {
-    const QStringList fields = header.split(QLatin1Char(' '));
-    if (fields.size() != 3)
+    const qsizetype first = header.indexOf(' ');
+    if (first < 0)
         return std::nullopt;
-    const QString& size = fields[2];
-    if (size.isEmpty() || size.size() > 10)
+    const qsizetype second = header.sliced(first + 1).indexOf(' ');
+    if (second < 0)
         return std::nullopt;
-    for (const QChar c : size) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    const QByteArrayView size = header.sliced(first + 1 + second + 1);
+    if (size.isEmpty() || size.size() > 10 || size.contains(' '))
+        return std::nullopt;
+    qint64 value = 0;
+    for (const char c : size) {
+        if (c < '0' || c > '9')
             return std::nullopt;
+        value = value * 10 + (c - '0');
     }
-    const qint64 value = size.toLongLong();
     if (value > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return value;
@@ -135,16 +144,16 @@ QCoro::Task<std::optional<QByteArray>> CatFileBatch::ReadAnswerAsync(Session& se
     const std::optional<QByteArray> headerBytes = co_await process.ReadLineAsync(token);
     if (!headerBytes)
         throw IOException(QStringLiteral("git cat-file exited unexpectedly."));
-    const QString header = QString::fromUtf8(*headerBytes);
-    if (header.endsWith(QLatin1String(" missing")))
+    const QByteArray& header = *headerBytes;
+    if (header.endsWith(" missing"))
         co_return std::nullopt;
-    if (header.endsWith(QLatin1String(" ambiguous")))
+    if (header.endsWith(" ambiguous"))
         throw GitException(QStringLiteral("Object name is ambiguous: ") + objectName);
     const std::optional<qint64> size = ParseContentSize(header);
     if (!size) {
         // Content may follow a header we cannot read; only a new process is safe.
         co_await RetireAsync(session, EndMode::Stop);
-        throw GitException(QStringLiteral("Unexpected cat-file response: ") + header);
+        throw GitException(QStringLiteral("Unexpected cat-file response: ") + QString::fromUtf8(header));
     }
     QByteArray content = co_await process.ReadExactlyAsync(*size + 1, token); // and the line feed after it
     content.chop(1);
@@ -165,6 +174,7 @@ QCoro::Task<std::shared_ptr<CatFileBatch::Session>> CatFileBatch::EnsureStartedA
     co_await GitProcess::EnsureAvailableAsync(token);
     ProcessStartInfo info = GitProcess::CreateStartInfo(m_workingDirectory, {QStringLiteral("cat-file"), QStringLiteral("--batch-command"), QStringLiteral("--buffer")});
     info.ErrorMode = ProcessErrorMode::Discard;
+    info.OutputPipeSize = OutputPipeSize;
     auto session = std::make_shared<Session>();
     try {
         session->process = co_await ChildProcess::StartAsync(std::move(info));
