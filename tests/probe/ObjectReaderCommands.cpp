@@ -12,13 +12,14 @@ namespace velmor::probe {
 namespace {
 
 // Reads every object named on standard input (one name a line) through the object reader,
-// with up to WINDOW requests in flight (64 unless --window says otherwise; 1 reads one at a
-// time), and prints how many were read or missing and how many bytes came back: the
-// counterpart of "git cat-file --batch" fed the same names.
+// with up to WINDOW requests in flight (256 unless --window says otherwise; 1 reads one at
+// a time), and prints how many were read or missing and how many bytes came back: the
+// counterpart of "git cat-file --batch" fed the same names. 256 answers of a few KiB keep
+// git busy between two paced reads of its output; 64 left it waiting for requests.
 const ProbeRegistration catBatch("cat-batch", "cat-batch -C DIR [--window WINDOW] < NAMES", [](QStringList arguments) -> QCoro::Task<int> {
     ProbeArgs args(std::move(arguments));
     const QString folder = Folder(args);
-    const int window = std::max(1, IntOption(args, QStringLiteral("--window"), 64));
+    const int window = std::max(1, IntOption(args, QStringLiteral("--window"), 256));
     CatFileBatch reader(folder);
     qint64 read = 0;
     qint64 missing = 0;
