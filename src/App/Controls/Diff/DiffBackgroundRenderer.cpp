@@ -71,8 +71,11 @@ void DiffBackgroundRenderer::DrawRanges(QPainter& painter, const RowTextArea& ar
         const int end = start + std::clamp(range.Length, 0, length - start);
         if (end <= start)
             continue;
-        const double left = area.ColumnX(row, start);
-        const double right = area.ColumnX(row, end);
+        // A change inside one character (its accent alone) marks all of it; the range
+        // itself would have no width where the text is laid out.
+        const auto [from, to] = area.WholeCharacters(row, start, end);
+        const double left = area.ColumnX(row, from);
+        const double right = area.ColumnX(row, to);
         painter.drawRoundedRect(QRectF(left, rowRect.top(), right - left, rowRect.height()), 2, 2);
     }
     painter.restore();

@@ -244,6 +244,20 @@ double RowTextArea::ColumnX(int row, int column) const
     return TextX() + laidOut.Start * m_charWidth + laidOut.Layout->lineAt(0).cursorToX(local);
 }
 
+std::pair<int, int> RowTextArea::WholeCharacters(int row, int start, int end) const
+{
+    const RowLayout& laidOut = LaidOut(row);
+    const QTextLayout& layout = *laidOut.Layout;
+    const int size = static_cast<int>(layout.text().size());
+    const auto edge = [&](int column, bool forward) {
+        const int local = column - laidOut.Start;
+        if (local <= 0 || local >= size || layout.isValidCursorPosition(local))
+            return column;
+        return laidOut.Start + (forward ? layout.nextCursorPosition(local) : layout.previousCursorPosition(local));
+    };
+    return {edge(start, false), edge(end, true)};
+}
+
 RowPosition RowTextArea::PositionAt(QPoint viewportPoint) const
 {
     if (RowCount() == 0)

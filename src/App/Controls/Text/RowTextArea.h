@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velmor {
@@ -106,6 +107,10 @@ public:
     int RowLength(int row) const { return LaidOut(row).Length; }
     // The viewport x of a character offset of a row.
     double ColumnX(int row, int column) const;
+    // The columns [start, end) of a row widened to whole characters as it is laid out: an
+    // end that falls inside one (between a letter and its accent, inside a surrogate pair)
+    // moves out to its edge, where a caret can stand and `ColumnX` measures.
+    std::pair<int, int> WholeCharacters(int row, int start, int end) const;
     RowPosition PositionAt(QPoint viewportPoint) const;
 
     RowPosition Caret() const { return m_caret; }

@@ -159,6 +159,32 @@ TEST_P(DiffPaneRenderTest, ChangedCharactersAreFilledWhereTheLayoutPutsThem)
     }
 }
 
+TEST_P(DiffPaneRenderTest, AChangedAccentMarksTheWholeCharacterItSitsOn)
+{
+    // Only the combining accent after "e" changes; no caret stands between the two, so the
+    // range over the accent alone would have no width at all.
+    Show(DiffOf({QStringLiteral("cafe\u0301 mm"), QStringLiteral("z")}, {QStringLiteral("cafe\u0300 mm"), QStringLiteral("z")}));
+    for (int pane : {0, 1}) {
+        const DiffPaneRows& rows = *Pane(pane).Rows();
+        int row = 0;
+        while (row < rows.RowCount() && rows.Cell(row).Line != 0)
+            ++row;
+        const DiffPane::Highlights highlights = Pane(pane).IntraLineHighlights(row);
+        ASSERT_TRUE(highlights.Ranges);
+        ASSERT_EQ(*highlights.Ranges, (std::vector<CharRange>{CharRange{4, 1}}));
+        RowTextArea& editor = Pane(pane).Editor();
+        const double left = editor.ColumnX(row, 3);
+        const double right = editor.ColumnX(row, 5);
+        const QImage image = Grab(pane);
+        const int y = editor.VisualTop(row) + 1;
+        const QStringView background = pane == 0 ? ResourceKeys::DiffRemovedBackground : ResourceKeys::DiffAddedBackground;
+        const QStringView highlight = pane == 0 ? ResourceKeys::DiffRemovedHighlight : ResourceKeys::DiffAddedHighlight;
+        const QColor rangeColour = Composited(Token(highlight), Composited(Token(background), Editor()));
+        EXPECT_TRUE(Near(image.pixelColor(static_cast<int>(left) + 2, y), rangeColour)) << pane;
+        EXPECT_TRUE(Near(image.pixelColor(static_cast<int>(right) - 2, y), rangeColour)) << pane;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, DiffPaneRenderTest, ::testing::Values(ThemePreference::Light, ThemePreference::Dark),
                          [](const auto& info) { return EnumName(info.param).toStdString(); });
 
