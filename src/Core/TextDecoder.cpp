@@ -3,25 +3,6 @@
 #include <cstring>
 
 namespace velmor {
-namespace {
-
-// A line that shares the decoded text's buffer rather than owning a copy: one allocation
-// per document instead of one per line, which saves a third of the memory of a large
-// file and most of the time spent decoding it. The buffer is reference-counted, so a line
-// copied out of its document keeps it alive (and with it the whole text); a line that is
-// changed while shared detaches into a copy of its own characters, as any QString does.
-QString SharedSlice(const QString& text, qsizetype start, qsizetype length)
-{
-    QString::DataPointer slice = text.data_ptr(); // one more reference to the buffer
-    if (!slice.isMutable())
-        return text.sliced(start, length); // not an allocated buffer: nothing to share
-    slice.ptr += start;
-    slice.size = length;
-    return QString(std::move(slice));
-}
-
-} // namespace
-
 TextDocumentPtr TextDecoder::Decode(QByteArrayView bytes)
 {
     return Decode(bytes, {});
@@ -78,14 +59,17 @@ std::pair<std::optional<TextEncoding>, int> TextDecoder::DetectByteOrderMark(QBy
     return {std::nullopt, 0};
 }
 
-std::vector<TextLine> TextDecoder::SplitLines(QString text)
+TextLines TextDecoder::SplitLines(QString text)
 {
     const qsizetype size = text.size();
-    std::vector<TextLine> lines;
-    lines.reserve(static_cast<size_t>(text.count(u'\n')) + 1);
+    if (size == 0)
+        return {};
+    std::vector<std::uint64_t> starts;
+    starts.reserve(static_cast<size_t>(text.count(u'\n')) + 2);
     // Each line break becomes the terminating NUL of the line before it, so a line keeps
-    // the terminator that utf16() promises although it shares the buffer.
-    char16_t* data = size > 0 ? reinterpret_cast<char16_t*>(text.data()) : nullptr;
+    // the terminator that utf16() promises although it shares the buffer. (data() also
+    // makes the buffer this text's own, so the lines can share it.)
+    char16_t* data = reinterpret_cast<char16_t*>(text.data());
     // Both searches run through QStringView::indexOf, which scans many code units at a
     // time; most files hold no carriage return, so its search ends at once for good.
     const QStringView view(data, size);
@@ -99,7 +83,9 @@ std::vector<TextLine> TextDecoder::SplitLines(QString text)
             nextReturn = view.indexOf(u'\r', p);
         const qsizetype q = nextReturn < 0 ? nextFeed : nextFeed < 0 ? nextReturn : std::min(nextFeed, nextReturn);
         if (q < 0) {
-            lines.push_back({SharedSlice(text, p, size - p), LineEnding::None});
+            // The last line has no terminator: the NUL kept past the text's end is its slot.
+            starts.push_back(TextLines::Pack(static_cast<std::uint64_t>(p), LineEnding::None));
+            p = size + 1;
             break;
         }
         LineEnding ending = LineEnding::LineFeed;
@@ -109,10 +95,11 @@ std::vector<TextLine> TextDecoder::SplitLines(QString text)
             next = ending == LineEnding::CarriageReturnLineFeed ? q + 2 : q + 1;
         }
         data[q] = u'\0';
-        lines.push_back({SharedSlice(text, p, q - p), ending});
+        starts.push_back(TextLines::Pack(static_cast<std::uint64_t>(p), ending));
         p = next;
     }
-    return lines;
+    starts.push_back(static_cast<std::uint64_t>(p) << 2);
+    return TextLines(std::move(text), std::move(starts));
 }
 
 bool TextDecoder::IsValidUtf8(QByteArrayView bytes)

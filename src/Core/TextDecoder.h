@@ -28,7 +28,7 @@ public:
     static std::pair<std::optional<TextEncoding>, int> DetectByteOrderMark(QByteArrayView bytes);
 
     // The lines of a decoded text; they share its buffer.
-    static std::vector<TextLine> SplitLines(QString text);
+    static TextLines SplitLines(QString text);
 
     // Whether the bytes are well-formed UTF-8: no overlong forms, no encoded surrogates,
     // nothing above U+10FFFF, no truncated sequence.

@@ -2,7 +2,7 @@
 
 namespace velmor {
 
-TextDocumentPtr TextDocument::Text(std::vector<TextLine> lines, std::optional<TextEncoding> encoding,
+TextDocumentPtr TextDocument::Text(TextLines lines, std::optional<TextEncoding> encoding,
                                    bool hasByteOrderMark, bool isLatin1Fallback, std::int64_t length, bool roundTrips)
 {
     auto document = std::shared_ptr<TextDocument>(new TextDocument());

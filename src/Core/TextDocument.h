@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/TextEncoding.h"
-#include "Core/TextLine.h"
+#include "Core/TextLines.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +20,7 @@ class TextDocument
 public:
     // A non-binary document; stores the values unchanged. `roundTrips` is false when the
     // bytes held sequences the encoding replaced while decoding.
-    static TextDocumentPtr Text(std::vector<TextLine> lines, std::optional<TextEncoding> encoding,
+    static TextDocumentPtr Text(TextLines lines, std::optional<TextEncoding> encoding,
                                 bool hasByteOrderMark, bool isLatin1Fallback, std::int64_t length, bool roundTrips = true);
 
     // A binary document (or the placeholder of a side that was not decoded): no lines, no
@@ -30,7 +30,7 @@ public:
     // The one shared empty document: no lines, no encoding, length 0, all flags false.
     static const TextDocumentPtr& Empty();
 
-    const std::vector<TextLine>& Lines() const { return m_lines; }
+    const TextLines& Lines() const { return m_lines; }
     const std::optional<TextEncoding>& Encoding() const { return m_encoding; }
     std::int64_t Length() const { return m_length; }
     bool HasByteOrderMark() const { return m_hasByteOrderMark; }
@@ -44,7 +44,7 @@ public:
 private:
     TextDocument() = default;
 
-    std::vector<TextLine> m_lines;
+    TextLines m_lines;
     std::optional<TextEncoding> m_encoding;
     std::int64_t m_length = 0;
     bool m_hasByteOrderMark = false;

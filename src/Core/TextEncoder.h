@@ -16,6 +16,11 @@ public:
     // Fails with ArgumentNullException ("like") for an absent template and with
     // ArgumentException "Binary content has no lines to encode." for a binary one.
     static QByteArray Encode(std::span<const TextLine> lines, const TextDocumentPtr& like);
+    static QByteArray Encode(const TextLines& lines, const TextDocumentPtr& like);
+    static QByteArray Encode(const std::vector<TextLine>& lines, const TextDocumentPtr& like)
+    {
+        return Encode(std::span<const TextLine>(lines), like);
+    }
 
     static QString Terminator(LineEnding ending);
 };

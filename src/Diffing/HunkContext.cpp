@@ -22,14 +22,14 @@ const QSet<QStringView>& StatementKeywords()
 
 } // namespace
 
-std::optional<QString> HunkContext::Find(std::span<const TextLine> lines, int start)
+std::optional<QString> HunkContext::Find(const TextLines& lines, int start)
 {
     const int count = static_cast<int>(lines.size());
     if (start <= 0 || start > count)
         return std::nullopt;
     int referenceIndent = 0;
     for (int i = start; i < count; ++i) {
-        const QString& text = lines[static_cast<size_t>(i)].Text;
+        const QStringView text = lines.TextOf(static_cast<size_t>(i));
         if (!TextChars::IsBlank(text)) {
             referenceIndent = Indent(text);
             break;
@@ -37,7 +37,7 @@ std::optional<QString> HunkContext::Find(std::span<const TextLine> lines, int st
     }
     const int lowest = std::max(0, start - MaxLinesSearched);
     for (int i = start - 1; i >= lowest; --i) {
-        const QString& text = lines[static_cast<size_t>(i)].Text;
+        const QStringView text = lines.TextOf(static_cast<size_t>(i));
         if (TextChars::IsBlank(text) || !IsDeclarationLike(text))
             continue;
         if (referenceIndent != 0 && Indent(text) >= referenceIndent)

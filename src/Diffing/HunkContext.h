@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/TextLine.h"
+#include "Core/TextLines.h"
 
 #include <QString>
 #include <QStringView>
@@ -17,7 +17,7 @@ class HunkContext
 {
 public:
     // The context of a hunk whose first shown line is `start` (zero-based), or none.
-    static std::optional<QString> Find(std::span<const TextLine> lines, int start);
+    static std::optional<QString> Find(const TextLines& lines, int start);
 
     // True for a trimmed text that starts with a letter, "$" or "_", does not end in ","
     // or ";" and whose first word is not a statement keyword.

@@ -35,7 +35,7 @@ void Require(bool moved)
 
 } // namespace
 
-IndentHeuristic::Side::Side(const std::vector<int>& ids, EditScript::ChangeFlags& changed, std::span<const TextLine> lines)
+IndentHeuristic::Side::Side(const std::vector<int>& ids, EditScript::ChangeFlags& changed, const TextLines& lines)
     : m_ids(ids.data())
     , m_changed(changed)
     , m_lines(lines)
@@ -99,12 +99,12 @@ IndentHeuristic::SplitMeasurement IndentHeuristic::Side::MeasureSplit(int split)
 {
     SplitMeasurement m;
     m.EndOfFile = split >= m_count;
-    m.Indent = m.EndOfFile ? -1 : GetIndent(m_lines[static_cast<size_t>(split)].Text);
+    m.Indent = m.EndOfFile ? -1 : GetIndent(m_lines.TextOf(static_cast<size_t>(split)));
     // Walks away from the split (step -1 or 1) to the nearest non-blank line, counting
     // blank lines up to the cap.
     const auto scan = [this](int from, int step, int& blanks, int& indent) {
         for (int i = from; i >= 0 && i < m_count; i += step) {
-            indent = GetIndent(m_lines[static_cast<size_t>(i)].Text);
+            indent = GetIndent(m_lines.TextOf(static_cast<size_t>(i)));
             if (indent != -1)
                 return;
             if (++blanks == MaxBlanks) {
@@ -165,7 +165,7 @@ int IndentHeuristic::Compare(const SplitScore& a, const SplitScore& b)
     return IndentWeight * indentOrder + (a.Penalty - b.Penalty);
 }
 
-void IndentHeuristic::Compact(EditScript& script, std::span<const TextLine> left, std::span<const TextLine> right,
+void IndentHeuristic::Compact(EditScript& script, const TextLines& left, const TextLines& right,
                               bool useIndentHeuristic)
 {
     Side leftSide(script.LeftIds(), script.LeftChanged(), left);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/TextLine.h"
+#include "Core/TextLines.h"
 #include "Diffing/EditScript.h"
 
 #include <span>
@@ -45,7 +45,7 @@ public:
     class Side
     {
     public:
-        Side(const std::vector<int>& ids, EditScript::ChangeFlags& changed, std::span<const TextLine> lines);
+        Side(const std::vector<int>& ids, EditScript::ChangeFlags& changed, const TextLines& lines);
 
         int Count() const { return m_count; }
         Group First() const;
@@ -58,14 +58,14 @@ public:
     private:
         const int* m_ids;
         EditScript::ChangeFlags& m_changed;
-        std::span<const TextLine> m_lines;
+        const TextLines& m_lines;
         int m_count;
     };
 
     // Compacts the left side against the right, then the right against the left. Changes
     // only the changed flags. Fails with InvalidOperationException when the groups of the
     // two sides fall out of step (a corrupted script).
-    static void Compact(EditScript& script, std::span<const TextLine> left, std::span<const TextLine> right,
+    static void Compact(EditScript& script, const TextLines& left, const TextLines& right,
                         bool useIndentHeuristic);
 
     // Adds the score of one split to `score`.

@@ -29,7 +29,7 @@ enum class Step : std::uint8_t { SkipLeft, SkipRight, Pair };
 
 } // namespace
 
-void IntraLineDiff::Compute(std::span<const TextLine> left, std::span<const TextLine> right, std::span<const DiffHunk> hunks,
+void IntraLineDiff::Compute(const TextLines& left, const TextLines& right, std::span<const DiffHunk> hunks,
                             WhitespaceMode mode, HighlightMap& leftHighlights, HighlightMap& rightHighlights,
                             const std::stop_token& token)
 {
@@ -50,13 +50,13 @@ void IntraLineDiff::Compute(std::span<const TextLine> left, std::span<const Text
     }
 }
 
-std::vector<std::pair<int, int>> IntraLineDiff::PairLines(std::span<const TextLine> left, std::span<const TextLine> right,
+std::vector<std::pair<int, int>> IntraLineDiff::PairLines(const TextLines& left, const TextLines& right,
                                                           const DiffHunk& hunk, WhitespaceMode mode)
 {
     const int n = hunk.Left.Count;
     const int m = hunk.Right.Count;
-    const auto leftText = [&](int i) -> const QString& { return left[static_cast<size_t>(hunk.Left.Start + i)].Text; };
-    const auto rightText = [&](int j) -> const QString& { return right[static_cast<size_t>(hunk.Right.Start + j)].Text; };
+    const auto leftText = [&](int i) { return left[static_cast<size_t>(hunk.Left.Start + i)].Text; };
+    const auto rightText = [&](int j) { return right[static_cast<size_t>(hunk.Right.Start + j)].Text; };
     std::vector<std::pair<int, int>> pairs;
     if (static_cast<long long>(n) * m > MaxAlignedCombinations) {
         // Too many combinations to align: pair by position only. Each bag is needed once,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/DiffHunk.h"
-#include "Core/TextLine.h"
+#include "Core/TextLines.h"
 #include "Diffing/EditScript.h"
 #include "Diffing/HighlightMap.h"
 #include "Diffing/WhitespaceMode.h"
@@ -32,12 +32,12 @@ public:
 
     // Fills the two maps (created empty by the caller) from the hunks that both remove and
     // add lines. Checks the token before each such hunk.
-    static void Compute(std::span<const TextLine> left, std::span<const TextLine> right, std::span<const DiffHunk> hunks,
+    static void Compute(const TextLines& left, const TextLines& right, std::span<const DiffHunk> hunks,
                         WhitespaceMode mode, HighlightMap& leftHighlights, HighlightMap& rightHighlights,
                         const std::stop_token& token);
 
     // The (left, right) line pairs of one hunk, as indices of the whole documents, in order.
-    static std::vector<std::pair<int, int>> PairLines(std::span<const TextLine> left, std::span<const TextLine> right,
+    static std::vector<std::pair<int, int>> PairLines(const TextLines& left, const TextLines& right,
                                                       const DiffHunk& hunk, WhitespaceMode mode);
 
     // The sorted pairs of neighbouring code units of a text, each as first << 16 | second;

@@ -25,7 +25,7 @@ struct Key
 class KeyTable
 {
 public:
-    KeyTable(std::span<const TextLine> left, std::span<const TextLine> right, WhitespaceMode mode)
+    KeyTable(const TextLines& left, const TextLines& right, WhitespaceMode mode)
         : m_left(left)
         , m_right(right)
         , m_mode(mode)
@@ -36,7 +36,7 @@ public:
             m_stripped.reserve(left.size() + right.size());
     }
 
-    std::vector<int> InternAll(std::span<const TextLine> lines, size_t firstLine)
+    std::vector<int> InternAll(const TextLines& lines, size_t firstLine)
     {
         std::vector<int> ids;
         ids.reserve(lines.size());
@@ -46,30 +46,39 @@ public:
     }
 
 private:
-    const TextLine& LineAt(std::uint32_t line) const
+    // The side and index of a line by its position across both sides.
+    std::pair<const TextLines*, size_t> Locate(std::uint32_t line) const
     {
-        return line < m_left.size() ? m_left[line] : m_right[line - m_left.size()];
+        return line < m_left.size() ? std::pair(&m_left, size_t{line}) : std::pair(&m_right, line - m_left.size());
     }
 
     // The key's text: the line's, or with white space ignored its stripped text (which
     // shares the line's characters when it had no white space).
-    const QString& TextAt(std::uint32_t line) const
+    QStringView TextAt(std::uint32_t line) const
     {
-        return m_mode == WhitespaceMode::IgnoreAll ? m_stripped[line] : LineAt(line).Text;
+        if (m_mode == WhitespaceMode::IgnoreAll)
+            return m_stripped[line];
+        const auto [lines, index] = Locate(line);
+        return lines->TextOf(index);
     }
 
     LineEnding EndingAt(std::uint32_t line) const
     {
-        return m_mode == WhitespaceMode::IgnoreAll ? LineEnding::None : LineAt(line).Ending;
+        if (m_mode == WhitespaceMode::IgnoreAll)
+            return LineEnding::None;
+        const auto [lines, index] = Locate(line);
+        return lines->EndingOf(index);
     }
 
     int Id(std::uint32_t line)
     {
-        if (m_mode == WhitespaceMode::IgnoreAll)
-            m_stripped.push_back(TextChars::RemoveWhiteSpace(LineAt(line).Text));
-        const QString& text = TextAt(line);
+        if (m_mode == WhitespaceMode::IgnoreAll) {
+            const auto [lines, index] = Locate(line);
+            m_stripped.push_back(TextChars::RemoveWhiteSpace((*lines)[index].Text));
+        }
+        const QStringView text = TextAt(line);
         const LineEnding ending = EndingAt(line);
-        const size_t fullHash = qHash(QStringView(text)) ^ (static_cast<size_t>(ending) * 0x9E3779B97F4A7C15ull);
+        const size_t fullHash = qHash(text) ^ (static_cast<size_t>(ending) * 0x9E3779B97F4A7C15ull);
         const auto hash = static_cast<std::uint32_t>(fullHash ^ (fullHash >> 32));
         for (size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
             const int id = m_slots[slot];
@@ -103,8 +112,8 @@ private:
 
     static constexpr size_t MinimumSlots = 1024;
 
-    std::span<const TextLine> m_left;
-    std::span<const TextLine> m_right;
+    const TextLines& m_left;
+    const TextLines& m_right;
     WhitespaceMode m_mode;
     std::vector<int> m_slots;
     size_t m_mask;
@@ -115,8 +124,7 @@ private:
 
 } // namespace
 
-std::pair<std::vector<int>, std::vector<int>> LineInterner::Intern(std::span<const TextLine> left,
-                                                                   std::span<const TextLine> right,
+std::pair<std::vector<int>, std::vector<int>> LineInterner::Intern(const TextLines& left, const TextLines& right,
                                                                    WhitespaceMode mode)
 {
     KeyTable table(left, right, mode);

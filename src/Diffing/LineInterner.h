@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Core/TextLine.h"
+#include "Core/TextLines.h"
 #include "Diffing/WhitespaceMode.h"
 
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -17,8 +16,7 @@ class LineInterner
 public:
     // The key of a line is its text and ending in `Exact` mode; in `IgnoreAll` mode its
     // text without white space and no ending. Key texts compare ordinally.
-    static std::pair<std::vector<int>, std::vector<int>> Intern(std::span<const TextLine> left,
-                                                                std::span<const TextLine> right,
+    static std::pair<std::vector<int>, std::vector<int>> Intern(const TextLines& left, const TextLines& right,
                                                                 WhitespaceMode mode);
 
     // The text with every white-space character removed (the text itself when it has none).

@@ -31,9 +31,9 @@ std::vector<TextLine> LineSelection::RevertIn(const FileDiff& diff) const
 
 std::vector<TextLine> LineSelection::Combine(const FileDiff& diff, const KeepTest& keep, bool baseIsLeft)
 {
-    const std::vector<TextLine>& left = diff.Left()->Lines();
-    const std::vector<TextLine>& right = diff.Right()->Lines();
-    const std::vector<TextLine>& base = baseIsLeft ? left : right;
+    const TextLines& left = diff.Left()->Lines();
+    const TextLines& right = diff.Right()->Lines();
+    const TextLines& base = baseIsLeft ? left : right;
     std::vector<TextLine> result;
     result.reserve(std::max(left.size(), right.size()));
     int leftPosition = 0;

@@ -54,7 +54,7 @@ bool JoinFollowing(OpenChunk& chunk, SideCursor& side)
 
 } // namespace
 
-std::vector<MergeChunk> MergeChunker::Cut(int baseLineCount, std::span<const TextLine> ours, std::span<const TextLine> theirs,
+std::vector<MergeChunk> MergeChunker::Cut(int baseLineCount, const TextLines& ours, const TextLines& theirs,
                                           std::span<const DiffHunk> oursHunks, std::span<const DiffHunk> theirsHunks)
 {
     std::vector<MergeChunk> chunks;
@@ -106,13 +106,13 @@ std::vector<MergeChunk> MergeChunker::Cut(int baseLineCount, std::span<const Tex
     return chunks;
 }
 
-bool MergeChunker::SameTexts(std::span<const TextLine> ours, const LineRange& oursRange, std::span<const TextLine> theirs,
+bool MergeChunker::SameTexts(const TextLines& ours, const LineRange& oursRange, const TextLines& theirs,
                              const LineRange& theirsRange)
 {
     if (oursRange.Count != theirsRange.Count)
         return false;
     for (int i = 0; i < oursRange.Count; ++i) {
-        if (ours[oursRange.Start + i].Text != theirs[theirsRange.Start + i].Text)
+        if (ours.TextOf(static_cast<size_t>(oursRange.Start + i)) != theirs.TextOf(static_cast<size_t>(theirsRange.Start + i)))
             return false;
     }
     return true;

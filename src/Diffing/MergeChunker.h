@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/DiffHunk.h"
-#include "Core/TextLine.h"
+#include "Core/TextLines.h"
 #include "Diffing/MergeChunk.h"
 
 #include <span>
@@ -19,11 +19,11 @@ public:
     // `oursHunks` and `theirsHunks` have their left ranges in the base; `ours` and
     // `theirs` are the lines of the two sides, compared (texts only) to tell `BothSame`
     // from `Conflict`. The base ranges of the chunks cover [0, baseLineCount) in order.
-    static std::vector<MergeChunk> Cut(int baseLineCount, std::span<const TextLine> ours, std::span<const TextLine> theirs,
+    static std::vector<MergeChunk> Cut(int baseLineCount, const TextLines& ours, const TextLines& theirs,
                                        std::span<const DiffHunk> oursHunks, std::span<const DiffHunk> theirsHunks);
 
     // Whether both ranges hold the same line texts, ordinally; endings are not compared.
-    static bool SameTexts(std::span<const TextLine> ours, const LineRange& oursRange, std::span<const TextLine> theirs,
+    static bool SameTexts(const TextLines& ours, const LineRange& oursRange, const TextLines& theirs,
                           const LineRange& theirsRange);
 };
 

@@ -49,7 +49,7 @@ struct RemovedPosition
 
 using RemovedIndex = QHash<QString, std::vector<RemovedPosition>>;
 
-void Record(SideLines& side, const std::vector<TextLine>& lines, const LineRange& range, int hunk, WhitespaceMode whitespace)
+void Record(SideLines& side, const TextLines& lines, const LineRange& range, int hunk, WhitespaceMode whitespace)
 {
     for (int line = range.Start; line < range.End(); ++line) {
         side.Texts[static_cast<size_t>(line)] = MoveDetector::Normalize(lines[static_cast<size_t>(line)].Text, whitespace);
@@ -63,8 +63,8 @@ std::vector<DiffTables> BuildTables(std::span<const FileDiffPtr> diffs, RemovedI
     tables.reserve(diffs.size());
     for (size_t i = 0; i < diffs.size(); ++i) {
         const FileDiff& diff = *diffs[i];
-        const std::vector<TextLine>& left = diff.Left()->Lines();
-        const std::vector<TextLine>& right = diff.Right()->Lines();
+        const TextLines& left = diff.Left()->Lines();
+        const TextLines& right = diff.Right()->Lines();
         DiffTables& table = tables.emplace_back(DiffTables{SideLines(left.size()), SideLines(right.size())});
         const WhitespaceMode whitespace = diff.Options()->Whitespace;
         const std::vector<DiffHunk>& hunks = diff.Hunks();
@@ -128,7 +128,7 @@ std::vector<MovedBlock> FindCandidates(std::span<const FileDiffPtr> diffs, const
 {
     std::vector<MovedBlock> candidates;
     for (size_t i = 0; i < diffs.size(); ++i) {
-        const std::span<const TextLine> rightLines = diffs[i]->Right()->Lines();
+        const TextLines& rightLines = diffs[i]->Right()->Lines();
         const std::vector<DiffHunk>& hunks = diffs[i]->Hunks();
         for (size_t h = 0; h < hunks.size(); ++h) {
             if (stopToken.stop_requested())
@@ -136,7 +136,7 @@ std::vector<MovedBlock> FindCandidates(std::span<const FileDiffPtr> diffs, const
             const LineRange& range = hunks[h].Right;
             for (int c = range.Start; c < range.End();) {
                 const Run run = BestRun(tables, index, static_cast<int>(i), static_cast<int>(h), c, range.End());
-                if (run.Length > 0 && MoveDetector::Qualifies(rightLines.subspan(static_cast<size_t>(c), static_cast<size_t>(run.Length)))) {
+                if (run.Length > 0 && MoveDetector::Qualifies(rightLines, LineRange(c, run.Length))) {
                     candidates.push_back({run.From.Diff, LineRange(run.From.Line, run.Length), static_cast<int>(i), LineRange(c, run.Length)});
                     c += run.Length;
                 } else {
@@ -175,14 +175,15 @@ std::vector<MovedBlock> MoveDetector::Detect(std::span<const FileDiffPtr> diffs,
     return accepted;
 }
 
-bool MoveDetector::Qualifies(std::span<const TextLine> lines)
+bool MoveDetector::Qualifies(const TextLines& lines, const LineRange& range)
 {
     int nonBlank = 0;
     int lettersAndDigits = 0;
-    for (const TextLine& line : lines) {
-        if (!TextChars::IsBlank(line.Text))
+    for (int line = range.Start; line < range.End(); ++line) {
+        const QStringView text = lines.TextOf(static_cast<size_t>(line));
+        if (!TextChars::IsBlank(text))
             ++nonBlank;
-        for (const QChar c : line.Text) {
+        for (const QChar c : text) {
             if (TextChars::IsLetterOrDigit(c.unicode()))
                 ++lettersAndDigits;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Core/TextLine.h"
+#include "Core/LineRange.h"
+#include "Core/TextLines.h"
 #include "Diffing/FileDiff.h"
 #include "Diffing/MovedBlock.h"
 
@@ -32,8 +33,9 @@ public:
     // request ends it with OperationCanceledException.
     static std::vector<MovedBlock> Detect(std::span<const FileDiffPtr> diffs, std::stop_token stopToken = {});
 
-    // Whether added lines are worth reporting as a move, judged on their raw texts.
-    static bool Qualifies(std::span<const TextLine> lines);
+    // Whether the added lines `range` are worth reporting as a move, judged on their raw
+    // texts.
+    static bool Qualifies(const TextLines& lines, const LineRange& range);
 
     // A line as moves compare it: without any white space when the diff ignores white
     // space, otherwise trimmed at both ends (so re-indented code still matches).

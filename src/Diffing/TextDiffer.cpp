@@ -33,8 +33,8 @@ FileDiffPtr TextDiffer::Diff(TextDocumentPtr left, TextDocumentPtr right, DiffOp
                                         SharedEmptyHighlights(), SharedEmptyHighlights()));
     }
 
-    const std::vector<TextLine>& leftLines = left->Lines();
-    const std::vector<TextLine>& rightLines = right->Lines();
+    const TextLines& leftLines = left->Lines();
+    const TextLines& rightLines = right->Lines();
     auto [leftIds, rightIds] = LineInterner::Intern(leftLines, rightLines, options->Whitespace);
     EditScript script(std::move(leftIds), std::move(rightIds));
     const IDiffAlgorithm& algorithm = options->Algorithm == DiffAlgorithmKind::Myers

@@ -94,15 +94,15 @@ QString ThreeWayMerge::BuildResult(const ConflictResolutions& resolutions) const
     qsizetype size = 0;
     for (const MergeSegment& segment : segments) {
         for (int i = segment.Lines.Start; i < segment.Lines.End(); ++i)
-            size += segment.Document->Lines()[static_cast<size_t>(i)].Text.size() + 2;
+            size += segment.Document->Lines().TextOf(static_cast<size_t>(i)).size() + 2;
     }
     QString text;
     text.reserve(size);
     for (const MergeSegment& segment : segments) {
         for (int i = segment.Lines.Start; i < segment.Lines.End(); ++i) {
-            const TextLine& line = segment.Document->Lines()[static_cast<size_t>(i)];
-            text += line.Text;
-            text += TextEncoder::Terminator(line.Ending);
+            const TextLines& lines = segment.Document->Lines();
+            text += lines.TextOf(static_cast<size_t>(i));
+            text += TextEncoder::Terminator(lines.EndingOf(static_cast<size_t>(i)));
         }
     }
     return text;

@@ -32,13 +32,13 @@ TEST(TextEncoder, Latin1WritesQuestionMarksForWhatItCannotHold)
 TEST(TextEncoder, RefusesBinaryAndAbsentTemplates)
 {
     try {
-        TextEncoder::Encode({}, TextDocument::Binary(10));
+        TextEncoder::Encode(std::vector<TextLine>{}, TextDocument::Binary(10));
         FAIL() << "encoding against a binary document must fail";
     } catch (const ArgumentException& failure) {
         EXPECT_EQ(failure.Message(), QStringLiteral("Binary content has no lines to encode."));
         EXPECT_EQ(failure.ParamName(), QStringLiteral("like"));
     }
-    EXPECT_THROW(TextEncoder::Encode({}, nullptr), ArgumentNullException);
+    EXPECT_THROW(TextEncoder::Encode(std::vector<TextLine>{}, nullptr), ArgumentNullException);
 }
 
 TEST(TextEncoder, TerminatorsMatchTheirEndings)

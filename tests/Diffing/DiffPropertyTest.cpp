@@ -82,8 +82,8 @@ TextDocumentPtr ToDocument(std::vector<TextLine> lines)
 // Why a diff is invalid, or empty when it is valid.
 std::string Check(const FileDiff& diff)
 {
-    const std::vector<TextLine>& left = diff.Left()->Lines();
-    const std::vector<TextLine>& right = diff.Right()->Lines();
+    const TextLines& left = diff.Left()->Lines();
+    const TextLines& right = diff.Right()->Lines();
     const auto [leftKeys, rightKeys] = LineInterner::Intern(left, right, diff.Options()->Whitespace);
     std::vector<int> applied;
     int i = 0;

@@ -115,7 +115,7 @@ TEST(IntraLineDiff, ComputeFillsOnlyLinesOfHunksWithBothSides)
     // Lines that differ only in their ending pair up but have no changed token.
     HighlightMap none;
     HighlightMap alsoNone;
-    IntraLineDiff::Compute(std::span(left).subspan(1, 1), endingOnly, std::vector{test::Hunk(0, 1, 0, 1)}, WhitespaceMode::Exact, none,
+    IntraLineDiff::Compute(std::vector{left[1]}, endingOnly, std::vector{test::Hunk(0, 1, 0, 1)}, WhitespaceMode::Exact, none,
                            alsoNone, {});
     EXPECT_TRUE(none.empty());
     EXPECT_TRUE(alsoNone.empty());

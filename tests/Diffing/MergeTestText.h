@@ -33,7 +33,7 @@ inline std::string SentenceName(const char* sentence)
 }
 
 // Lines joined with their own terminators.
-inline QString JoinLines(const std::vector<TextLine>& lines)
+inline QString JoinLines(const TextLines& lines)
 {
     QString text;
     for (const TextLine& line : lines)

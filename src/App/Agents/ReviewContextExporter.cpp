@@ -48,7 +48,7 @@ std::optional<QString> SkippedWord(ComparisonKind kind)
 class HunkWriter
 {
 public:
-    HunkWriter(const std::vector<TextLine>& left, const std::vector<TextLine>& right, int oldIndex, int newIndex)
+    HunkWriter(const TextLines& left, const TextLines& right, int oldIndex, int newIndex)
         : m_left(left)
         , m_right(right)
         , m_oldStart(oldIndex)
@@ -69,7 +69,7 @@ public:
     void Change(const DiffHunk& hunk)
     {
         for (; m_old < hunk.Left.End(); ++m_old)
-            m_lines.push_back({QStringLiteral("-"), m_old + 1, std::nullopt, m_left[m_old].Text});
+            m_lines.push_back({QStringLiteral("-"), m_old + 1, std::nullopt, m_left[static_cast<size_t>(m_old)].Text});
         for (; m_new < hunk.Right.End(); ++m_new)
             m_lines.push_back({QStringLiteral("+"), std::nullopt, m_new + 1, RightText(m_new)});
     }
@@ -80,10 +80,10 @@ public:
     }
 
 private:
-    const QString& RightText(int index) const { return m_right[index].Text; }
+    QString RightText(int index) const { return m_right[static_cast<size_t>(index)].Text; }
 
-    const std::vector<TextLine>& m_left;
-    const std::vector<TextLine>& m_right;
+    const TextLines& m_left;
+    const TextLines& m_right;
     int m_oldStart;
     int m_newStart;
     int m_old;
@@ -242,8 +242,8 @@ ContextFile ReviewContextExporter::File(const FileComparison& comparison, int co
 std::vector<ContextHunk> ReviewContextExporter::Hunks(const FileDiff& diff, int contextLines)
 {
     const std::vector<DiffHunk>& hunks = diff.Hunks();
-    const std::vector<TextLine>& left = diff.Left()->Lines();
-    const std::vector<TextLine>& right = diff.Right()->Lines();
+    const TextLines& left = diff.Left()->Lines();
+    const TextLines& right = diff.Right()->Lines();
     const int leftCount = static_cast<int>(left.size());
     std::vector<ContextHunk> result;
     for (size_t first = 0; first < hunks.size();) {

@@ -129,14 +129,14 @@ SyntaxHighlighting SyntaxTokenizer::Tokenize(const TextDocument& document, const
     if (!grammar)
         return SyntaxHighlighting::Empty();
 
-    const std::vector<TextLine>& lines = document.Lines();
+    const TextLines& lines = document.Lines();
     std::vector<SyntaxSpanList> result;
     result.reserve(lines.size());
     textmate::RuleStack state;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i % CancellationInterval == 0 && token.stop_requested())
             return SyntaxHighlighting::Empty();
-        const QString& text = lines[i].Text;
+        const QString text = lines[i].Text;
         if (text.size() > MaxLineLength) {
             result.push_back(SyntaxHighlighting::EmptySpans());
             continue;

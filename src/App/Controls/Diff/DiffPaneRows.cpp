@@ -11,7 +11,7 @@ DiffPaneRows::DiffPaneRows(DiffDisplayModelPtr model, bool rightPane, const std:
     const std::vector<DisplayRow>& rows = m_model->Rows();
     m_cells.reserve(rows.size());
     const FileDiff& diff = *m_model->Diff();
-    const std::array<const std::vector<TextLine>*, 2> lines{&diff.Left()->Lines(), &diff.Right()->Lines()};
+    const std::array<const TextLines*, 2> lines{&diff.Left()->Lines(), &diff.Right()->Lines()};
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
         const DisplayRow& display = rows[static_cast<size_t>(row)];
         const ResolvedCell cell = m_model->Resolve(row, rightPane);
@@ -22,7 +22,7 @@ DiffPaneRows::DiffPaneRows(DiffDisplayModelPtr model, bool rightPane, const std:
         } else if (cell.Line >= 0) {
             const auto& side = *lines[static_cast<size_t>(cell.Side)];
             if (static_cast<size_t>(cell.Line) < side.size())
-                m_longest = std::max(m_longest, static_cast<int>(side[static_cast<size_t>(cell.Line)].Text.size()));
+                m_longest = std::max(m_longest, static_cast<int>(side.TextOf(static_cast<size_t>(cell.Line)).size()));
         }
         if (display.ThreadId) {
             auto found = m_cards.find(*display.ThreadId);
@@ -76,7 +76,7 @@ QString DiffPaneRows::RowText(int row) const
     if (cell.Line < 0)
         return {};
     const FileDiff& diff = *m_model->Diff();
-    const std::vector<TextLine>& lines = (cell.Side == DiffSide::Left ? diff.Left() : diff.Right())->Lines();
+    const TextLines& lines = (cell.Side == DiffSide::Left ? diff.Left() : diff.Right())->Lines();
     return static_cast<size_t>(cell.Line) < lines.size() ? lines[static_cast<size_t>(cell.Line)].Text : QString();
 }
 

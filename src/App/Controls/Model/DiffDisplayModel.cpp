@@ -69,12 +69,12 @@ ResolvedCell DiffDisplayModel::ResolveRow(const DisplayRow& row, bool rightPane)
     return {right ? DiffSide::Right : DiffSide::Left, cell.Kind, cell.Line};
 }
 
-const QString* DiffDisplayModel::LineText(const ResolvedCell& cell) const
+QStringView DiffDisplayModel::LineText(const ResolvedCell& cell) const
 {
-    const std::vector<TextLine>& lines = (cell.Side == DiffSide::Right ? m_diff->Right() : m_diff->Left())->Lines();
+    const TextLines& lines = (cell.Side == DiffSide::Right ? m_diff->Right() : m_diff->Left())->Lines();
     if (cell.Line < 0 || cell.Line >= static_cast<int>(lines.size()))
-        return nullptr;
-    return &lines[static_cast<size_t>(cell.Line)].Text;
+        return {};
+    return lines.TextOf(static_cast<size_t>(cell.Line));
 }
 
 QString DiffDisplayModel::CollapsedText(const DisplayRow& row)
@@ -96,8 +96,8 @@ QString DiffDisplayModel::BuildText(bool rightPane) const
     for (const DisplayRow& row : m_rows) {
         if (row.IsDecoration())
             length += DecorationReserve;
-        else if (const QString* text = LineText(ResolveRow(row, rightPane)))
-            length += text->size();
+        else
+            length += LineText(ResolveRow(row, rightPane)).size();
     }
 
     QString result;
@@ -111,8 +111,8 @@ QString DiffDisplayModel::BuildText(bool rightPane) const
                 result += row.Header->Text();
         } else if (row.IsCollapsed()) {
             result += CollapsedText(row);
-        } else if (const QString* text = LineText(ResolveRow(row, rightPane))) {
-            result += *text;
+        } else {
+            result += LineText(ResolveRow(row, rightPane));
         }
     }
     return result;

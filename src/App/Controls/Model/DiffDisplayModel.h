@@ -60,7 +60,8 @@ private:
     DiffDisplayModel(FileDiffPtr diff, DiffLayout layout, std::vector<DisplayRow> rows, std::vector<int> hunkStarts);
 
     ResolvedCell ResolveRow(const DisplayRow& row, bool rightPane) const;
-    const QString* LineText(const ResolvedCell& cell) const;
+    // The cell's line, or nothing when it shows none.
+    QStringView LineText(const ResolvedCell& cell) const;
 
     FileDiffPtr m_diff;
     DiffLayout m_layout;

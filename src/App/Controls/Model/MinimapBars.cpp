@@ -38,8 +38,8 @@ std::optional<MinimapRowFace> MinimapBars::Describe(const DiffDisplayModel& mode
     if (!cell.HasLine())
         return std::nullopt;
     const FileDiff& diff = *model.Diff();
-    const std::vector<TextLine>& lines = (followsRight ? diff.Right() : diff.Left())->Lines();
-    const int length = static_cast<size_t>(cell.Line) < lines.size() ? static_cast<int>(lines[static_cast<size_t>(cell.Line)].Text.size()) : 0;
+    const TextLines& lines = (followsRight ? diff.Right() : diff.Left())->Lines();
+    const int length = static_cast<size_t>(cell.Line) < lines.size() ? static_cast<int>(lines.TextOf(static_cast<size_t>(cell.Line)).size()) : 0;
     switch (cell.Kind) {
     case DiffLineKind::Removed: return MinimapRowFace{DiffPaletteKey::RemovedForeground, length, 3};
     case DiffLineKind::Added: return MinimapRowFace{DiffPaletteKey::AddedForeground, length, 3};
