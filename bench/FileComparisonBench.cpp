@@ -1,6 +1,7 @@
 // Comparing every file of one large commit end to end: listing, reading both sides
 // through the git layer, decoding, diffing and moves, as the document view and the
 // review-context export do.
+#include "App/Services/ChangeSetComparer.h"
 #include "App/Services/FileComparer.h"
 #include "Core/ChangeSource.h"
 #include "Diffing/FileDiff.h"
@@ -13,6 +14,8 @@
 #include "common/QtBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 namespace {
 
@@ -55,6 +58,14 @@ struct CommitFixture
     }
 };
 
+// CPU time of the whole benchmark process (every thread), in seconds.
+double ProcessCpuSeconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
 CommitFixture& Fixture()
 {
     static CommitFixture fixture;
@@ -75,14 +86,37 @@ QCoro::Task<std::size_t> CompareAllAsync(std::shared_ptr<GitRepository> git, con
 void BM_CompareEveryFileOfACommit(benchmark::State& state)
 {
     CommitFixture& fixture = Fixture();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         const std::vector<FileChange> changes =
             test::Await(fixture.Git->ListChangesAsync(ChangeSource::Commit(QStringLiteral("HEAD")), {}, {}));
         benchmark::DoNotOptimize(test::Await(CompareAllAsync(fixture.Git, changes)));
     }
+    state.counters["process_cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["files"] = static_cast<double>(fixture.Changes.size());
 }
-BENCHMARK(BM_CompareEveryFileOfACommit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CompareEveryFileOfACommit)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Listing plus every comparison through ChangeSetComparer, as the review-context export
+// compares: several files in flight, their object reads pipelined.
+void BM_CompareEveryFileOfACommitInAWindow(benchmark::State& state)
+{
+    CommitFixture& fixture = Fixture();
+    const double cpuBefore = ProcessCpuSeconds();
+    for (auto _ : state) {
+        std::vector<FileChange> changes =
+            test::Await(fixture.Git->ListChangesAsync(ChangeSource::Commit(QStringLiteral("HEAD")), {}, {}));
+        std::vector<ChangeToCompare> items;
+        for (FileChange& change : changes)
+            items.push_back({std::move(change), false});
+        const std::vector<FileComparison> compared =
+            test::Await(ChangeSetComparer::CompareAsync(fixture.Git, std::move(items), DiffOptions::Default(), {}, {}));
+        benchmark::DoNotOptimize(compared.size());
+    }
+    state.counters["process_cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["files"] = static_cast<double>(fixture.Changes.size());
+}
+BENCHMARK(BM_CompareEveryFileOfACommitInAWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
