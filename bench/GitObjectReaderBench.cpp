@@ -1,5 +1,6 @@
-// Reading 10,000 blobs through the object reader (64 requests in flight over one
-// "cat-file --batch-command" process) against one "git cat-file --batch" run fed all ids:
+// Reading 10,000 blobs through the object reader (256 requests in flight over one
+// "cat-file --batch-command" process, and one at a time) against one "git cat-file --batch"
+// run fed all ids:
 // in process, and as whole processes (the probe's cat-batch against git run from a shell
 // with the ids on its standard input, its output thrown away or read through a pipe).
 #include "Foundation/ProcessRunner.h"
@@ -83,14 +84,13 @@ const BlobRepository& Blobs()
     return repository;
 }
 
-QCoro::Task<qint64> ReadAll(CatFileBatch& reader, QStringList ids)
+QCoro::Task<qint64> ReadAll(CatFileBatch& reader, QStringList ids, size_t inFlight)
 {
-    constexpr size_t InFlight = 64;
     qint64 total = 0;
     std::deque<QCoro::Task<std::optional<QByteArray>>> reads;
     for (const QString& id : ids) {
         reads.push_back(reader.ReadAsync(id, {}));
-        if (reads.size() < InFlight)
+        if (reads.size() < inFlight)
             continue;
         QCoro::Task<std::optional<QByteArray>> oldest = std::move(reads.front());
         reads.pop_front();
@@ -107,11 +107,12 @@ void ObjectReader10000Blobs(benchmark::State& state)
     CatFileBatch reader(blobs.Path());
     test::Await(reader.ReadAsync(blobs.Ids().front(), {})); // the process start is not measured
     for (auto _ : state)
-        benchmark::DoNotOptimize(test::Await(ReadAll(reader, blobs.Ids())));
+        benchmark::DoNotOptimize(test::Await(ReadAll(reader, blobs.Ids(), static_cast<size_t>(state.range(0)))));
     test::Await(reader.DisposeAsync());
     state.SetItemsProcessed(state.iterations() * BlobCount);
 }
-BENCHMARK(ObjectReader10000Blobs)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The argument is the number of reads in flight.
+BENCHMARK(ObjectReader10000Blobs)->Arg(256)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void GitCatFileBatch10000Blobs(benchmark::State& state)
 {

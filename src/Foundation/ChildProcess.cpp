@@ -81,10 +81,10 @@ private:
 };
 
 // Standard output through a pipe of our own (ProcessStartInfo::OutputPipeSize). The first
-// output after a pause is read as soon as the pipe becomes readable; after each read that
-// brought something, the pipe is left alone for a millisecond and then read whole, until a
-// look finds it empty and readiness is watched again. A child that writes a stream in small
-// pieces then fills the pipe without waking this process for each of them.
+// output after a pause is read as soon as the pipe becomes readable; while paced, after each
+// read that brought something, the pipe is left alone for a millisecond and then read whole,
+// until a look finds it empty and readiness is watched again. A child that writes a stream in
+// small pieces then fills the pipe without waking this process for each of them.
 class ChildProcess::PacedOutput
 {
 public:
@@ -186,15 +186,26 @@ public:
         return any;
     }
 
-private:
     static constexpr qsizetype ReadPiece = 256 * 1024;
 
+    void SetPaced(bool paced)
+    {
+        m_paced = paced;
+        if (!paced && m_pace.isActive()) {
+            m_pace.stop();
+            if (m_notifier)
+                m_notifier->setEnabled(true);
+        }
+    }
+
+private:
     void Take()
     {
         const bool any = ReadNow();
+        const bool pace = any && m_paced && m_readEnd >= 0;
         if (m_notifier)
-            m_notifier->setEnabled(!any);
-        if (any && m_readEnd >= 0)
+            m_notifier->setEnabled(!pace);
+        if (pace)
             m_pace.start();
         if (any || m_readEnd < 0)
             m_arrived();
@@ -210,6 +221,7 @@ private:
     int m_writeEnd = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
     QTimer m_pace;
+    bool m_paced = true;
     QByteArray m_buffer;
     qsizetype m_start = 0;
 };
@@ -435,6 +447,12 @@ QByteArray ChildProcess::TakeOutputLine()
 qint64 ChildProcess::ReadOutput(char* data, qint64 count)
 {
     return m_pacedOutput ? m_pacedOutput->Read(data, count) : m_process->read(data, count);
+}
+
+void ChildProcess::SetOutputPaced(bool paced)
+{
+    if (m_pacedOutput)
+        m_pacedOutput->SetPaced(paced);
 }
 
 bool ChildProcess::TakeRemainingOutput()

@@ -66,6 +66,11 @@ public:
     // Exactly `count` bytes of standard output. Fails with IOException when the output
     // ends first.
     QCoro::Task<QByteArray> ReadExactlyAsync(qint64 count, std::stop_token token);
+    // With a paced output pipe (ProcessStartInfo::OutputPipeSize): whether output that
+    // keeps coming is read at most once a millisecond (the default: for a stream of many
+    // answers) or each piece as soon as it arrives (for one answer awaited alone, which
+    // the pacing would delay). Does nothing for Qt's pipe.
+    void SetOutputPaced(bool paced);
     // Everything of standard output and standard error read so far.
     QByteArray TakeOutput();
     QByteArray TakeError();

@@ -26,7 +26,8 @@ struct ProcessStartInfo
     // object reads itself, in paced pieces: while output flows it is read at most once a
     // millisecond, so that a child writing much in small pieces runs ahead into the pipe
     // instead of waking the reader for each piece. The first output after a pause is read
-    // at once. 0: Qt's own pipe, read as it arrives.
+    // at once, and ChildProcess::SetOutputPaced turns the pacing off while one answer is
+    // awaited alone. 0: Qt's own pipe, read as it arrives.
     int OutputPipeSize = 0;
 };
 

@@ -63,6 +63,8 @@ struct CatFileBatch::Session
     // its answers, until a flush. The first request that needs an answer sends one, so a
     // burst of requests costs one flush and git writes its answers in large pieces.
     bool unflushed = false;
+    // Requests written to this process that wait for their turn to read.
+    int queued = 0;
 };
 
 // Counts a request from its start to its end, so that disposal can wait for all of them.
@@ -105,11 +107,13 @@ QCoro::Task<std::optional<QByteArray>> CatFileBatch::ReadAsync(QString objectNam
         const std::shared_ptr<Session> session = co_await EnsureStartedAsync(token);
         session->process->Write(request);
         session->unflushed = true;
+        ++session->queued;
         // The task joins the queue of answers at once (QCoro tasks start eagerly), while
         // the lock still keeps the order of the requests.
         QCoro::Task<AsyncMutex::Lock> turnTask = session->answers.LockAsync();
         lock.Release();
         const AsyncMutex::Lock turn = co_await std::move(turnTask);
+        --session->queued;
         if (session->retired)
             continue; // stopped for another request's sake before this one was answered
 
@@ -137,6 +141,9 @@ QCoro::Task<std::optional<QByteArray>> CatFileBatch::ReadAsync(QString objectNam
 QCoro::Task<std::optional<QByteArray>> CatFileBatch::ReadAnswerAsync(Session& session, const QString& objectName, std::stop_token token)
 {
     ChildProcess& process = *session.process;
+    // With answers queued behind this one git writes a stream, best read at a steady
+    // pace; an answer awaited alone is read the moment it comes.
+    process.SetOutputPaced(session.queued > 0);
     if (session.unflushed) {
         process.Write(QByteArrayLiteral("flush\n"));
         session.unflushed = false;

@@ -13,13 +13,14 @@ namespace {
 
 using test::Await;
 
-// Standard output through Qt's pipe, and through the paced pipe of 1 MiB.
+// Standard output through Qt's pipe, and through a pipe of 1 MiB read paced or at once.
 struct OutputMode
 {
     const char* name;
     int pipeSize;
+    bool paced;
 };
-constexpr OutputMode OutputModes[] = {{"Qt's pipe", 0}, {"paced pipe", 1 << 20}};
+constexpr OutputMode OutputModes[] = {{"Qt's pipe", 0, true}, {"paced pipe", 1 << 20, true}, {"unpaced pipe", 1 << 20, false}};
 
 ProcessStartInfo Shell(const QString& script, int pipeSize)
 {
@@ -48,6 +49,7 @@ TEST(ChildProcessTests, LinesAndCountedBytesArriveWholeAndInOrderAlsoAfterAPause
         // must still wake it (before the child ends, which waits for its input to close).
         const std::unique_ptr<ChildProcess> child = Await(ChildProcess::StartAsync(
             Shell(QStringLiteral("seq 1 200000; printf tail; read go; echo ' after a pause'; cat"), mode.pipeSize)));
+        child->SetOutputPaced(mode.paced);
         int mismatches = 0;
         for (int i = 1; i <= 200'000; ++i) {
             if (Await(child->ReadLineAsync({})) != std::optional<QByteArray>(QByteArray::number(i)))
@@ -72,6 +74,7 @@ TEST(ChildProcessTests, OutputLeftInThePipeWhenTheChildExitsIsStillRead)
     for (const OutputMode& mode : OutputModes) {
         SCOPED_TRACE(mode.name);
         const std::unique_ptr<ChildProcess> child = Await(ChildProcess::StartAsync(Shell(QStringLiteral("seq 1 60000"), mode.pipeSize)));
+        child->SetOutputPaced(mode.paced);
         ASSERT_TRUE(Await(child->WaitForExitAsync()));
         QByteArray lines;
         while (const std::optional<QByteArray> line = Await(child->ReadLineAsync({})))
