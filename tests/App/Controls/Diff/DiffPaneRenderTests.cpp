@@ -54,6 +54,26 @@ protected:
 
     int RowOf(int pane, DiffLineKind kind) const { return test::FirstRowOf(*Pane(pane).Rows(), kind); }
 
+    // The row of a pane that shows `line` of its side.
+    int RowOfLine(int pane, int line) const
+    {
+        const DiffPaneRows& rows = *Pane(pane).Rows();
+        int row = 0;
+        while (row < rows.RowCount() && rows.Cell(row).Line != line)
+            ++row;
+        return row;
+    }
+
+    // A changed line's background on the editor, and a changed range's over that.
+    QColor ChangedLineColour(int pane) const
+    {
+        return Composited(Token(pane == 0 ? ResourceKeys::DiffRemovedBackground : ResourceKeys::DiffAddedBackground), Editor());
+    }
+    QColor ChangedRangeColour(int pane) const
+    {
+        return Composited(Token(pane == 0 ? ResourceKeys::DiffRemovedHighlight : ResourceKeys::DiffAddedHighlight), ChangedLineColour(pane));
+    }
+
     std::unique_ptr<ResourceRegistry> registry;
     std::unique_ptr<DiffView> view;
 };
@@ -134,10 +154,7 @@ TEST_P(DiffPaneRenderTest, ChangedCharactersAreFilledWhereTheLayoutPutsThem)
     // Lower-case letters without ascenders leave the top of the row free of ink.
     Show(DiffOf({QStringLiteral("aaa mmm xxx"), QStringLiteral("z")}, {QStringLiteral("aaa www xxx"), QStringLiteral("z")}));
     for (int pane : {0, 1}) {
-        const DiffPaneRows& rows = *Pane(pane).Rows();
-        int row = 0;
-        while (row < rows.RowCount() && rows.Cell(row).Line != 0)
-            ++row;
+        const int row = RowOfLine(pane, 0);
         const DiffPane::Highlights highlights = Pane(pane).IntraLineHighlights(row);
         ASSERT_TRUE(highlights.Ranges);
         ASSERT_EQ(highlights.Ranges->size(), 1u);
@@ -148,10 +165,8 @@ TEST_P(DiffPaneRenderTest, ChangedCharactersAreFilledWhereTheLayoutPutsThem)
         const double right = editor.TextX() + line.cursorToX(range.End());
         const QImage image = Grab(pane);
         const int y = editor.VisualTop(row) + 1;
-        const QStringView background = pane == 0 ? ResourceKeys::DiffRemovedBackground : ResourceKeys::DiffAddedBackground;
-        const QStringView highlight = pane == 0 ? ResourceKeys::DiffRemovedHighlight : ResourceKeys::DiffAddedHighlight;
-        const QColor lineColour = Composited(Token(background), Editor());
-        const QColor rangeColour = Composited(Token(highlight), lineColour);
+        const QColor lineColour = ChangedLineColour(pane);
+        const QColor rangeColour = ChangedRangeColour(pane);
         EXPECT_TRUE(Near(image.pixelColor(static_cast<int>((left + right) / 2), y), rangeColour)) << pane;
         EXPECT_TRUE(Near(image.pixelColor(static_cast<int>(left) + 3, y), rangeColour)) << pane;
         EXPECT_TRUE(Near(image.pixelColor(static_cast<int>(left) - 2, y), lineColour)) << pane;
@@ -165,10 +180,7 @@ TEST_P(DiffPaneRenderTest, AChangedAccentMarksTheWholeCharacterItSitsOn)
     // range over the accent alone would have no width at all.
     Show(DiffOf({QStringLiteral("cafe\u0301 mm"), QStringLiteral("z")}, {QStringLiteral("cafe\u0300 mm"), QStringLiteral("z")}));
     for (int pane : {0, 1}) {
-        const DiffPaneRows& rows = *Pane(pane).Rows();
-        int row = 0;
-        while (row < rows.RowCount() && rows.Cell(row).Line != 0)
-            ++row;
+        const int row = RowOfLine(pane, 0);
         const DiffPane::Highlights highlights = Pane(pane).IntraLineHighlights(row);
         ASSERT_TRUE(highlights.Ranges);
         ASSERT_EQ(*highlights.Ranges, (std::vector<CharRange>{CharRange{4, 1}}));
@@ -177,11 +189,8 @@ TEST_P(DiffPaneRenderTest, AChangedAccentMarksTheWholeCharacterItSitsOn)
         const double right = editor.ColumnX(row, 5);
         const QImage image = Grab(pane);
         const int y = editor.VisualTop(row) + 1;
-        const QStringView background = pane == 0 ? ResourceKeys::DiffRemovedBackground : ResourceKeys::DiffAddedBackground;
-        const QStringView highlight = pane == 0 ? ResourceKeys::DiffRemovedHighlight : ResourceKeys::DiffAddedHighlight;
-        const QColor rangeColour = Composited(Token(highlight), Composited(Token(background), Editor()));
-        EXPECT_TRUE(Near(image.pixelColor(static_cast<int>(left) + 2, y), rangeColour)) << pane;
-        EXPECT_TRUE(Near(image.pixelColor(static_cast<int>(right) - 2, y), rangeColour)) << pane;
+        EXPECT_TRUE(Near(image.pixelColor(static_cast<int>(left) + 2, y), ChangedRangeColour(pane))) << pane;
+        EXPECT_TRUE(Near(image.pixelColor(static_cast<int>(right) - 2, y), ChangedRangeColour(pane))) << pane;
     }
 }
 

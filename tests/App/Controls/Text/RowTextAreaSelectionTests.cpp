@@ -1,5 +1,5 @@
-#include "App/Controls/Text/IRowSource.h"
 #include "App/Controls/Text/RowTextArea.h"
+#include "TextRows.h"
 #include "settle/Settle.h"
 
 #include <QApplication>
@@ -12,22 +12,6 @@
 
 namespace velmor {
 namespace {
-
-class ListRows final : public IRowSource
-{
-public:
-    explicit ListRows(QStringList rows)
-        : m_rows(std::move(rows))
-    {
-    }
-
-    int RowCount() const override { return static_cast<int>(m_rows.size()); }
-    QString RowText(int row) const override { return m_rows[row]; }
-    int LongestRow() const override { return 40; }
-
-private:
-    QStringList m_rows;
-};
 
 // 200 rows: "alpha beta gamma" and its number, with a short row and an emoji row early on.
 QStringList Texts()
@@ -66,7 +50,7 @@ protected:
         return event.isAccepted();
     }
 
-    ListRows rows{Texts()};
+    test::TextRows rows{Texts()};
     RowTextArea area;
 };
 

@@ -1,5 +1,6 @@
 #include "App/Controls/Text/IRowSource.h"
 #include "App/Controls/Text/RowTextArea.h"
+#include "TextRows.h"
 #include "settle/Settle.h"
 
 #include <QTest>
@@ -33,6 +34,15 @@ public:
 private:
     int m_count;
 };
+
+// Shows the rows in the area at the given size and waits until it has painted.
+void ShowSettled(RowTextArea& area, const IRowSource& rows, QSize size)
+{
+    area.resize(size);
+    area.ShowRows(&rows);
+    area.show();
+    test::Settle();
+}
 
 class RowTextAreaTest : public ::testing::Test
 {
@@ -118,42 +128,23 @@ TEST_F(RowTextAreaTest, APressHandlerTakesThePressFirst)
 
 TEST(RowTextAreaSeparatorTest, ALineSeparatorInsideARowDoesNotHideTheRestOfIt)
 {
-    class SeparatedRow final : public IRowSource
-    {
-    public:
-        int RowCount() const override { return 1; }
-        QString RowText(int) const override { return text; }
-        int LongestRow() const override { return static_cast<int>(text.size()); }
-        QString text = QStringLiteral("beta \u2028 gamma delta");
-    } rows;
+    const QString text = QStringLiteral("beta \u2028 gamma delta");
+    const test::TextRows rows({text});
     RowTextArea area;
-    area.resize(400, 100);
-    area.ShowRows(&rows);
-    area.show();
-    test::Settle();
+    ShowSettled(area, rows, {400, 100});
 
     // "delta" (columns 13 to 18) takes its room, so a changed range over it can be drawn.
-    EXPECT_EQ(area.LayoutFor(0).lineAt(0).textLength(), rows.text.size());
+    EXPECT_EQ(area.LayoutFor(0).lineAt(0).textLength(), text.size());
     EXPECT_NEAR(area.ColumnX(0, 18) - area.ColumnX(0, 13), 5 * area.CharWidth(), 1.0);
-    area.Select({0, 0}, {0, static_cast<int>(rows.text.size())});
-    EXPECT_EQ(area.SelectedText(), rows.text);
+    area.Select({0, 0}, {0, static_cast<int>(text.size())});
+    EXPECT_EQ(area.SelectedText(), text);
 }
 
 TEST(RowTextAreaLongRowTest, AMegabyteRowIsLaidOutASliceAtATimeWhereItIsInView)
 {
-    class OneLongRow final : public IRowSource
-    {
-    public:
-        int RowCount() const override { return 3; }
-        QString RowText(int row) const override { return row == 1 ? text : QStringLiteral("short"); }
-        int LongestRow() const override { return static_cast<int>(text.size()); }
-        QString text = QString(1'000'000, QLatin1Char('x'));
-    } rows;
+    const test::TextRows rows({QStringLiteral("short"), QString(1'000'000, QLatin1Char('x')), QStringLiteral("short")});
     RowTextArea area;
-    area.resize(400, 200);
-    area.ShowRows(&rows);
-    area.show();
-    test::Settle();
+    ShowSettled(area, rows, {400, 200});
 
     EXPECT_EQ(area.RowLength(1), 1'000'000);
     EXPECT_LE(area.LayoutFor(1).text().size(), 3 * RowTextArea::SliceChars);
