@@ -107,6 +107,9 @@ private:
     QCoro::Task<std::vector<FileChange>> ListUntrackedAsync(QStringList pathFilters, std::stop_token token);
     // The commit checked out in the submodule at `path`, or none.
     QCoro::Task<std::optional<QString>> ReadSubmoduleHeadAsync(QString path, std::stop_token token);
+    // The `hash-object` arguments that store a working-tree text of `path` as `git add`
+    // would, given the object id of the path's index entry (none for a new path).
+    QCoro::Task<QStringList> CleaningArgumentsAsync(QString path, std::optional<QString> entryObjectId, std::stop_token token);
 
     GitRepository(QString workingTree, QString gitDirectory);
 

@@ -123,6 +123,47 @@ TEST_F(Staging, WriteIndexAppliesTheCleanFiltersOnlyWhenAsked)
     EXPECT_EQ(m_fixture.GitBytes({"cat-file", "blob", ":" + ChangeFixture::Crlf}), "x\r\ny\r\n");
 }
 
+// Writing a file's bytes with filters stores what `git add` of those bytes stores, also
+// where git leaves CR LF endings that are already in the index alone.
+TEST(StagingLineEndings, WriteIndexWithFiltersStoresWhatGitAddStores)
+{
+    struct Case
+    {
+        const char* Name;
+        QByteArray Attributes;
+        QString AutoCrlf;
+        QByteArray Committed;
+        QByteArray Written;
+    };
+    const std::vector<Case> cases = {
+        {"core.autocrlf input keeps the CR LF of an index entry that has them", "", "input", "a\r\nb\r\n", "a\r\nB\r\nc\r\n"},
+        {"core.autocrlf true keeps them too", "", "true", "a\r\nb\r\n", "a\r\nB\r\nc\r\n"},
+        {"text=auto keeps them", "* text=auto\n", "false", "a\r\nb\r\n", "a\r\nB\r\nc\r\n"},
+        {"core.autocrlf keeps them and the other conversions still run", "* ident\n", "true", "$Id$\r\nb\r\n",
+         "$Id: 0123456789 $\r\nB\r\n"},
+        {"core.autocrlf input converts an entry without CR", "", "input", "a\nb\n", "a\r\nB\r\nc\r\n"},
+        {"text=auto converts an entry without CR", "* text=auto\n", "false", "a\nb\n", "a\r\nB\r\n"},
+        {"an explicit eol converts whatever the entry holds", "* text eol=crlf\n", "false", "a\r\nb\r\n", "a\r\nB\r\n"},
+        {"without any conversion the bytes stay", "", "false", "a\r\nb\r\n", "a\r\nB\n"},
+    };
+    for (const Case& c : cases) {
+        test::TestRepository repo;
+        // Committed as it is; the conversion is asked for afterwards.
+        repo.Git({"config", "core.autocrlf", "false"});
+        repo.CommitFile("file.txt", c.Committed, "base");
+        repo.Git({"config", "core.autocrlf", c.AutoCrlf});
+        repo.WriteFile(".git/info/attributes", c.Attributes);
+        repo.WriteFile("file.txt", c.Written);
+        repo.Git({"add", "--", "file.txt"});
+        const QString added = repo.Git({"rev-parse", ":file.txt"});
+        repo.Git({"reset", "--quiet"});
+
+        auto repository = Await(GitRepository::OpenAsync(repo.Path(), {}));
+        Await(repository->WriteIndexAsync("file.txt", c.Written, true, {}));
+        EXPECT_EQ(repo.Git({"rev-parse", ":file.txt"}), added) << c.Name;
+    }
+}
+
 TEST_F(Staging, WriteWorktreeCreatesFoldersDeletesAndStaysInsideTheTree)
 {
     Await(m_repository->WriteWorktreeAsync("new/folder/file.txt", QByteArray("made\n"), std::nullopt, {}));
