@@ -154,11 +154,12 @@ public:
         m_start = 0;
         return all;
     }
-    // Reads whatever the pipe holds now; true when anything came.
+    // Reads what the pipe holds now, at most a few pieces (a child that writes as fast as
+    // this reads must not keep the event loop here); true when anything came.
     bool ReadNow()
     {
         bool any = false;
-        while (m_readEnd >= 0) {
+        for (int piece = 0; piece < PiecesPerLook && m_readEnd >= 0; ++piece) {
             if (m_start > 0 && m_start >= m_buffer.size() / 2) {
                 m_buffer.remove(0, m_start);
                 m_start = 0;
@@ -166,6 +167,7 @@ public:
             const qsizetype used = m_buffer.size();
             m_buffer.resize(used + ReadPiece);
             const ssize_t count = ::read(m_readEnd, m_buffer.data() + used, ReadPiece);
+            const int error = errno;
             m_buffer.resize(used + std::max<ssize_t>(count, 0));
             if (count > 0) {
                 any = true;
@@ -173,9 +175,11 @@ public:
                     break;
                 continue;
             }
-            if (count < 0 && errno == EINTR)
+            if (count < 0 && error == EINTR) {
+                --piece;
                 continue;
-            if (count == 0 || errno != EAGAIN) {
+            }
+            if (count == 0 || error != EAGAIN) {
                 // The end of the output (or a pipe that cannot be read, which ends it too).
                 m_notifier.reset();
                 m_pace.stop();
@@ -187,6 +191,7 @@ public:
     }
 
     static constexpr qsizetype ReadPiece = 256 * 1024;
+    static constexpr int PiecesPerLook = 8;
 
     void SetPaced(bool paced)
     {
