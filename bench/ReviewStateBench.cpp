@@ -1,6 +1,13 @@
 // One update of a reviews.json holding 500 pull requests with drafts and suggestions:
-// lock, read, parse, change, prune, serialise, write and rename.
+// lock, read, parse, change, prune, serialise, write and rename. The update is awaited
+// from the benchmark's thread, which stands for the UI thread: "Time" is the update's wall
+// time, "CPU" the time that thread itself was busy (Google Benchmark measures the CPU time
+// of the benchmark's thread; the parse, change and serialisation on the thread pool are
+// not in it).
 #include "App/Reviews/JsonReviewStateStore.h"
+
+#include "common/Await.h"
+#include "common/QtBenchmarkMain.h"
 
 #include <QTemporaryDir>
 
@@ -77,20 +84,21 @@ void UpdateOf500PullRequests(benchmark::State& state)
     int iteration = 0;
     for (auto _ : state) {
         const QString path = QStringLiteral("docs/page%1.md").arg(iteration++);
-        benchmark::DoNotOptimize(store.Update(Key(250), [&path](std::optional<ReviewState> stored) {
+        ReviewStateChange markViewed = [&path](std::optional<ReviewState> stored) {
             return stored.value_or(ReviewState()).WithViewed(path, QStringLiteral("e69de29bb2d1d6434b8b29ae775ad8c2e48c5391"), true);
-        }));
+        };
+        benchmark::DoNotOptimize(test::Await(store.Update(Key(250), std::move(markViewed))));
     }
     state.counters["fileBytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(UpdateOf500PullRequests)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(UpdateOf500PullRequests)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void LoadOf500PullRequests(benchmark::State& state)
 {
     QTemporaryDir folder;
     JsonReviewStateStore store(folder.path());
     for (int number = 1; number <= 500; ++number)
-        store.Update(Key(number), [number](std::optional<ReviewState>) { return BusyReview(number); });
+        test::Await(store.Update(Key(number), [number](std::optional<ReviewState>) { return BusyReview(number); }));
     for (auto _ : state)
         benchmark::DoNotOptimize(store.LoadAll().Count());
 }
@@ -98,4 +106,7 @@ BENCHMARK(LoadOf500PullRequests)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return velmor::test::RunBenchmarksWithQt(argc, argv);
+}

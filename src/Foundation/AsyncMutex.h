@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/AsyncLockGuard.h"
+
 #include <QCoroTask>
 
 #include <coroutine>
@@ -18,33 +20,7 @@ namespace velmor {
 class AsyncMutex
 {
 public:
-    class Lock
-    {
-    public:
-        Lock() = default;
-        explicit Lock(AsyncMutex* mutex) : m_mutex(mutex) {}
-        Lock(Lock&& other) noexcept : m_mutex(std::exchange(other.m_mutex, nullptr)) {}
-        Lock& operator=(Lock&& other) noexcept
-        {
-            if (this != &other) {
-                Release();
-                m_mutex = std::exchange(other.m_mutex, nullptr);
-            }
-            return *this;
-        }
-        Lock(const Lock&) = delete;
-        Lock& operator=(const Lock&) = delete;
-        ~Lock() { Release(); }
-
-        void Release()
-        {
-            if (auto* mutex = std::exchange(m_mutex, nullptr))
-                mutex->Unlock();
-        }
-
-    private:
-        AsyncMutex* m_mutex = nullptr;
-    };
+    using Lock = AsyncLockGuard<AsyncMutex>;
 
     AsyncMutex() = default;
     AsyncMutex(const AsyncMutex&) = delete;
@@ -63,6 +39,7 @@ private:
         void await_resume() noexcept {}
     };
 
+    friend Lock;
     void Unlock();
 
     bool m_locked = false;

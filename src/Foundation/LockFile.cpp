@@ -1,5 +1,6 @@
 #include "Foundation/LockFile.h"
 
+#include "Foundation/Delay.h"
 #include "Foundation/FileNameCodec.h"
 
 #include <cerrno>
@@ -90,23 +91,41 @@ Attempt TryLock(const QByteArray& path, int& descriptor)
 
 } // namespace
 
+std::optional<LockFile> LockFile::TryAcquire(const QByteArray& nativePath, bool& retry)
+{
+    int descriptor = -1;
+    const Attempt attempt = TryLock(nativePath, descriptor);
+    retry = attempt == Attempt::Busy;
+    if (attempt == Attempt::Locked)
+        return LockFile(nativePath, descriptor);
+    return std::nullopt;
+}
+
 std::optional<LockFile> LockFile::Acquire(const QString& path, std::chrono::milliseconds timeout)
 {
     const QByteArray nativePath = FileNameCodec::ToBytes(path);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        int descriptor = -1;
-        switch (TryLock(nativePath, descriptor)) {
-        case Attempt::Locked:
-            return LockFile(nativePath, descriptor);
-        case Attempt::Denied:
-            return std::nullopt;
-        case Attempt::Busy:
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
+        bool retry = false;
+        if (std::optional<LockFile> lock = TryAcquire(nativePath, retry))
+            return lock;
+        if (!retry || std::chrono::steady_clock::now() >= deadline)
             return std::nullopt;
         std::this_thread::sleep_for(RetryPause);
+    }
+}
+
+QCoro::Task<std::optional<LockFile>> LockFile::AcquireAsync(QString path, std::chrono::milliseconds timeout)
+{
+    const QByteArray nativePath = FileNameCodec::ToBytes(path);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        bool retry = false;
+        if (std::optional<LockFile> lock = TryAcquire(nativePath, retry))
+            co_return std::move(lock);
+        if (!retry || std::chrono::steady_clock::now() >= deadline)
+            co_return std::nullopt;
+        co_await DelayAsync(&TimeProvider::System(), RetryPause, {});
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QString>
 
 #include <chrono>
@@ -25,6 +26,9 @@ public:
     // when the lock was not obtained in time, or at once when access to the file or its
     // folder is denied.
     static std::optional<LockFile> Acquire(const QString& path, std::chrono::milliseconds timeout);
+    // As Acquire, but the pauses between attempts wait on the calling thread's event loop
+    // instead of blocking the thread.
+    static QCoro::Task<std::optional<LockFile>> AcquireAsync(QString path, std::chrono::milliseconds timeout);
 
     // Runs `hook` in every attempt between opening the file and locking it, so a test can
     // replace the file at that moment; an empty hook removes it.
@@ -42,6 +46,9 @@ public:
 
 private:
     LockFile(QByteArray path, int descriptor);
+    // One attempt: the lock, or none with `retry` telling whether a later attempt may
+    // succeed (false when access is denied).
+    static std::optional<LockFile> TryAcquire(const QByteArray& nativePath, bool& retry);
     void Release();
 
     QByteArray m_path; // local 8-bit encoding, as the system calls take it

@@ -2,6 +2,9 @@
 
 #include "Foundation/Json.h"
 #include "Foundation/SharedJsonFileBase.h"
+#include "Foundation/ThreadPoolRun.h"
+
+#include <QCoroTask>
 
 #include <functional>
 #include <optional>
@@ -17,17 +20,22 @@ namespace velmor {
 // A file written by a newer version is never replaced, and a file that does not parse is
 // kept as "<name>.unreadable" before it is.
 //
-// Read and Update block the calling thread for the file I/O and, in Update, for up to
-// LockTimeout while another process holds the lock file. Nothing is cached.
+// Read blocks the calling thread for the file I/O and the parse. Update is awaitable: the
+// calling thread does the file I/O and waits (without blocking) for the in-process lock
+// and for up to LockTimeout while another process holds the lock file, while the parse,
+// the change and the serialisation run on the thread pool. Nothing is cached.
 template <typename T>
 class SharedJsonFile : public SharedJsonFileBase
 {
 public:
     // Bytes of the whole file to a value, or none. May throw JsonException for malformed
-    // content, which reads as an unreadable file; other failures reach the caller.
+    // content, which reads as an unreadable file; other failures reach the caller. Runs on
+    // the thread pool in an update.
     using ParseFunction = std::function<std::optional<T>(const QByteArray&)>;
+    // Runs on the thread pool in an update.
     using SerializeFunction = std::function<QByteArray(const T&)>;
-    // The current value (none when there is no usable one) to the new value.
+    // The current value (none when there is no usable one) to the new value. Runs on the
+    // thread pool while the caller awaits; it may Read the file but not update it.
     using ChangeFunction = std::function<T(std::optional<T>)>;
 
     struct ReadResult
@@ -43,59 +51,55 @@ public:
     {
     }
 
-    // The parsed value, also of a newer file when it still parses; none otherwise. Never
-    // takes the lock file and never writes.
-    std::optional<T> Read() const
-    {
-        std::lock_guard lock(Mutex());
-        return TryRead().Value;
-    }
+    // The parsed value, also of a newer file when it still parses; none otherwise. Takes
+    // no lock and never writes: an update replaces the file by a rename, so a read sees the
+    // old or the new content, whole.
+    std::optional<T> Read() const { return TryRead().Value; }
 
     // Calls `change` exactly once with the current value and returns what it returned. The
     // result is stored unless the file is newer, unavailable, or an I/O error occurred;
-    // `written`, when given, tells which (a dropped write is also logged as a warning).
-    // Failures of `change` and of the serialise function reach the caller, with the file
-    // untouched and the locks released.
-    T Update(const ChangeFunction& change, bool* written = nullptr)
+    // `written`, when given, tells which (a dropped write is also logged as a warning); it
+    // must live until the update ends. Failures of `change` and of the serialise function
+    // reach the caller, with the file untouched and the locks released.
+    QCoro::Task<T> Update(ChangeFunction change, bool* written = nullptr)
     {
-        std::lock_guard lock(Mutex());
+        const ThreadSafeAsyncMutex::Lock lock = co_await Mutex().LockAsync();
         if (written)
             *written = false;
         if (!CreateFolder()) {
-            T result = change(TryRead().Value);
+            Bytes bytes = ReadBytes();
+            Changed changed = co_await ChangeOnThreadPoolAsync(bytes, change, false);
             WarnNotWritten(QStringLiteral("Its folder cannot be created."));
-            return result;
+            co_return std::move(changed.Result);
         }
-        const std::optional<LockFile> lockFile = AcquireFileLock();
+        const std::optional<LockFile> lockFile = co_await AcquireFileLockAsync();
         const ReleaseNote releaseNote{*this, lockFile};
-        Bytes bytes;
-        ReadResult current = ReadAndParse(bytes);
-        T result = change(std::move(current.Value));
-        if (current.State == FileState::Newer) {
+        Bytes bytes = ReadBytes();
+        Changed changed = co_await ChangeOnThreadPoolAsync(bytes, change, true);
+        if (changed.State == FileState::Newer) {
             WarnNotWritten(QStringLiteral("The file was written by a newer version."));
-            return result;
+            co_return std::move(changed.Result);
         }
-        if (current.State == FileState::Unavailable) {
+        if (changed.State == FileState::Unavailable) {
             WarnNotWritten(QStringLiteral("The file cannot be read."));
-            return result;
+            co_return std::move(changed.Result);
         }
         std::optional<QByteArray> unreadable;
-        if (current.State == FileState::Unreadable)
+        if (changed.State == FileState::Unreadable)
             unreadable = bytes.Content;
-        if (const std::optional<QString> failure = Replace(m_serialize(result), unreadable)) {
+        if (const std::optional<QString> failure = Replace(*changed.Content, unreadable)) {
             WarnNotWritten(*failure);
-            return result;
+            co_return std::move(changed.Result);
         }
         if (written)
             *written = true;
-        return result;
+        co_return std::move(changed.Result);
     }
 
     // The value and the state of one read, without taking any lock.
     ReadResult TryRead() const
     {
-        Bytes bytes;
-        return ReadAndParse(bytes);
+        return Parse(ReadBytes());
     }
 
 private:
@@ -107,9 +111,34 @@ private:
         ~ReleaseNote() { File.NoteRelease(Lock); }
     };
 
-    ReadResult ReadAndParse(Bytes& bytes) const
+    // What the work on the thread pool hands back: the change's result, the state the file
+    // was read in and, when that state allows writing, the bytes to write.
+    struct Changed
     {
-        bytes = ReadBytes();
+        T Result{};
+        FileState State = FileState::Missing;
+        std::optional<QByteArray> Content;
+    };
+
+    // Parses `bytes`, applies `change` and, when `serialize` and the state allow a write,
+    // serialises the result, all on the thread pool. `bytes` and `change` are the
+    // awaiting update's and outlive the work.
+    QCoro::Task<Changed> ChangeOnThreadPoolAsync(const Bytes& bytes, const ChangeFunction& change, bool serialize) const
+    {
+        auto work = [this, &bytes, &change, serialize] {
+            ReadResult current = Parse(bytes);
+            Changed changed;
+            changed.State = current.State;
+            changed.Result = change(std::move(current.Value));
+            if (serialize && current.State != FileState::Newer && current.State != FileState::Unavailable)
+                changed.Content = m_serialize(changed.Result);
+            return changed;
+        };
+        co_return co_await RunOnThreadPoolAsync(std::move(work), {});
+    }
+
+    ReadResult Parse(const Bytes& bytes) const
+    {
         ReadResult result;
         if (bytes.State != FileState::Readable) {
             result.State = bytes.State;

@@ -1,6 +1,7 @@
 #include "Foundation/SharedJsonFileBase.h"
 
 #include "Foundation/AtomicFileWriter.h"
+#include "Foundation/Delay.h"
 #include "Foundation/FileNameCodec.h"
 #include "Foundation/IOException.h"
 #include "Foundation/Json.h"
@@ -19,7 +20,6 @@
 #include <cerrno>
 #include <limits>
 #include <string_view>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -148,13 +148,16 @@ bool SharedJsonFileBase::CreateFolder() const
     return QDir().mkpath(QFileInfo(m_path).absolutePath());
 }
 
-std::optional<LockFile> SharedJsonFileBase::AcquireFileLock() const
+QCoro::Task<std::optional<LockFile>> SharedJsonFileBase::AcquireFileLockAsync() const
 {
-    std::this_thread::sleep_until(m_letWaitersGoFirstUntil);
-    std::optional<LockFile> lock = LockFile::Acquire(LockPath(), LockTimeout);
+    const auto pause = std::chrono::ceil<std::chrono::milliseconds>(m_letWaitersGoFirstUntil - std::chrono::steady_clock::now());
+    if (pause.count() > 0)
+        co_await DelayAsync(&TimeProvider::System(), pause, {});
+    const QString lockPath = LockPath();
+    std::optional<LockFile> lock = co_await LockFile::AcquireAsync(lockPath, LockTimeout);
     if (!lock)
         qCWarning(sharedJsonLog, "Updating %s without its lock file, which could not be taken.", qUtf8Printable(m_path));
-    return lock;
+    co_return std::move(lock);
 }
 
 void SharedJsonFileBase::NoteRelease(const std::optional<LockFile>& lock) const

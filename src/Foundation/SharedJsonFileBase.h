@@ -2,12 +2,12 @@
 
 #include "Foundation/LockFile.h"
 #include "Foundation/SharedJsonFileState.h"
+#include "Foundation/ThreadSafeAsyncMutex.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <chrono>
-#include <mutex>
 #include <optional>
 
 namespace velmor {
@@ -52,9 +52,10 @@ protected:
     Bytes ReadBytes() const;
     // Creates the file's folder with any missing parents; false when that failed.
     bool CreateFolder() const;
-    // Takes the lock file, waiting up to LockTimeout. When other processes waited for this
-    // process's last hold, it first lets them go ahead (see m_letWaitersGoFirstUntil).
-    std::optional<LockFile> AcquireFileLock() const;
+    // Takes the lock file, waiting up to LockTimeout on the calling thread's event loop
+    // (the thread is not blocked). When other processes waited for this process's last
+    // hold, it first lets them go ahead (see m_letWaitersGoFirstUntil).
+    QCoro::Task<std::optional<LockFile>> AcquireFileLockAsync() const;
     // Called while still holding `lock`, just before it is released.
     void NoteRelease(const std::optional<LockFile>& lock) const;
     // Keeps `unreadableContent` as the unreadable copy when given, then writes `content`
@@ -65,9 +66,9 @@ protected:
     // Logs that an update's change was not stored, and why (a sentence).
     void WarnNotWritten(const QString& reason) const;
 
-    // Serialises Read and Update within the process; the same thread may take it again
-    // (a change function may read the file).
-    std::recursive_mutex& Mutex() const { return m_mutex; }
+    // Serialises the updates of this process, from any thread and coroutine. Held across
+    // the work on the thread pool; reads do not take it (they see a whole file either way).
+    ThreadSafeAsyncMutex& Mutex() const { return m_mutex; }
 
 private:
     // ".<pid>.tmp", appended to the name of the file written.
@@ -75,7 +76,7 @@ private:
 
     QString m_path;
     int m_supportedVersion;
-    mutable std::recursive_mutex m_mutex;
+    mutable ThreadSafeAsyncMutex m_mutex;
     // Waiters poll every RetryPause, while a process updating in a loop takes the lock
     // again microseconds after releasing it; without a pause it would starve them past
     // LockTimeout and they would write without the lock. Guarded by m_mutex.

@@ -4,9 +4,11 @@
 
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <memory>
 #include <stop_token>
 #include <type_traits>
 #include <variant>
@@ -42,11 +44,25 @@ QCoro::Task<std::invoke_result_t<Work&>> RunOnThreadPoolAsync(Work work, std::st
                 return std::current_exception();
             }
         });
-    std::variant<Value, std::exception_ptr> outcome = co_await future;
+    // Awaited as a future without a value and then taken: awaiting it in full would copy
+    // the result out of the future and free the future's own copy here, on the calling
+    // thread, which for a large result (a parsed file) is work of its own.
+    QFuture<void> finished(future);
+    co_await finished;
+    std::variant<Value, std::exception_ptr> outcome = future.takeResult();
     if (auto* failure = std::get_if<std::exception_ptr>(&outcome))
         std::rethrow_exception(*failure);
     if constexpr (!std::is_void_v<Result>)
         co_return std::move(std::get<Value>(outcome));
+}
+
+// Frees `value` on the global thread pool, for a value so large (a parsed file of
+// megabytes) that freeing it would keep the calling thread busy.
+template <typename T>
+void DestroyOnThreadPool(T value)
+{
+    auto held = std::make_shared<T>(std::move(value));
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }
 
 } // namespace velmor

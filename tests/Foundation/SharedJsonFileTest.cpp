@@ -2,17 +2,21 @@
 
 #include "Foundation/LockFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "common/Await.h"
 #include "common/Printers.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <numeric>
 #include <thread>
 
 #include <fcntl.h>
@@ -135,10 +139,10 @@ TEST_F(SharedJsonFileTest, AMissingFileReadsAsNoneAndAnUpdateCreatesItsFolderAnd
 
     bool written = false;
     std::optional<Json> seen = Json("not called");
-    const Json result = file.Update([&seen](std::optional<Json> current) {
+    const Json result = test::Await(file.Update([&seen](std::optional<Json> current) {
         seen = current;
         return Json{{"version", 1}, {"text", "x"}};
-    }, &written);
+    }, &written));
 
     EXPECT_FALSE(seen.has_value());
     EXPECT_TRUE(written);
@@ -166,7 +170,7 @@ TEST_P(SharedJsonFileUnreadableTest, IsReadAsNoneAndCopiedAsideBeforeAnUpdateRep
     EXPECT_EQ(file.TryRead().State, SharedJsonFileState::Unreadable);
 
     bool written = false;
-    const Json result = file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written);
+    const Json result = test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written));
 
     EXPECT_TRUE(written);
     EXPECT_EQ(ReadAll(file.UnreadableCopyPath()), GetParam().Content);
@@ -219,7 +223,7 @@ TEST_F(SharedJsonFileTest, AFileOfANewerVersionIsReadButNeverReplaced)
     EXPECT_EQ(file.TryRead().State, SharedJsonFileState::Newer);
 
     bool written = true;
-    const Json result = file.Update([](std::optional<Json> current) { return Append(std::move(current), 6); }, &written);
+    const Json result = test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 6); }, &written));
 
     EXPECT_FALSE(written);
     EXPECT_EQ(result["items"], Json::array({5, 6}));
@@ -237,10 +241,10 @@ TEST_F(SharedJsonFileTest, ANewerFileThatDoesNotParseIsNeitherReadNorReplaced)
 
     bool written = true;
     bool sawNone = false;
-    file.Update([&sawNone](std::optional<Json> current) {
+    test::Await(file.Update([&sawNone](std::optional<Json> current) {
         sawNone = !current;
         return Append(std::move(current), 1);
-    }, &written);
+    }, &written));
 
     EXPECT_TRUE(sawNone);
     EXPECT_FALSE(written);
@@ -256,7 +260,7 @@ TEST_F(SharedJsonFileTest, AFileThatCannotBeReadIsUnavailableAndNotReplaced)
     EXPECT_EQ(file.TryRead().State, SharedJsonFileState::Unavailable);
 
     bool written = true;
-    const Json result = file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written);
+    const Json result = test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written));
 
     EXPECT_FALSE(written);
     EXPECT_EQ(result["items"], Json::array({1}));
@@ -271,7 +275,7 @@ TEST_F(SharedJsonFileTest, AFolderThatCannotBeCreatedStillGivesTheChangedValueWi
     EXPECT_EQ(file.TryRead().State, SharedJsonFileState::Missing);
 
     bool written = true;
-    const Json result = file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written);
+    const Json result = test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written));
 
     EXPECT_FALSE(written);
     EXPECT_EQ(result["items"], Json::array({1}));
@@ -280,13 +284,13 @@ TEST_F(SharedJsonFileTest, AFolderThatCannotBeCreatedStillGivesTheChangedValueWi
 TEST_F(SharedJsonFileTest, AFailingWriteKeepsTheOldContentAndLeavesNoTemporaryFile)
 {
     SharedJsonFile<Json> file = MakeFile(Path());
-    file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); });
+    test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }));
     const QByteArray before = ReadAll(Path());
     // A folder in the temporary file's place makes writing it fail.
     ASSERT_TRUE(QDir().mkpath(file.TemporaryPath()));
 
     bool written = true;
-    const Json result = file.Update([](std::optional<Json> current) { return Append(std::move(current), 2); }, &written);
+    const Json result = test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 2); }, &written));
 
     EXPECT_FALSE(written);
     EXPECT_EQ(result["items"], Json::array({1, 2}));
@@ -298,16 +302,16 @@ TEST_F(SharedJsonFileTest, AFailingWriteKeepsTheOldContentAndLeavesNoTemporaryFi
 TEST_F(SharedJsonFileTest, AFailingChangeReachesTheCallerAndReleasesBothLocks)
 {
     SharedJsonFile<Json> file = MakeFile(Path());
-    file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); });
+    test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }));
     const QByteArray before = ReadAll(Path());
 
-    EXPECT_THROW(file.Update([](std::optional<Json>) -> Json { throw std::runtime_error("change failed"); }), std::runtime_error);
+    EXPECT_THROW(test::Await(file.Update([](std::optional<Json>) -> Json { throw std::runtime_error("change failed"); })), std::runtime_error);
 
     EXPECT_EQ(ReadAll(Path()), before);
     EXPECT_TRUE(SideFiles().isEmpty());
     // Another thread can take the in-process lock again.
     auto other = std::async(std::launch::async, [&file] {
-        return file.Update([](std::optional<Json> current) { return Append(std::move(current), 2); });
+        return test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 2); }));
     });
     ASSERT_EQ(other.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_EQ(other.get()["items"], Json::array({1, 2}));
@@ -316,11 +320,11 @@ TEST_F(SharedJsonFileTest, AFailingChangeReachesTheCallerAndReleasesBothLocks)
 TEST_F(SharedJsonFileTest, AChangeFunctionMayReadTheSameFile)
 {
     SharedJsonFile<Json> file = MakeFile(Path());
-    file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); });
-    const Json result = file.Update([&file](std::optional<Json> current) {
+    test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }));
+    const Json result = test::Await(file.Update([&file](std::optional<Json> current) {
         EXPECT_EQ(file.Read(), current);
         return Append(std::move(current), 2);
-    });
+    }));
     EXPECT_EQ(result["items"], Json::array({1, 2}));
 }
 
@@ -333,7 +337,7 @@ TEST_F(SharedJsonFileTest, UpdatesFromSeveralThreadsAreNeverLost)
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&file, t] {
             for (int i = 0; i < updatesPerThread; ++i)
-                file.Update([item = t * updatesPerThread + i](std::optional<Json> current) { return Append(std::move(current), item); });
+                test::Await(file.Update([item = t * updatesPerThread + i](std::optional<Json> current) { return Append(std::move(current), item); }));
         });
     }
     for (std::thread& worker : workers)
@@ -344,6 +348,121 @@ TEST_F(SharedJsonFileTest, UpdatesFromSeveralThreadsAreNeverLost)
     std::vector<int> expected(threads * updatesPerThread);
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(items, expected);
+}
+
+TEST_F(SharedJsonFileTest, TheParseTheChangeAndTheSerialisationRunOnThePoolWhileTheCallingThreadGoesOn)
+{
+    WriteAll(Path(), R"({"version": 1, "items": [1]})");
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> parsedHere = true;
+    std::atomic<bool> serialisedHere = true;
+    SharedJsonFile<Json> file(
+        Path(),
+        [&](const QByteArray& bytes) {
+            parsedHere = std::this_thread::get_id() == caller;
+            return ParseValue(bytes);
+        },
+        [&](const Json& value) {
+            serialisedHere = std::this_thread::get_id() == caller;
+            return WriteJson(value);
+        },
+        1);
+    // The change asks the calling thread's event loop to run something and waits for it:
+    // that only happens if the calling thread is free while the change runs.
+    QObject callerContext;
+    bool changedHere = true;
+    bool callerWasFree = false;
+    SharedJsonFile<Json>::ChangeFunction change = [&](std::optional<Json> current) {
+        changedHere = std::this_thread::get_id() == caller;
+        std::promise<void> turned;
+        std::future<void> loopTurned = turned.get_future();
+        QMetaObject::invokeMethod(&callerContext, [&turned] { turned.set_value(); }, Qt::QueuedConnection);
+        callerWasFree = loopTurned.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!callerWasFree) {
+            // Leave nothing behind that the posted call could reach.
+            QCoreApplication::removePostedEvents(&callerContext);
+        }
+        return Append(std::move(current), 2);
+    };
+
+    bool written = false;
+    const Json result = test::Await(file.Update(std::move(change), &written));
+
+    EXPECT_TRUE(callerWasFree);
+    EXPECT_FALSE(parsedHere);
+    EXPECT_FALSE(changedHere);
+    EXPECT_FALSE(serialisedHere);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(ReadAll(Path()), WriteJson(result));
+    EXPECT_EQ(result["items"], Json::array({1, 2}));
+}
+
+// Starts one update per item at once on the calling thread and waits for them all.
+QCoro::Task<> UpdateAtOnce(std::vector<SharedJsonFile<Json>*> files, std::vector<int> items, std::atomic<int>& changing,
+                           std::atomic<int>& overlaps)
+{
+    std::vector<QCoro::Task<Json>> running;
+    for (size_t i = 0; i < items.size(); ++i) {
+        SharedJsonFile<Json>::ChangeFunction change = [item = items[i], &changing, &overlaps](std::optional<Json> current) {
+            if (++changing > 1)
+                ++overlaps;
+            Json value = current.value_or(Json{{"version", 1}, {"items", Json::array()}});
+            value["items"].push_back(item);
+            --changing;
+            return value;
+        };
+        running.push_back(files[i % files.size()]->Update(std::move(change)));
+    }
+    for (QCoro::Task<Json>& task : running)
+        co_await task;
+}
+
+TEST_F(SharedJsonFileTest, UpdatesStartedAtOnceByCoroutinesOnSeveralThreadsAreNeverLostAndChangeOneAtATime)
+{
+    SharedJsonFile<Json> file = MakeFile(Path());
+    std::atomic<int> changing = 0;
+    std::atomic<int> overlaps = 0;
+    constexpr int threads = 3;
+    constexpr int coroutines = 8;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            std::vector<int> items(coroutines);
+            std::iota(items.begin(), items.end(), t * coroutines);
+            test::Await(UpdateAtOnce({&file}, items, changing, overlaps));
+        });
+    }
+    std::vector<int> mine(coroutines);
+    std::iota(mine.begin(), mine.end(), threads * coroutines);
+    test::Await(UpdateAtOnce({&file}, mine, changing, overlaps));
+    for (std::thread& worker : workers)
+        worker.join();
+
+    std::vector<int> items = file.Read().value()["items"].get<std::vector<int>>();
+    std::sort(items.begin(), items.end());
+    std::vector<int> expected((threads + 1) * coroutines);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(items, expected);
+    EXPECT_EQ(overlaps.load(), 0);
+}
+
+TEST_F(SharedJsonFileTest, TwoInstancesOfOneFileUpdatingAtOnceOnOneThreadWaitForEachOthersLockFile)
+{
+    // Each instance has its own in-process lock, so only the lock file keeps them apart;
+    // waiting for it must leave the thread free for the holder to finish.
+    SharedJsonFile<Json> first = MakeFile(Path());
+    SharedJsonFile<Json> second = MakeFile(Path());
+    const WarningRecorder warnings;
+    std::atomic<int> changing = 0;
+    std::atomic<int> overlaps = 0;
+
+    test::Await(UpdateAtOnce({&first, &second}, {1, 2, 3, 4}, changing, overlaps));
+
+    std::vector<int> items = first.Read().value()["items"].get<std::vector<int>>();
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ(items, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_TRUE(WarningRecorder::Messages().isEmpty()) << WarningRecorder::Messages().join(QLatin1Char(' ')).toStdString();
 }
 
 // A velmor-probe child that holds the lock file of `path` until it is killed.
@@ -375,13 +494,13 @@ private:
 TEST_F(SharedJsonFileTest, ALockFileHeldByAnotherProcessDelaysTheUpdateButDoesNotStopIt)
 {
     SharedJsonFile<Json> file = MakeFile(Path());
-    file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); });
+    test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }));
     LockHolder holder(Path());
     ASSERT_TRUE(holder.Locked());
 
     bool written = false;
     const auto started = std::chrono::steady_clock::now();
-    file.Update([](std::optional<Json> current) { return Append(std::move(current), 2); }, &written);
+    test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 2); }, &written));
     const auto waited = std::chrono::steady_clock::now() - started;
 
     EXPECT_GE(waited, SharedJsonFileBase::LockTimeout);
@@ -401,7 +520,7 @@ TEST_F(SharedJsonFileTest, ALockFileLeftByAKilledProcessIsTakenOverAndRemoved)
     ASSERT_TRUE(QFileInfo::exists(file.LockPath()));
 
     bool written = false;
-    file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written);
+    test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written));
 
     EXPECT_TRUE(written);
     EXPECT_TRUE(SideFiles().isEmpty()) << SideFiles().join(QLatin1Char(' ')).toStdString();
@@ -417,7 +536,7 @@ TEST_F(SharedJsonFileTest, ALinkAtThePathIsFollowedAndStaysALink)
     SharedJsonFile<Json> file = MakeFile(Path());
 
     bool written = false;
-    const Json result = file.Update([](std::optional<Json> current) { return Append(std::move(current), 2); }, &written);
+    const Json result = test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 2); }, &written));
 
     EXPECT_TRUE(written);
     EXPECT_EQ(result["items"], Json::array({1, 2}));
@@ -436,7 +555,7 @@ TEST_F(SharedJsonFileTest, TheReplacementKeepsTheFilesMode)
         SharedJsonFile<Json> file = MakeFile(Path());
 
         bool written = false;
-        file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written);
+        test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written));
 
         EXPECT_TRUE(written);
         EXPECT_EQ(ModeOf(Path()), mode) << std::oct << mode;
@@ -451,7 +570,7 @@ TEST_F(SharedJsonFileTest, AFileTheUserCannotWriteIsNotReplaced)
     SharedJsonFile<Json> file = MakeFile(Path());
 
     bool written = true;
-    const Json result = file.Update([](std::optional<Json> current) { return Append(std::move(current), 2); }, &written);
+    const Json result = test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 2); }, &written));
 
     EXPECT_FALSE(written);
     EXPECT_EQ(result["items"], Json::array({1, 2}));
@@ -471,7 +590,7 @@ TEST_F(SharedJsonFileTest, TheUnreadableCopyReplacesALinkAtItsPathAndIsNamedInAW
     const WarningRecorder warnings;
 
     bool written = false;
-    file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written);
+    test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written));
 
     EXPECT_TRUE(written);
     EXPECT_EQ(ReadAll(victim), "not to be touched");
@@ -508,7 +627,7 @@ TEST_P(SharedJsonFileForeignLockTest, IsRemovedAndReplacedWithoutTouchingWhatItL
     GetParam().Plant(file.LockPath(), victim);
 
     bool written = false;
-    file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written);
+    test::Await(file.Update([](std::optional<Json> current) { return Append(std::move(current), 1); }, &written));
 
     EXPECT_TRUE(written);
     EXPECT_EQ(ReadAll(victim), "not to be touched");

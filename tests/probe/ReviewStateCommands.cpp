@@ -101,7 +101,7 @@ const ProbeRegistration stateUpdate(
         int notWritten = 0;
         for (const ReviewStateChange& change : changes) {
             bool written = false;
-            state = store.Update(key, change, &written);
+            state = co_await store.Update(key, change, &written);
             notWritten += written ? 0 : 1;
         }
         PrintLine(state.ToString());

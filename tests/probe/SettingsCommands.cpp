@@ -102,7 +102,7 @@ const ProbeRegistration settingsUpdate(
         bool written = false;
         AppSettings result;
         try {
-            result = store.Update(change, &written);
+            result = co_await store.Update(change, &written);
         } catch (const JsonException& failure) {
             throw VelmorException(SentenceOf(failure));
         }

@@ -153,7 +153,7 @@ QCoro::Task<int> ReviewAgentCommands::LocalReviewContextAsync(std::optional<QStr
         auto [document, snapshot] = co_await ReviewContextExporter::ExportLocalAsync(repository, source, std::move(state),
                                                                                       contextLines, limits, stop);
         bool written = false;
-        m_reviewStates->AddLocalSnapshot(folder, snapshot, &written);
+        co_await m_reviewStates->AddLocalSnapshot(folder, snapshot, &written);
         if (!written) {
             // Without the snapshot, no note on this document could ever be accepted.
             error->WriteLine(QStringLiteral("Could not record the review context; reviews.json was not written."));
@@ -186,7 +186,7 @@ QCoro::Task<ReviewAgentCommands::Delivery> ReviewAgentCommands::DeliverAsync(Sug
         return std::move(merged.State);
     };
     bool written = false;
-    save(merge, &written);
+    co_await save(merge, &written);
     co_return Delivery{QStringLiteral("saved"), written ? std::move(ignored) : std::vector<SuggestionProblem>(), written};
 }
 

@@ -67,7 +67,7 @@ public:
 
     // Applies a change to the review state of the delivery's key and stores it; `written`
     // tells whether it was stored.
-    using SaveStep = std::function<void(const ReviewStateChange& change, bool* written)>;
+    using SaveStep = std::function<QCoro::Task<ReviewState>(ReviewStateChange change, bool* written)>;
 
     ReviewAgentCommands(std::shared_ptr<IRepositoryFactory> repositories, std::shared_ptr<PullRequestLocator> locator,
                         std::shared_ptr<IReviewStateStore> reviewStates, std::shared_ptr<ISettingsStore> settings,

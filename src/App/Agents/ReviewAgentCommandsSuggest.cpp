@@ -249,8 +249,8 @@ ReviewAgentCommands::SuggestAsync(std::optional<QString> repositoryPath, PullReq
 
         SuggestionDelivery delivery{IReviewStateStore::Key(pullRequest), read->SourceId, read->SourceName,
                                     Received(validation, *read, iteration, base)};
-        SaveStep save = [this, pullRequest](const ReviewStateChange& change, bool* written) {
-            m_reviewStates->Update(pullRequest, change, written);
+        SaveStep save = [this, pullRequest](ReviewStateChange change, bool* written) {
+            return m_reviewStates->Update(pullRequest, std::move(change), written);
         };
         const Delivery delivered = co_await DeliverAsync(std::move(delivery), std::move(save), stop);
         produced = ResultOf(validation, delivered, url, error);
@@ -305,8 +305,8 @@ ReviewAgentCommands::LocalSuggestAsync(std::optional<QString> repositoryPath, Ch
         for (StoredSuggestion& note : received)
             note.Local = *current.Files.Find(note.Suggestion.Anchor.Path);
         SuggestionDelivery delivery{IReviewStateStore::LocalKey(folder), read->SourceId, read->SourceName, std::move(received)};
-        SaveStep save = [this, folder](const ReviewStateChange& change, bool* written) {
-            m_reviewStates->UpdateLocal(folder, change, written);
+        SaveStep save = [this, folder](ReviewStateChange change, bool* written) {
+            return m_reviewStates->UpdateLocal(folder, std::move(change), written);
         };
         const Delivery delivered = co_await DeliverAsync(std::move(delivery), std::move(save), stop);
         produced = ResultOf(validation, delivered, std::nullopt, error);

@@ -3,6 +3,8 @@
 #include "App/Reviews/ReviewState.h"
 #include "Review/PullRequestRef.h"
 
+#include <QCoroTask>
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -10,13 +12,14 @@
 namespace velmor {
 
 // A change of a stored review state: the stored state (none when nothing is stored) to
-// the new state.
+// the new state. A file store runs it on the thread pool while the caller awaits.
 using ReviewStateChange = std::function<ReviewState(std::optional<ReviewState>)>;
 
 // Keeps one ReviewState per pull request and per local folder under a review key. The
-// writes take an optional `written` flag that tells whether the change was stored (a file
-// store does not store it when its file is from a newer version, cannot be read, or the
-// write failed); the returned state is the change's result either way.
+// writes are awaitable and take an optional `written` flag, which must live until they
+// end, that tells whether the change was stored (a file store does not store it when its
+// file is from a newer version, cannot be read, or the write failed); the returned state
+// is the change's result either way.
 class IReviewStateStore
 {
 public:
@@ -24,11 +27,11 @@ public:
 
     virtual ReviewState Load(const PullRequestRef& pullRequest) = 0;
     virtual ReviewState LoadLocal(const QString& folder) = 0;
-    virtual ReviewState Update(const PullRequestRef& pullRequest, const ReviewStateChange& change, bool* written = nullptr) = 0;
+    virtual QCoro::Task<ReviewState> Update(PullRequestRef pullRequest, ReviewStateChange change, bool* written = nullptr) = 0;
     // As Update, but the stored state keeps the snapshots it had, whatever the change did
     // with them.
-    virtual ReviewState UpdateLocal(const QString& folder, const ReviewStateChange& change, bool* written = nullptr) = 0;
-    virtual void AddLocalSnapshot(const QString& folder, const LocalSnapshot& snapshot, bool* written = nullptr) = 0;
+    virtual QCoro::Task<ReviewState> UpdateLocal(QString folder, ReviewStateChange change, bool* written = nullptr) = 0;
+    virtual QCoro::Task<> AddLocalSnapshot(QString folder, LocalSnapshot snapshot, bool* written = nullptr) = 0;
     // The states with a LastOpened, newest first, at most `count` of them.
     virtual std::vector<ReviewState> RecentlyOpened(int count) = 0;
     virtual OrderedMap<ReviewState> LoadAll() = 0;

@@ -2,14 +2,16 @@
 
 namespace velmor {
 
-ReviewState InMemoryReviewStateStore::Update(const QString& key, const ReviewStateChange& change, bool* written)
+QCoro::Task<ReviewState> InMemoryReviewStateStore::Update(QString key, ReviewStateChange change, bool* written)
 {
-    const ReviewState* stored = m_states.Find(key);
-    ReviewState state = change(stored ? std::optional<ReviewState>(*stored) : std::nullopt);
+    std::optional<ReviewState> stored;
+    if (const ReviewState* found = m_states.Find(key))
+        stored = *found;
+    ReviewState state = change(std::move(stored));
     m_states.Set(key, state);
     if (written)
         *written = true;
-    return state;
+    co_return state;
 }
 
 } // namespace velmor

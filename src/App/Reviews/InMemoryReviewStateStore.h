@@ -10,7 +10,7 @@ class InMemoryReviewStateStore final : public ReviewStateStoreBase
 {
 public:
     using ReviewStateStoreBase::Update;
-    ReviewState Update(const QString& key, const ReviewStateChange& change, bool* written = nullptr) override;
+    QCoro::Task<ReviewState> Update(QString key, ReviewStateChange change, bool* written = nullptr) override;
     OrderedMap<ReviewState> States() override { return m_states; }
 
 private:

@@ -1,6 +1,7 @@
 #include "App/Reviews/JsonReviewStateStore.h"
 
 #include "App/Reviews/ReviewStateJson.h"
+#include "Foundation/ThreadPoolRun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,20 +16,22 @@ JsonReviewStateStore::JsonReviewStateStore(const QString& directory)
 {
 }
 
-ReviewState JsonReviewStateStore::Update(const QString& key, const ReviewStateChange& change, bool* written)
+QCoro::Task<ReviewState> JsonReviewStateStore::Update(QString key, ReviewStateChange change, bool* written)
 {
     ReviewState result = ReviewState::Empty();
-    m_file.Update(
-        [&](std::optional<ReviewStateFile> root) {
-            OrderedMap<ReviewState> reviews = root ? std::move(root->Reviews) : OrderedMap<ReviewState>();
-            const ReviewState* stored = reviews.Find(key);
-            result = change(stored ? std::optional<ReviewState>(*stored) : std::nullopt);
-            reviews.Set(key, result);
-            Prune(reviews);
-            return ReviewStateFile{SupportedVersion, std::move(reviews)};
-        },
-        written);
-    return result;
+    // Runs on the thread pool while this coroutine waits, so the references stay valid.
+    SharedJsonFile<ReviewStateFile>::ChangeFunction changeFile = [&key, &change, &result](std::optional<ReviewStateFile> root) {
+        OrderedMap<ReviewState> reviews = root ? std::move(root->Reviews) : OrderedMap<ReviewState>();
+        const ReviewState* stored = reviews.Find(key);
+        result = change(stored ? std::optional<ReviewState>(*stored) : std::nullopt);
+        reviews.Set(key, result);
+        Prune(reviews);
+        return ReviewStateFile{SupportedVersion, std::move(reviews)};
+    };
+    ReviewStateFile stored = co_await m_file.Update(std::move(changeFile), written);
+    // Freeing every review of the file takes longer than the calling thread's file I/O.
+    DestroyOnThreadPool(std::move(stored));
+    co_return result;
 }
 
 OrderedMap<ReviewState> JsonReviewStateStore::States()

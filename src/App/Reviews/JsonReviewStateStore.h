@@ -10,6 +10,8 @@ namespace velmor {
 // Every read parses the file anew and every update is a locked read-modify-write of the
 // whole file (see SharedJsonFile); updates prune the file to the 500 most recently opened
 // pull requests and drop local entries whose folder is gone and that hold no open note.
+// The change, the pruning and the parse and serialisation of an update run on the thread
+// pool. Any thread may call it.
 class JsonReviewStateStore final : public ReviewStateStoreBase
 {
 public:
@@ -22,7 +24,7 @@ public:
     const QString& Path() const { return m_file.Path(); }
 
     using ReviewStateStoreBase::Update;
-    ReviewState Update(const QString& key, const ReviewStateChange& change, bool* written = nullptr) override;
+    QCoro::Task<ReviewState> Update(QString key, ReviewStateChange change, bool* written = nullptr) override;
     OrderedMap<ReviewState> States() override;
 
     static void Prune(OrderedMap<ReviewState>& reviews);

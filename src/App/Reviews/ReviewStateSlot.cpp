@@ -3,7 +3,7 @@
 namespace velmor {
 
 ReviewStateSlot::ReviewStateSlot(ReviewState state, WriteThrough writeThrough)
-    : m_state(std::move(state))
+    : m_state(std::make_shared<ReviewState>(std::move(state)))
     , m_writeThrough(std::move(writeThrough))
 {
 }
@@ -11,29 +11,36 @@ ReviewStateSlot::ReviewStateSlot(ReviewState state, WriteThrough writeThrough)
 ReviewStateSlot ReviewStateSlot::ForPullRequest(std::shared_ptr<IReviewStateStore> store, const PullRequestRef& pullRequest)
 {
     ReviewState state = store->Load(pullRequest);
-    return ReviewStateSlot(std::move(state), [store, pullRequest](const ReviewStateChange& change) {
-        return store->Update(pullRequest, change);
+    return ReviewStateSlot(std::move(state), [store, pullRequest](ReviewStateChange change) {
+        return store->Update(pullRequest, std::move(change));
     });
 }
 
 ReviewStateSlot ReviewStateSlot::ForFolder(std::shared_ptr<IReviewStateStore> store, const QString& folder)
 {
     ReviewState state = store->LoadLocal(folder);
-    return ReviewStateSlot(std::move(state), [store, folder](const ReviewStateChange& change) {
-        return store->UpdateLocal(folder, change);
+    return ReviewStateSlot(std::move(state), [store, folder](ReviewStateChange change) {
+        return store->UpdateLocal(folder, std::move(change));
     });
 }
 
-const ReviewState& ReviewStateSlot::Update(const std::function<ReviewState(const ReviewState&)>& change)
+QCoro::Task<ReviewState> ReviewStateSlot::Update(Change change)
 {
+    const std::shared_ptr<ReviewState> state = m_state;
     if (!m_writeThrough) {
-        m_state = change(m_state);
-        return m_state;
+        ReviewState next = change(*state);
+        *state = next;
+        co_return next;
     }
-    m_state = m_writeThrough([this, &change](std::optional<ReviewState> stored) {
-        return change(stored ? *stored : m_state);
-    });
-    return m_state;
+    // The slot's own state is read when the store has nothing, at the moment the change
+    // runs: an earlier update of this slot has kept its result by then, as the store's
+    // lock lets one change run after the other's update has ended.
+    ReviewStateChange fromStored = [state, change = std::move(change)](std::optional<ReviewState> stored) {
+        return change(stored ? *stored : *state);
+    };
+    ReviewState kept = co_await m_writeThrough(std::move(fromStored));
+    *state = kept;
+    co_return kept;
 }
 
 } // namespace velmor

@@ -2,6 +2,8 @@
 
 #include "App/Reviews/IReviewStateStore.h"
 
+#include <QCoroTask>
+
 #include <functional>
 #include <memory>
 
@@ -16,24 +18,32 @@ class ReviewStateSlot
 {
 public:
     // Takes a change of the stored state and returns the state that the store kept.
-    using WriteThrough = std::function<ReviewState(const ReviewStateChange&)>;
+    using WriteThrough = std::function<QCoro::Task<ReviewState>(ReviewStateChange)>;
+    // A change of the document's state; with a store it runs on the thread pool.
+    using Change = std::function<ReviewState(const ReviewState&)>;
 
     explicit ReviewStateSlot(ReviewState state = ReviewState::Empty(), WriteThrough writeThrough = {});
+    ReviewStateSlot(ReviewStateSlot&&) noexcept = default;
+    ReviewStateSlot& operator=(ReviewStateSlot&&) noexcept = default;
+    ReviewStateSlot(const ReviewStateSlot&) = delete;
+    ReviewStateSlot& operator=(const ReviewStateSlot&) = delete;
 
     // A slot over a pull request's stored state, writing through to `store`.
     static ReviewStateSlot ForPullRequest(std::shared_ptr<IReviewStateStore> store, const PullRequestRef& pullRequest);
     // A slot over a local folder's stored state, writing through to `store`.
     static ReviewStateSlot ForFolder(std::shared_ptr<IReviewStateStore> store, const QString& folder);
 
-    const ReviewState& State() const { return m_state; }
+    const ReviewState& State() const { return *m_state; }
 
     // Applies `change` to the stored state (or to State when nothing is stored yet), keeps
     // the result and returns it. The kept state holds the change also when the store did
-    // not write it.
-    const ReviewState& Update(const std::function<ReviewState(const ReviewState&)>& change);
+    // not write it. The slot may be replaced while an update is under way; the update
+    // then changes only the store.
+    QCoro::Task<ReviewState> Update(Change change);
 
 private:
-    ReviewState m_state;
+    // Shared with the updates under way, which outlive a slot that is replaced meanwhile.
+    std::shared_ptr<ReviewState> m_state;
     WriteThrough m_writeThrough;
 };
 

@@ -21,36 +21,35 @@ ReviewState ReviewStateStoreBase::LoadKey(const QString& key)
     return state ? *state : ReviewState::Empty();
 }
 
-ReviewState ReviewStateStoreBase::Update(const PullRequestRef& pullRequest, const ReviewStateChange& change, bool* written)
+QCoro::Task<ReviewState> ReviewStateStoreBase::Update(PullRequestRef pullRequest, ReviewStateChange change, bool* written)
 {
-    return Update(Key(pullRequest), change, written);
+    const QString key = Key(pullRequest);
+    co_return co_await Update(key, std::move(change), written);
 }
 
-ReviewState ReviewStateStoreBase::UpdateLocal(const QString& folder, const ReviewStateChange& change, bool* written)
+QCoro::Task<ReviewState> ReviewStateStoreBase::UpdateLocal(QString folder, ReviewStateChange change, bool* written)
 {
+    const QString key = LocalKey(folder);
     // Snapshots are written only by AddLocalSnapshot, so that a document holding an older
     // state cannot drop the snapshots an agent command stored meanwhile.
-    return Update(
-        LocalKey(folder),
-        [&change](std::optional<ReviewState> stored) {
-            std::vector<LocalSnapshot> snapshots = stored ? stored->LocalSnapshots : std::vector<LocalSnapshot>();
-            ReviewState next = change(std::move(stored));
-            next.LocalSnapshots = std::move(snapshots);
-            return next;
-        },
-        written);
+    ReviewStateChange keepingSnapshots = [change = std::move(change)](std::optional<ReviewState> stored) {
+        std::vector<LocalSnapshot> snapshots = stored ? stored->LocalSnapshots : std::vector<LocalSnapshot>();
+        ReviewState next = change(std::move(stored));
+        next.LocalSnapshots = std::move(snapshots);
+        return next;
+    };
+    co_return co_await Update(key, std::move(keepingSnapshots), written);
 }
 
-void ReviewStateStoreBase::AddLocalSnapshot(const QString& folder, const LocalSnapshot& snapshot, bool* written)
+QCoro::Task<> ReviewStateStoreBase::AddLocalSnapshot(QString folder, LocalSnapshot snapshot, bool* written)
 {
-    Update(
-        LocalKey(folder),
-        [&snapshot](std::optional<ReviewState> stored) {
-            ReviewState next = stored ? std::move(*stored) : ReviewState::Empty();
-            next.LocalSnapshots = WithSnapshot(next.LocalSnapshots, snapshot);
-            return next;
-        },
-        written);
+    const QString key = LocalKey(folder);
+    ReviewStateChange adding = [snapshot = std::move(snapshot)](std::optional<ReviewState> stored) {
+        ReviewState next = stored ? std::move(*stored) : ReviewState::Empty();
+        next.LocalSnapshots = WithSnapshot(next.LocalSnapshots, snapshot);
+        return next;
+    };
+    co_await Update(key, std::move(adding), written);
 }
 
 std::vector<ReviewState> ReviewStateStoreBase::RecentlyOpened(int count)

@@ -11,9 +11,9 @@ class ReviewStateStoreBase : public IReviewStateStore
 public:
     ReviewState Load(const PullRequestRef& pullRequest) override;
     ReviewState LoadLocal(const QString& folder) override;
-    ReviewState Update(const PullRequestRef& pullRequest, const ReviewStateChange& change, bool* written = nullptr) override;
-    ReviewState UpdateLocal(const QString& folder, const ReviewStateChange& change, bool* written = nullptr) override;
-    void AddLocalSnapshot(const QString& folder, const LocalSnapshot& snapshot, bool* written = nullptr) override;
+    QCoro::Task<ReviewState> Update(PullRequestRef pullRequest, ReviewStateChange change, bool* written = nullptr) override;
+    QCoro::Task<ReviewState> UpdateLocal(QString folder, ReviewStateChange change, bool* written = nullptr) override;
+    QCoro::Task<> AddLocalSnapshot(QString folder, LocalSnapshot snapshot, bool* written = nullptr) override;
     std::vector<ReviewState> RecentlyOpened(int count) override;
     OrderedMap<ReviewState> LoadAll() override;
 
@@ -21,7 +21,7 @@ public:
     virtual OrderedMap<ReviewState> States() = 0;
     // Stores what `change` returns under `key` (it receives the stored state or none) and
     // returns it, also when it was not stored.
-    virtual ReviewState Update(const QString& key, const ReviewStateChange& change, bool* written = nullptr) = 0;
+    virtual QCoro::Task<ReviewState> Update(QString key, ReviewStateChange change, bool* written = nullptr) = 0;
 
 private:
     ReviewState LoadKey(const QString& key);

@@ -20,11 +20,12 @@ JsonSettingsStore::JsonSettingsStore(const QString& directory)
 {
 }
 
-AppSettings JsonSettingsStore::Update(const SettingsChange& change, bool* written)
+QCoro::Task<AppSettings> JsonSettingsStore::Update(SettingsChange change, bool* written)
 {
-    return m_file.Update(
-        [&change](std::optional<AppSettings> current) { return change(current ? *current : AppSettings::Default()); },
-        written);
+    SharedJsonFile<AppSettings>::ChangeFunction fromDefaults = [change = std::move(change)](std::optional<AppSettings> current) {
+        return change(current ? *current : AppSettings::Default());
+    };
+    co_return co_await m_file.Update(std::move(fromDefaults), written);
 }
 
 QByteArray JsonSettingsStore::Serialize(const AppSettings& settings)

@@ -21,7 +21,7 @@ public:
     explicit JsonSettingsStore(const QString& directory);
 
     SharedJsonFile<AppSettings>& File() override { return m_file; }
-    AppSettings Update(const SettingsChange& change, bool* written = nullptr) override;
+    QCoro::Task<AppSettings> Update(SettingsChange change, bool* written = nullptr) override;
 
     // The record stamped with the supported version, as bytes of the file; the given
     // record keeps its own version.

@@ -22,6 +22,7 @@
 #include "Review/EnterpriseHosts.h"
 #include "Review/IAccountDirectory.h"
 #include "Updates/UpdateServerClient.h"
+#include "common/Await.h"
 #include "common/ScopedEnvironment.h"
 #include "fakes/FakePullRequestProvider.h"
 
@@ -43,11 +44,11 @@ class EnterpriseSettings
 public:
     explicit EnterpriseSettings(const QStringList& hosts)
     {
-        JsonSettingsStore(Folder()).Update([&](const AppSettings& settings) {
+        test::Await(JsonSettingsStore(Folder()).Update([&](const AppSettings& settings) {
             AppSettings changed = settings;
             changed.GitHubEnterpriseHosts = hosts;
             return changed;
-        });
+        }));
     }
 
     QString ConfigHome() const { return m_configHome.path(); }
@@ -87,11 +88,11 @@ TEST(ServiceRegistrationTest, TheLookIsTheCommandLinesThenTheStoredSettingsThenW
     for (const Case& row : cases) {
         SCOPED_TRACE(row.Name);
         QTemporaryDir configHome;
-        JsonSettingsStore(QDir(configHome.path()).filePath(QStringLiteral("Orbesk/Velmor"))).Update([&](const AppSettings& settings) {
+        test::Await(JsonSettingsStore(QDir(configHome.path()).filePath(QStringLiteral("Orbesk/Velmor"))).Update([&](const AppSettings& settings) {
             AppSettings changed = settings;
             changed.PlatformStyleOverride = row.Setting;
             return changed;
-        });
+        }));
         test::ScopedEnvironment environment;
         environment.Set("XDG_CONFIG_HOME", configHome.path());
         LaunchOptions options = LaunchOptions::Default();

@@ -11,6 +11,7 @@
 #include "App/Settings/JsonSettingsStore.h"
 #include "Foundation/Await.h"
 
+#include "common/Await.h"
 #include "common/Printers.h"
 #include "common/TestRepository.h"
 
@@ -50,11 +51,11 @@ class LocalReview : public ::testing::Test
 protected:
     void SetUp() override
     {
-        JsonSettingsStore(sandbox.DataFolder()).Update([](const AppSettings& settings) {
+        test::Await(JsonSettingsStore(sandbox.DataFolder()).Update([](const AppSettings& settings) {
             AppSettings changed = settings;
             changed.LargeFileLines = 20;
             return changed;
-        });
+        }));
         repository.WriteFile(QStringLiteral("a.txt"), Lines(10));
         repository.WriteFile(QStringLiteral("gone.txt"), "bye\n");
         repository.WriteFile(QStringLiteral("old.txt"), "kept\n");
@@ -209,13 +210,13 @@ TEST_F(LocalReview, NotesAreCheckedAgainstTheRecordedSnapshotAndSaved)
 
     // The user dismisses the first note: the next export lists it, and sending it again
     // is ignored rather than brought back.
-    JsonReviewStateStore(sandbox.DataFolder()).UpdateLocal(repository.Path(), [](const std::optional<ReviewState>& stored) {
+    test::Await(JsonReviewStateStore(sandbox.DataFolder()).UpdateLocal(repository.Path(), [](const std::optional<ReviewState>& stored) {
         ReviewState changed = stored.value_or(ReviewState());
         for (StoredSuggestion& suggestion : changed.Suggestions)
             if (suggestion.Suggestion.Id == QLatin1String("n1"))
                 suggestion.Status = SuggestionStatus::Dismissed;
         return changed;
-    });
+    }));
     const test::VelmorResult again = ReviewContext();
     const QJsonArray previous = Json(again.Output)[QStringLiteral("previousSuggestions")].toArray();
     ASSERT_EQ(previous.size(), 1);

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "common/Await.h"
 #include "common/Printers.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ TEST_F(JsonReviewStateStoreTest, PruningKeepsTheFiveHundredMostRecentlyOpenedPul
         WritePullRequests(500, row.WithoutOpening);
         const ReviewState updated = OpenedOn(row.UpdatedDay).WithViewed(QStringLiteral("a"), QStringLiteral("b"), true);
 
-        EXPECT_EQ(Store().Update(PullRequestKey(row.UpdatedKey), Replace(updated)), updated) << row.Name;
+        EXPECT_EQ(test::Await(Store().Update(PullRequestKey(row.UpdatedKey), Replace(updated))), updated) << row.Name;
 
         const QStringList keys = Keys();
         EXPECT_EQ(keys.size(), 500) << row.Name;
@@ -140,7 +141,7 @@ TEST_F(JsonReviewStateStoreTest, ALocalEntryWhoseFolderIsGoneIsDroppedUnlessItHo
     file.Reviews.Set(IReviewStateStore::LocalKey(goneWithDismissedNote), withDismissedNote);
     WriteFile(JsonReviewStateStore::Serialize(file));
 
-    Store().Update(PullRequestKey(1), Replace(OpenedOn(1)));
+    test::Await(Store().Update(PullRequestKey(1), Replace(OpenedOn(1))));
 
     EXPECT_EQ(Keys(), (QStringList{IReviewStateStore::LocalKey(kept), IReviewStateStore::LocalKey(goneWithOpenNote), PullRequestKey(1)}));
 }
@@ -151,9 +152,9 @@ TEST_F(JsonReviewStateStoreTest, AFileOfANewerVersionIsReadAsFarAsKnownAndNeverR
     WriteFile(newer);
 
     bool written = true;
-    const ReviewState result = Store().Update(PullRequestKey(1), [](std::optional<ReviewState> stored) {
+    const ReviewState result = test::Await(Store().Update(PullRequestKey(1), [](std::optional<ReviewState> stored) {
         return stored.value_or(ReviewState()).WithViewed(QStringLiteral("a"), QStringLiteral("b"), true);
-    }, &written);
+    }, &written));
 
     EXPECT_FALSE(written);
     EXPECT_EQ(result.Title, QStringLiteral("T"));
@@ -167,7 +168,7 @@ TEST_F(JsonReviewStateStoreTest, TheOlderLayoutIsUpgradedByTheNextUpdate)
     WriteFile(R"({"github|https://github.com/orbesk/velmor|1": {"title": "Old"}})");
     EXPECT_EQ(Store().LoadAll().Find(PullRequestKey(1))->Title, QStringLiteral("Old"));
 
-    Store().Update(PullRequestKey(2), Replace(OpenedOn(2)));
+    test::Await(Store().Update(PullRequestKey(2), Replace(OpenedOn(2))));
 
     const Json root = ParseJson(FileBytes());
     EXPECT_EQ(root["version"], 1);
@@ -180,7 +181,7 @@ TEST_F(JsonReviewStateStoreTest, AnUnreadableFileIsKeptAsideAndReplaced)
     WriteFile("{\"version\": 1, \"reviews\": {");
     EXPECT_TRUE(Store().LoadAll().IsEmpty());
 
-    Store().Update(PullRequestKey(1), Replace(OpenedOn(1)));
+    test::Await(Store().Update(PullRequestKey(1), Replace(OpenedOn(1))));
 
     QFile copy(FilePath() + QStringLiteral(".unreadable"));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
+#include "common/Await.h"
 #include "common/Printers.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST_F(ReviewStateSlotTest, ASlotWithoutAStoreChangesOnlyItsOwnState)
     start.Title = QStringLiteral("T");
     ReviewStateSlot slot(start);
 
-    const ReviewState& result = slot.Update(MarkViewed);
+    const ReviewState& result = test::Await(slot.Update(MarkViewed));
 
     EXPECT_EQ(result.Title, QStringLiteral("T"));
     EXPECT_TRUE(slot.State().Viewed.Contains(QStringLiteral("a.txt")));
@@ -53,7 +54,7 @@ TEST_F(ReviewStateSlotTest, TheFirstUpdateOfAnUnstoredReviewStartsFromTheSlotsSt
     const std::shared_ptr<JsonReviewStateStore> store = NewStore();
     ReviewStateSlot slot(start, [store](const ReviewStateChange& change) { return store->Update(pullRequest, change); });
 
-    slot.Update(MarkViewed);
+    test::Await(slot.Update(MarkViewed));
 
     EXPECT_EQ(slot.State().Title, QStringLiteral("From the provider"));
     EXPECT_EQ(store->Load(pullRequest), slot.State());
@@ -65,13 +66,13 @@ TEST_F(ReviewStateSlotTest, AnUpdateKeepsWhatAnotherProcessStoredSinceTheSlotWas
     StoredSuggestion suggestion;
     suggestion.Suggestion.Id = QStringLiteral("s-1");
     // Another store over the same file stands for an agent command of another process.
-    NewStore()->Update(pullRequest, [&suggestion](std::optional<ReviewState> stored) {
+    test::Await(NewStore()->Update(pullRequest, [&suggestion](std::optional<ReviewState> stored) {
         ReviewState state = stored.value_or(ReviewState());
         state.Suggestions.push_back(suggestion);
         return state;
-    });
+    }));
 
-    slot.Update(MarkViewed);
+    test::Await(slot.Update(MarkViewed));
 
     ASSERT_EQ(slot.State().Suggestions.size(), 1u);
     EXPECT_TRUE(slot.State().Viewed.Contains(QStringLiteral("a.txt")));
@@ -87,7 +88,7 @@ TEST_F(ReviewStateSlotTest, TheSlotKeepsTheChangeWhenTheStoreDoesNotWriteIt)
     file.close();
     ReviewStateSlot slot = ReviewStateSlot::ForFolder(NewStore(), Folder());
 
-    slot.Update(MarkViewed);
+    test::Await(slot.Update(MarkViewed));
 
     EXPECT_TRUE(slot.State().Viewed.Contains(QStringLiteral("a.txt")));
     EXPECT_EQ(NewStore()->LoadLocal(Folder()), ReviewState::Empty());

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "common/Await.h"
 #include "common/Printers.h"
 
 #include <gtest/gtest.h>
@@ -127,10 +128,10 @@ TYPED_TEST(ReviewStateStoreTest, AnUpdateStoresTheChangeUnderThePullRequestsKey)
 
     bool sawNone = false;
     bool written = false;
-    const ReviewState stored = store.Update(pullRequest, [&sawNone](std::optional<ReviewState> current) {
+    const ReviewState stored = test::Await(store.Update(pullRequest, [&sawNone](std::optional<ReviewState> current) {
         sawNone = !current;
         return ReviewState::Empty().WithViewed(QStringLiteral("a.txt"), QStringLiteral("b1"), true);
-    }, &written);
+    }, &written));
 
     EXPECT_TRUE(sawNone);
     EXPECT_TRUE(written);
@@ -144,13 +145,13 @@ TYPED_TEST(ReviewStateStoreTest, UpdateLocalKeepsTheStoredSnapshotsWhateverTheCh
 {
     IReviewStateStore& store = this->Store_();
     const QString folder = this->Folder();
-    store.AddLocalSnapshot(folder + QStringLiteral("/"), {QStringLiteral("s1"), {}});
+    test::Await(store.AddLocalSnapshot(folder + QStringLiteral("/"), {QStringLiteral("s1"), {}}));
 
-    const ReviewState result = store.UpdateLocal(folder, [](std::optional<ReviewState> current) {
+    const ReviewState result = test::Await(store.UpdateLocal(folder, [](std::optional<ReviewState> current) {
         ReviewState state = current.value_or(ReviewState::Empty()).WithViewed(QStringLiteral("a"), QStringLiteral("b"), true);
         state.LocalSnapshots = {{QStringLiteral("other"), {}}};
         return state;
-    });
+    }));
 
     ASSERT_EQ(result.LocalSnapshots.size(), 1u);
     EXPECT_EQ(result.LocalSnapshots[0].Id, QStringLiteral("s1"));
@@ -163,7 +164,7 @@ TYPED_TEST(ReviewStateStoreTest, AddLocalSnapshotMovesAKnownIdToTheEndAndDropsTh
     IReviewStateStore& store = this->Store_();
     const QString folder = this->Folder();
     for (const char* id : {"a", "b", "c", "a", "d", "e", "f"})
-        store.AddLocalSnapshot(folder, {QString::fromLatin1(id), {{QStringLiteral("x"), LocalAnchor{std::nullopt, QStringLiteral("r")}}}});
+        test::Await(store.AddLocalSnapshot(folder, {QString::fromLatin1(id), {{QStringLiteral("x"), LocalAnchor{std::nullopt, QStringLiteral("r")}}}}));
 
     QStringList ids;
     for (const LocalSnapshot& snapshot : store.LoadLocal(folder).LocalSnapshots)
@@ -176,8 +177,8 @@ TYPED_TEST(ReviewStateStoreTest, RecentlyOpenedGivesTheNewestStatesWithAnOpening
     IReviewStateStore& store = this->Store_();
     const int days[] = {3, 1, 4, 2};
     for (int i = 0; i < 4; ++i)
-        store.Update(PullRequest(QStringLiteral("https://github.com/orbesk/velmor"), i + 1), OpenedOn(days[i]));
-    store.UpdateLocal(this->Folder(), Set([](ReviewState& state) { state.Title = QStringLiteral("never opened"); }));
+        test::Await(store.Update(PullRequest(QStringLiteral("https://github.com/orbesk/velmor"), i + 1), OpenedOn(days[i])));
+    test::Await(store.UpdateLocal(this->Folder(), Set([](ReviewState& state) { state.Title = QStringLiteral("never opened"); })));
 
     std::vector<TimePoint> opened;
     for (const ReviewState& state : store.RecentlyOpened(3))

@@ -1,6 +1,7 @@
 #include "App/Settings/JsonSettingsStore.h"
 #include "App/Settings/SettingsJsonContext.h"
 
+#include "common/Await.h"
 #include "common/Printers.h"
 #include "common/ScopedEnvironment.h"
 
@@ -61,7 +62,7 @@ TEST_F(JsonSettingsStoreTest, WithoutAFolderReadsGiveNoneAndTheFirstUpdateCreate
     EXPECT_FALSE(QFileInfo::exists(Folder()));
 
     bool written = false;
-    const AppSettings returned = store.Update([](const AppSettings& s) { return WithTheme(s, ThemePreference::Dark); }, &written);
+    const AppSettings returned = test::Await(store.Update([](const AppSettings& s) { return WithTheme(s, ThemePreference::Dark); }, &written));
 
     EXPECT_TRUE(written);
     EXPECT_EQ(returned, WithTheme(AppSettings::Default(), ThemePreference::Dark));
@@ -86,7 +87,7 @@ TEST_F(JsonSettingsStoreTest, AnUnreadableFileIsKeptAsideThenReplacedByTheChange
         EXPECT_EQ(store.File().Read(), std::nullopt);
 
         bool written = false;
-        store.Update([](const AppSettings& s) { return WithTheme(s, ThemePreference::Light); }, &written);
+        test::Await(store.Update([](const AppSettings& s) { return WithTheme(s, ThemePreference::Light); }, &written));
 
         EXPECT_TRUE(written);
         EXPECT_EQ(FileBytes(FilePath() + QStringLiteral(".unreadable")), content);
@@ -106,7 +107,7 @@ TEST_F(JsonSettingsStoreTest, ANewerFileIsReadAsFarAsItCanBeButNeverWritten)
     EXPECT_EQ(read->InboxRefreshMinutes, 30);
 
     bool written = true;
-    const AppSettings returned = store.Update([](const AppSettings& s) { return WithTheme(s, ThemePreference::Light); }, &written);
+    const AppSettings returned = test::Await(store.Update([](const AppSettings& s) { return WithTheme(s, ThemePreference::Light); }, &written));
     EXPECT_FALSE(written);
     EXPECT_EQ(returned.Theme, ThemePreference::Light);
     EXPECT_EQ(returned.InboxRefreshMinutes, 30);
@@ -121,7 +122,7 @@ TEST_F(JsonSettingsStoreTest, AFileWithoutVersionReadsAndIsRewrittenAsVersionOne
     EXPECT_EQ(store.File().Read()->Theme, ThemePreference::Dark);
 
     bool written = false;
-    const AppSettings returned = store.Update([](const AppSettings& s) { return s; }, &written);
+    const AppSettings returned = test::Await(store.Update([](const AppSettings& s) { return s; }, &written));
 
     EXPECT_TRUE(written);
     EXPECT_EQ(returned.Version, 0);
@@ -135,10 +136,10 @@ TEST_F(JsonSettingsStoreTest, AChangeReceivesTheStoredRecordWithItsVersion)
     WriteFile(R"({"version": 1, "hideWhitespace": true})");
     JsonSettingsStore store(Folder());
     std::optional<AppSettings> received;
-    const AppSettings returned = store.Update([&received](const AppSettings& s) {
+    const AppSettings returned = test::Await(store.Update([&received](const AppSettings& s) {
         received = s;
         return WithTheme(s, ThemePreference::Dark);
-    });
+    }));
     ASSERT_TRUE(received);
     EXPECT_TRUE(received->HideWhitespace);
     EXPECT_EQ(returned.Version, 1);
@@ -152,7 +153,7 @@ TEST_F(JsonSettingsStoreTest, AChangeThatThrowsLeavesTheFileAsItWas)
         SCOPED_TRACE(content.toStdString());
         WriteFile(content);
         JsonSettingsStore store(Folder());
-        EXPECT_THROW(store.Update([](const AppSettings&) -> AppSettings { throw std::runtime_error("no"); }), std::runtime_error);
+        EXPECT_THROW(test::Await(store.Update([](const AppSettings&) -> AppSettings { throw std::runtime_error("no"); })), std::runtime_error);
         EXPECT_EQ(FileBytes(FilePath()), content);
         EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.json")});
     }
@@ -166,7 +167,7 @@ TEST_F(JsonSettingsStoreTest, AFileThatCannotBeReadGivesTheDefaultsAndIsNotWritt
     EXPECT_EQ(store.File().Read(), std::nullopt);
 
     bool written = true;
-    const AppSettings returned = store.Update([](const AppSettings& s) { return WithTheme(s, ThemePreference::Dark); }, &written);
+    const AppSettings returned = test::Await(store.Update([](const AppSettings& s) { return WithTheme(s, ThemePreference::Dark); }, &written));
 
     EXPECT_FALSE(written);
     EXPECT_EQ(returned, WithTheme(AppSettings::Default(), ThemePreference::Dark));
