@@ -33,19 +33,6 @@ std::set<int> Indices(const std::optional<QString>& text)
     return indices;
 }
 
-template <typename Number>
-Number NumberOption(ProbeArgs& args, const QString& name, Number fallback)
-{
-    const std::optional<QString> text = args.Option(name);
-    if (!text)
-        return fallback;
-    bool ok = false;
-    const qlonglong value = text->toLongLong(&ok);
-    if (!ok || value < 0 || value > std::numeric_limits<Number>::max())
-        throw VelmorException(QStringLiteral("The value of %1 is not a number in range.").arg(name));
-    return static_cast<Number>(value);
-}
-
 void PrintHunks(const FileDiffPtr& diff)
 {
     if (!diff)

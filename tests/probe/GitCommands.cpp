@@ -89,8 +89,8 @@ const ProbeRegistration resolve("resolve", "resolve -C DIR REV", [](QStringList 
 const ProbeRegistration log("log", "log -C DIR [REV] [--max N] [--skip N]", [](QStringList arguments) -> QCoro::Task<int> {
     ProbeArgs args(std::move(arguments));
     const QString folder = Folder(args);
-    const int count = IntOption(args, QStringLiteral("--max"), 100);
-    const int skip = IntOption(args, QStringLiteral("--skip"), 0);
+    const int count = NumberOption<int>(args, QStringLiteral("--max"), 100);
+    const int skip = NumberOption<int>(args, QStringLiteral("--skip"), 0);
     const QStringList rest = args.Rest();
     const std::optional<QString> revision = rest.isEmpty() ? std::nullopt : std::optional<QString>(rest.first());
     const std::shared_ptr<GitRepository> repository = co_await OpenRepository(folder);

@@ -19,7 +19,7 @@ namespace {
 const ProbeRegistration catBatch("cat-batch", "cat-batch -C DIR [--window WINDOW] < NAMES", [](QStringList arguments) -> QCoro::Task<int> {
     ProbeArgs args(std::move(arguments));
     const QString folder = Folder(args);
-    const int window = std::max(1, IntOption(args, QStringLiteral("--window"), 256));
+    const int window = std::max(1, NumberOption<int>(args, QStringLiteral("--window"), 256));
     CatFileBatch reader(folder);
     qint64 read = 0;
     qint64 missing = 0;

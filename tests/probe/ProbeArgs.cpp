@@ -76,18 +76,6 @@ QString Folder(ProbeArgs& args)
     return args.Option(QStringLiteral("-C")).value_or(QDir::currentPath());
 }
 
-int IntOption(ProbeArgs& args, const QString& name, int fallback)
-{
-    const std::optional<QString> text = args.Option(name);
-    if (!text)
-        return fallback;
-    bool ok = false;
-    const int value = text->toInt(&ok);
-    if (!ok || value < 0)
-        throw VelmorException(QStringLiteral("The option %1 needs a number that is not negative.").arg(name));
-    return value;
-}
-
 void PrintLine(const QString& line)
 {
     const QByteArray bytes = FileNameCodec::ToBytes(line) + '\n';

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Foundation/VelmorException.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 
 namespace velmor::probe {
@@ -39,8 +42,19 @@ private:
 
 // The folder a command runs in: "-C DIR", else the current folder.
 QString Folder(ProbeArgs& args);
-// Takes "--name N" out, a number that is not negative; `fallback` when absent.
-int IntOption(ProbeArgs& args, const QString& name, int fallback);
+// Takes "--name N" out, a number from 0 to the largest `Number`; `fallback` when absent.
+template <typename Number>
+Number NumberOption(ProbeArgs& args, const QString& name, Number fallback)
+{
+    const std::optional<QString> text = args.Option(name);
+    if (!text)
+        return fallback;
+    bool ok = false;
+    const qlonglong value = text->toLongLong(&ok);
+    if (!ok || value < 0 || value > std::numeric_limits<Number>::max())
+        throw VelmorException(QStringLiteral("The value of %1 is not a number in range.").arg(name));
+    return static_cast<Number>(value);
+}
 
 // Writes one line (UTF-8, "\n") to standard output.
 void PrintLine(const QString& line);
