@@ -1,5 +1,6 @@
 #include "Review/SinceReviewAnalysis.h"
 
+#include "Foundation/InOrderWindow.h"
 #include "Foundation/ThreadPoolRun.h"
 #include "Core/ChangeSource.h"
 #include "Core/TextDecoder.h"
@@ -55,12 +56,26 @@ QCoro::Task<LineSet> SinceReviewAnalysis::ChangedLinesAsync(std::shared_ptr<GitR
                                                             FileVersion newVersion, DiffOptionsPtr options,
                                                             std::stop_token stopToken)
 {
-    const QByteArray newBytes = co_await repository->ReadAsync(newVersion, stopToken);
-    QByteArray oldBytes;
+    QCoro::Task<QByteArray> newRead = repository->ReadAsync(newVersion, stopToken);
+    std::optional<QCoro::Task<QByteArray>> oldRead;
     if (oldVersion)
-        oldBytes = co_await repository->ReadAsync(*oldVersion, stopToken);
+        oldRead.emplace(repository->ReadAsync(*oldVersion, stopToken));
+    const QByteArray newBytes = co_await std::move(newRead);
+    QByteArray oldBytes;
+    if (oldRead)
+        oldBytes = co_await std::move(*oldRead);
     auto diff = [oldBytes, newBytes, options, stopToken] { return ChangedLines(oldBytes, newBytes, options, stopToken); };
     co_return co_await RunOnThreadPoolAsync(std::move(diff), stopToken);
+}
+
+QCoro::Task<LineSet> SinceReviewAnalysis::LinesOfAsync(std::shared_ptr<GitRepository> repository, FileChange change, bool withinCap,
+                                                       DiffOptionsPtr options, std::stop_token stopToken)
+{
+    OperationCanceledException::ThrowIfCancellationRequested(stopToken);
+    if (!change.New || !withinCap)
+        co_return EmptyLines();
+    co_return co_await ChangedLinesAsync(std::move(repository), std::move(change.Old), *std::move(change.New), std::move(options),
+                                         std::move(stopToken));
 }
 
 QCoro::Task<SinceReviewAnalysisPtr> SinceReviewAnalysis::AnalyzeAsync(std::shared_ptr<GitRepository> repository, QString from, QString to,
@@ -72,18 +87,14 @@ QCoro::Task<SinceReviewAnalysisPtr> SinceReviewAnalysis::AnalyzeAsync(std::share
     const QStringList noFilters;
     const std::vector<FileChange> changes = co_await repository->ListChangesAsync(range, noFilters, stopToken);
     std::map<QString, LineSet> files;
-    int index = 0;
-    for (const FileChange& change : changes) {
-        OperationCanceledException::ThrowIfCancellationRequested(stopToken);
+    // Several files at once, so that their object reads reach the reader together; the
+    // results are stored in the list's order, so a repeated path keeps its last entry.
+    auto analyse = [&](std::size_t index, std::stop_token token) {
         // Past the cap a file still counts as updated, only without lines.
-        const bool withinCap = index++ < MaxFiles;
-        if (!change.New || !withinCap) {
-            files[change.Path()] = EmptyLines();
-            continue;
-        }
-        LineSet lines = co_await ChangedLinesAsync(repository, change.Old, *change.New, options, stopToken);
-        files[change.Path()] = std::move(lines);
-    }
+        return LinesOfAsync(repository, changes[index], index < static_cast<std::size_t>(MaxFiles), options, token);
+    };
+    auto keep = [&](std::size_t index, LineSet lines) { files[changes[index].Path()] = std::move(lines); };
+    co_await RunInOrderAsync(changes.size(), Window, analyse, keep, stopToken);
     co_return std::make_shared<const SinceReviewAnalysis>(std::move(files));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/FileChange.h"
 #include "Core/FileVersion.h"
 #include "Diffing/DiffOptions.h"
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <cstddef>
 #include <stop_token>
 
 namespace velmor {
@@ -29,6 +31,8 @@ public:
     static constexpr int MaxFiles = 1000;
     // Files larger than this on either side (bytes) get no lines; exactly this size passes.
     static constexpr qsizetype MaxBytes = 2097152;
+    // Files analysed at once.
+    static constexpr std::size_t Window = 16;
 
     explicit SinceReviewAnalysis(std::map<QString, LineSet> files);
 
@@ -44,7 +48,11 @@ public:
     static QCoro::Task<SinceReviewAnalysisPtr> AnalyzeAsync(std::shared_ptr<GitRepository> repository, QString from, QString to,
                                                            DiffOptionsPtr options, std::stop_token stopToken);
 
-    // Reads both versions, then decodes and diffs them on the thread pool.
+    // Reads both versions (both requested before either is awaited), then decodes and
+    // diffs them on the thread pool.
+    // The changed lines of one listed change: none without a new side or past the cap.
+    static QCoro::Task<LineSet> LinesOfAsync(std::shared_ptr<GitRepository> repository, FileChange change, bool withinCap,
+                                             DiffOptionsPtr options, std::stop_token stopToken);
     static QCoro::Task<LineSet> ChangedLinesAsync(std::shared_ptr<GitRepository> repository, std::optional<FileVersion> oldVersion,
                                                   FileVersion newVersion, DiffOptionsPtr options, std::stop_token stopToken);
 

@@ -1,9 +1,7 @@
 #include "App/Services/ChangeSetComparer.h"
 
+#include "Foundation/InOrderWindow.h"
 #include "Git/GitRepository.h"
-
-#include <deque>
-#include <exception>
 
 namespace velmor {
 
@@ -41,40 +39,15 @@ QCoro::Task<std::vector<FileComparison>> ChangeSetComparer::CompareAsync(std::sh
     if (!indexPaths.isEmpty())
         plainPaths = co_await repository->GetPlainCheckoutPathsAsync(indexPaths, stop);
 
-    // The comparisons in flight stop with the caller, and also when an earlier one failed.
-    std::stop_source inFlightStop;
-    const std::stop_callback forward(stop, [&inFlightStop] { inFlightStop.request_stop(); });
-    const std::stop_token inFlightToken = inFlightStop.get_token();
-
     std::vector<FileComparison> compared;
     compared.reserve(changes.size());
-    std::deque<QCoro::Task<FileComparison>> inFlight;
-    std::size_t next = 0;
-    std::exception_ptr failure;
-    for (;;) {
-        while (!failure && next < changes.size() && inFlight.size() < Window) {
-            ChangeToCompare& item = changes[next++];
-            const IndexSideRead indexRead = IndexReadOf(item.Change, plainPaths);
-            inFlight.push_back(FileComparer::CompareAsync(repository, std::move(item.Change), options, limits, item.Binary,
-                                                          inFlightToken, indexRead));
-        }
-        if (inFlight.empty())
-            break;
-        QCoro::Task<FileComparison> oldest = std::move(inFlight.front());
-        inFlight.pop_front();
-        try {
-            FileComparison comparison = co_await std::move(oldest);
-            if (!failure)
-                compared.push_back(std::move(comparison));
-        } catch (...) {
-            if (!failure) {
-                failure = std::current_exception();
-                inFlightStop.request_stop();
-            }
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    auto compare = [&](std::size_t index, std::stop_token token) {
+        ChangeToCompare& item = changes[index];
+        const IndexSideRead indexRead = IndexReadOf(item.Change, plainPaths);
+        return FileComparer::CompareAsync(repository, std::move(item.Change), options, limits, item.Binary, token, indexRead);
+    };
+    auto keep = [&compared](std::size_t, FileComparison comparison) { compared.push_back(std::move(comparison)); };
+    co_await RunInOrderAsync(changes.size(), Window, compare, keep, stop);
     co_return compared;
 }
 
