@@ -803,8 +803,13 @@ std::vector<HunkActionBar*> DiffView::HunkBars()
     std::vector<HunkActionBar*> bars;
     if (m_stagingMode == DiffStagingMode::None || !m_model)
         return bars;
-    // The bar offers only actions that fit its mode, so a click skips the mode check.
-    const auto raise = [this](StagingAction action, const LineSelection& lines) { emit StagingRequested(lines, action); };
+    // The bar offers only actions that fit its mode, so a click skips the mode check. A
+    // new diff or mode takes effect at once while the bars are replaced only by the posted
+    // rebuild: a click in between would name lines of another text, so it is ignored.
+    const auto raise = [this, diff = m_diff, mode = m_stagingMode](StagingAction action, const LineSelection& lines) {
+        if (diff == m_diff && mode == m_stagingMode)
+            emit StagingRequested(lines, action);
+    };
     const std::vector<DisplayRow>& rows = m_model->Rows();
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
         if (!rows[static_cast<size_t>(row)].IsHunkHeader())

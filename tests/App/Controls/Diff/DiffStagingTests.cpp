@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace velmor {
 namespace {
 
@@ -264,6 +266,26 @@ TEST_F(DiffStagingTest, AHunkButtonRaisesItsActionWithTheHunksLinesWithoutTheMod
     EXPECT_EQ(requests[0].Lines, (LineSelection{{30}, {30}}));
     EXPECT_EQ(requests[1].Action, StagingAction::Stage);
     EXPECT_EQ(requests[1].Lines, (LineSelection{{5}, {5}}));
+}
+
+TEST_F(DiffStagingTest, AHunkButtonClickedBeforeTheRebuildOfANewDiffOrModeRaisesNothing)
+{
+    const std::vector<std::function<void()>> changes{
+        [this] { view->SetDiff(DiffOf(Lines(40), Lines(40))); },
+        [this] { view->SetStagingMode(DiffStagingMode::Staged); },
+    };
+    for (const auto& change : changes) {
+        view->SetStagingMode(DiffStagingMode::Unstaged);
+        view->SetFilePath(QStringLiteral("a.txt"));
+        view->SetDiff(TwoHunks());
+        test::SettleView();
+        const std::vector<HunkActionBar*> bars = Bars(1);
+        ASSERT_EQ(bars.size(), 2u);
+        change(); // the rebuild that replaces the bars is only posted
+        QTest::mouseClick(bars[0]->findChild<QPushButton*>(QStringLiteral("StageHunk")), Qt::LeftButton);
+        EXPECT_TRUE(requests.empty());
+        test::SettleView();
+    }
 }
 
 TEST_F(DiffStagingTest, RequestStagingTakesThePicksElseTheCurrentHunkAndRefusesWhatDoesNotFit)
