@@ -5,6 +5,8 @@
 #include "Foundation/ThreadPoolRun.h"
 
 #include <QCoroTask>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
 #include <optional>
@@ -21,9 +23,9 @@ namespace velmor {
 // kept as "<name>.unreadable" before it is.
 //
 // Read blocks the calling thread for the file I/O and the parse. Update is awaitable: the
-// calling thread does the file I/O and waits (without blocking) for the in-process lock
-// and for up to LockTimeout while another process holds the lock file, while the parse,
-// the change and the serialisation run on the thread pool. Nothing is cached.
+// calling thread takes the locks, waiting without blocking for the in-process lock and
+// for up to LockTimeout while another process holds the lock file; reading, parsing,
+// changing, serialising and writing run on the thread pool. Nothing is cached.
 template <typename T>
 class SharedJsonFile : public SharedJsonFileBase
 {
@@ -67,28 +69,15 @@ public:
         if (written)
             *written = false;
         if (!CreateFolder()) {
-            Bytes bytes = ReadBytes();
-            Changed changed = co_await ChangeOnThreadPoolAsync(bytes, change, false);
+            Changed changed = co_await ChangeOnThreadPoolAsync(change, false);
             WarnNotWritten(QStringLiteral("Its folder cannot be created."));
             co_return std::move(changed.Result);
         }
         const std::optional<LockFile> lockFile = co_await AcquireFileLockAsync();
         const ReleaseNote releaseNote{*this, lockFile};
-        Bytes bytes = ReadBytes();
-        Changed changed = co_await ChangeOnThreadPoolAsync(bytes, change, true);
-        if (changed.State == FileState::Newer) {
-            WarnNotWritten(QStringLiteral("The file was written by a newer version."));
-            co_return std::move(changed.Result);
-        }
-        if (changed.State == FileState::Unavailable) {
-            WarnNotWritten(QStringLiteral("The file cannot be read."));
-            co_return std::move(changed.Result);
-        }
-        std::optional<QByteArray> unreadable;
-        if (changed.State == FileState::Unreadable)
-            unreadable = bytes.Content;
-        if (const std::optional<QString> failure = Replace(*changed.Content, unreadable)) {
-            WarnNotWritten(*failure);
+        Changed changed = co_await ChangeOnThreadPoolAsync(change, true);
+        if (changed.NotWritten) {
+            WarnNotWritten(*changed.NotWritten);
             co_return std::move(changed.Result);
         }
         if (written)
@@ -111,27 +100,38 @@ private:
         ~ReleaseNote() { File.NoteRelease(Lock); }
     };
 
-    // What the work on the thread pool hands back: the change's result, the state the file
-    // was read in and, when that state allows writing, the bytes to write.
+    // What the work on the thread pool hands back: the change's result and, when it was
+    // not stored, why not.
     struct Changed
     {
         T Result{};
-        FileState State = FileState::Missing;
-        std::optional<QByteArray> Content;
+        std::optional<QString> NotWritten;
     };
 
-    // Parses `bytes`, applies `change` and, when `serialize` and the state allow a write,
-    // serialises the result, all on the thread pool. `bytes` and `change` are the
-    // awaiting update's and outlive the work.
-    QCoro::Task<Changed> ChangeOnThreadPoolAsync(const Bytes& bytes, const ChangeFunction& change, bool serialize) const
+    // On the thread pool: reads the file, applies `change` to its value and, when `write`
+    // and the file's state allow it, writes the result. `change` is the awaiting update's
+    // and outlives the work.
+    QCoro::Task<Changed> ChangeOnThreadPoolAsync(const ChangeFunction& change, bool write) const
     {
-        auto work = [this, &bytes, &change, serialize] {
+        auto work = [this, &change, write] {
+            const Bytes bytes = ReadBytes();
             ReadResult current = Parse(bytes);
             Changed changed;
-            changed.State = current.State;
             changed.Result = change(std::move(current.Value));
-            if (serialize && current.State != FileState::Newer && current.State != FileState::Unavailable)
-                changed.Content = m_serialize(changed.Result);
+            if (!write)
+                return changed;
+            if (current.State == FileState::Newer) {
+                changed.NotWritten = QStringLiteral("The file was written by a newer version.");
+                return changed;
+            }
+            if (current.State == FileState::Unavailable) {
+                changed.NotWritten = QStringLiteral("The file cannot be read.");
+                return changed;
+            }
+            std::optional<QByteArray> unreadable;
+            if (current.State == FileState::Unreadable)
+                unreadable = bytes.Content;
+            changed.NotWritten = Replace(m_serialize(changed.Result), unreadable);
             return changed;
         };
         co_return co_await RunOnThreadPoolAsync(std::move(work), {});
@@ -144,12 +144,14 @@ private:
             result.State = bytes.State;
             return result;
         }
-        const bool newer = VersionOf(bytes.Content) > SupportedVersion();
+        // The version pass reads the whole text as well; it runs beside the parse.
+        QFuture<int> version = QtConcurrent::run([content = bytes.Content] { return VersionOf(content); });
         try {
             result.Value = m_parse(bytes.Content);
         } catch (const JsonException&) {
             result.Value.reset();
         }
+        const bool newer = version.result() > SupportedVersion();
         result.State = newer ? FileState::Newer : result.Value ? FileState::Readable : FileState::Unreadable;
         return result;
     }

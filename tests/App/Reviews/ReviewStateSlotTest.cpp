@@ -29,6 +29,15 @@ protected:
 
     QString Folder() const { return m_folder.path(); }
     std::shared_ptr<JsonReviewStateStore> NewStore() const { return std::make_shared<JsonReviewStateStore>(m_folder.path()); }
+    // A reviews.json of a newer version, which no update replaces; the warnings saying so
+    // are silenced until the test restores the rules.
+    void WriteNewerFile() const
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("velmor.sharedjson.warning=false"));
+        QFile file(Folder() + QStringLiteral("/reviews.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"version": 2})");
+    }
 
 private:
     QTemporaryDir m_folder;
@@ -81,17 +90,39 @@ TEST_F(ReviewStateSlotTest, AnUpdateKeepsWhatAnotherProcessStoredSinceTheSlotWas
 
 TEST_F(ReviewStateSlotTest, TheSlotKeepsTheChangeWhenTheStoreDoesNotWriteIt)
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("velmor.sharedjson.warning=false"));
-    QFile file(Folder() + QStringLiteral("/reviews.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"version": 2})");
-    file.close();
+    WriteNewerFile();
     ReviewStateSlot slot = ReviewStateSlot::ForFolder(NewStore(), Folder());
 
     test::Await(slot.Update(MarkViewed));
 
     EXPECT_TRUE(slot.State().Viewed.Contains(QStringLiteral("a.txt")));
     EXPECT_EQ(NewStore()->LoadLocal(Folder()), ReviewState::Empty());
+    QLoggingCategory::setFilterRules(QString());
+}
+
+ReviewState MarkAlsoViewed(const ReviewState& state)
+{
+    return state.WithViewed(QStringLiteral("b.txt"), QStringLiteral("b2"), true);
+}
+
+// Both updates start before either ends, as two quick clicks on the window's thread do.
+QCoro::Task<> UpdateTwiceAtOnce(ReviewStateSlot& slot)
+{
+    QCoro::Task<ReviewState> first = slot.Update(MarkViewed);
+    QCoro::Task<ReviewState> second = slot.Update(MarkAlsoViewed);
+    co_await first;
+    co_await second;
+}
+
+TEST_F(ReviewStateSlotTest, UpdatesUnderWayAtOnceKeepEachOthersChangesWhenTheStoreDoesNotWriteThem)
+{
+    WriteNewerFile();
+    ReviewStateSlot slot = ReviewStateSlot::ForFolder(NewStore(), Folder());
+
+    test::Await(UpdateTwiceAtOnce(slot));
+
+    EXPECT_TRUE(slot.State().Viewed.Contains(QStringLiteral("a.txt")));
+    EXPECT_TRUE(slot.State().Viewed.Contains(QStringLiteral("b.txt")));
     QLoggingCategory::setFilterRules(QString());
 }
 
