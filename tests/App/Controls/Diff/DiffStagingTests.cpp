@@ -81,6 +81,9 @@ protected:
         return bars;
     }
 
+    // The hunk bars of the last pane after an unstaged diff of two hunks is shown.
+    std::vector<HunkActionBar*> ShowTwoUnstagedHunks();
+
     static QStringList ButtonNames(HunkActionBar& bar)
     {
         QStringList names;
@@ -101,6 +104,15 @@ FileDiffPtr TwoHunks()
     right[5] = QStringLiteral("five, edited");
     right[30] = QStringLiteral("thirty, edited");
     return DiffOf(Lines(40), right);
+}
+
+std::vector<HunkActionBar*> DiffStagingTest::ShowTwoUnstagedHunks()
+{
+    view->SetStagingMode(DiffStagingMode::Unstaged);
+    view->SetFilePath(QStringLiteral("a.txt"));
+    view->SetDiff(TwoHunks());
+    test::SettleView();
+    return Bars(1);
 }
 
 TEST_F(DiffStagingTest, TheHeaderShowsItsTextsAndPaintsItsChipsFromTheRegistry)
@@ -253,11 +265,7 @@ TEST_F(DiffStagingTest, HunkBarsOfferTheModesActionsAtTheRightEndOfTheirHeadersI
 
 TEST_F(DiffStagingTest, AHunkButtonRaisesItsActionWithTheHunksLinesWithoutTheModeCheck)
 {
-    view->SetStagingMode(DiffStagingMode::Unstaged);
-    view->SetFilePath(QStringLiteral("a.txt"));
-    view->SetDiff(TwoHunks());
-    test::SettleView();
-    const std::vector<HunkActionBar*> bars = Bars(1);
+    const std::vector<HunkActionBar*> bars = ShowTwoUnstagedHunks();
     ASSERT_EQ(bars.size(), 2u);
     QTest::mouseClick(bars[1]->findChild<QPushButton*>(QStringLiteral("DiscardHunk")), Qt::LeftButton);
     QTest::mouseClick(bars[0]->findChild<QPushButton*>(QStringLiteral("StageHunk")), Qt::LeftButton);
@@ -275,11 +283,7 @@ TEST_F(DiffStagingTest, AHunkButtonClickedBeforeTheRebuildOfANewDiffOrModeRaises
         [this] { view->SetStagingMode(DiffStagingMode::Staged); },
     };
     for (const auto& change : changes) {
-        view->SetStagingMode(DiffStagingMode::Unstaged);
-        view->SetFilePath(QStringLiteral("a.txt"));
-        view->SetDiff(TwoHunks());
-        test::SettleView();
-        const std::vector<HunkActionBar*> bars = Bars(1);
+        const std::vector<HunkActionBar*> bars = ShowTwoUnstagedHunks();
         ASSERT_EQ(bars.size(), 2u);
         change(); // the rebuild that replaces the bars is only posted
         QTest::mouseClick(bars[0]->findChild<QPushButton*>(QStringLiteral("StageHunk")), Qt::LeftButton);
