@@ -11,7 +11,6 @@ namespace {
 using namespace test;
 using Kind = PullRequestProviderErrorKind;
 
-const PullRequestRef PullRequest9 = OctoPullRequest(9);
 const Json PullRequestVariables = {{"owner", "octo"}, {"name", "r"}, {"number", 9}};
 
 ReviewIdentity Identity(const char* id, const char* name)

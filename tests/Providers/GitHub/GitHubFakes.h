@@ -18,6 +18,9 @@ class GitHubTestBench;
 
 // Pull request `number` of octo/r on the public host.
 PullRequestRef OctoPullRequest(int number);
+// The pull request most operation tests act on, and the time their scripted comments carry.
+inline const PullRequestRef PullRequest9 = OctoPullRequest(9);
+inline const char* const WrittenAt = "2026-02-01T10:00:00Z";
 // Gives the bench's credential source a token and returns the bench.
 GitHubTestBench& WithToken(GitHubTestBench& bench);
 

@@ -12,9 +12,6 @@ namespace {
 using namespace test;
 using Kind = PullRequestProviderErrorKind;
 
-const PullRequestRef PullRequest9 = OctoPullRequest(9);
-const char* const WrittenAt = "2026-02-01T10:00:00Z";
-
 // Opened on A (iteration 1), now at B (iteration 2, the latest).
 FakeExchange TwoIterationTimeline()
 {

@@ -11,9 +11,6 @@ namespace {
 using namespace test;
 using Kind = PullRequestProviderErrorKind;
 
-const PullRequestRef PullRequest9 = OctoPullRequest(9);
-const char* const WrittenAt = "2026-02-01T10:00:00Z";
-
 Json ThreadJson(const char* id, int line, const char* side, std::initializer_list<int> commentIds)
 {
     Json comments = Json::array();
