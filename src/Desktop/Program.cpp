@@ -59,7 +59,14 @@ int Program::Main(int argc, char** argv)
         qInstallMessageHandler(DropMessage);
         return AgentCommands::Run(request);
     };
-    return CommandLine::Invoke(arguments, desktop, agent);
+    const int exitCode = CommandLine::Invoke(arguments, desktop, agent);
+    // Output that was lost (a full disk, a closed descriptor) fails the run however the
+    // command itself ended: a result nobody received is no success.
+    if (const std::optional<QString> lost = StreamTextWriter::StandardOutput().Failure()) {
+        StreamTextWriter::StandardError().WriteLine(*lost);
+        return 1;
+    }
+    return StreamTextWriter::StandardError().Failure() ? 1 : exitCode;
 }
 
 std::unique_ptr<ServiceProvider> Program::BuildServices(const LaunchOptions& options, const ServiceRegistrations& first)

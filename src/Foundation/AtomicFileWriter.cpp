@@ -4,10 +4,14 @@
 #include "Foundation/IOException.h"
 #include "Foundation/UniqueFd.h"
 
+#include <QList>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,21 +55,57 @@ QByteArray Join(const QByteArray& folder, const QByteArray& name)
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
-QByteArray ResolveLinks(const QString& shownPath, QByteArray path)
+// The process whose descriptor table holds the path (/proc/PID/fd/N, also reached as
+// /dev/fd/N or /dev/stdout), or none. Such an entry's link names an open file
+// description, not a path: a pipe or a socket has no path at all ("pipe:[4711]").
+std::optional<long long> DescriptorTableOwner(const QByteArray& path)
+{
+    char folder[PATH_MAX];
+    if (::realpath(FolderOf(path).constData(), folder) == nullptr)
+        return std::nullopt;
+    const QList<QByteArray> parts = QByteArray(folder).split('/');
+    // "", "proc", PID, "fd"; or "", "proc", PID, "task", TID, "fd".
+    const bool table = (parts.size() == 4 || (parts.size() == 6 && parts[3] == "task")) && parts[1] == "proc"
+        && parts.back() == "fd";
+    bool isNumber = false;
+    const long long process = parts.size() > 2 ? parts[2].toLongLong(&isNumber) : 0;
+    if (!table || !isNumber)
+        return std::nullopt;
+    return process;
+}
+
+struct ResolvedPath
+{
+    QByteArray Path;
+    bool Descriptor = false; // an entry of a descriptor table, written through in place
+};
+
+ResolvedPath ResolveLinks(const QString& shownPath, QByteArray path)
 {
     for (int hops = 0;; ++hops) {
         struct stat info {};
         if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return path;
+            return {path};
+        if (DescriptorTableOwner(path))
+            return {path, true};
         if (hops == MaxLinkHops)
             FailWithError(shownPath, ELOOP);
         QByteArray target(info.st_size > 0 ? info.st_size + 1 : 4096, '\0');
         const ssize_t length = ::readlink(path.constData(), target.data(), static_cast<size_t>(target.size()));
         if (length < 0)
-            return path; // replaced by a file meanwhile
+            return {path}; // replaced by a file meanwhile
         target.truncate(length);
         path = target.startsWith('/') ? target : Join(FolderOf(path), target);
     }
+}
+
+// What is neither a regular file nor a folder (a FIFO, a device) cannot be replaced by a
+// renamed file without breaking whoever uses it: a FIFO's reader waits for ever, and a
+// device node would become a plain file.
+bool IsSpecialFile(const QByteArray& path)
+{
+    struct stat info {};
+    return ::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 void CreateFolders(const QString& shownPath, const QByteArray& folder)
@@ -130,6 +170,39 @@ void WriteAll(const QString& shownPath, int fd, QByteArrayView content)
     }
 }
 
+// The descriptor this process holds open under the path /proc/PID/fd/N of its own
+// table, or -1. Writing to it keeps what the shell set up: the offset, and appending.
+int OwnDescriptor(const QByteArray& path)
+{
+    bool isNumber = false;
+    const int descriptor = NameOf(path).toInt(&isNumber);
+    if (DescriptorTableOwner(path) != static_cast<long long>(::getpid()) || !isNumber || ::fcntl(descriptor, F_GETFD) < 0)
+        return -1;
+    return descriptor;
+}
+
+// Writes the content into what is already there: a FIFO, a device, or a descriptor.
+QString WriteInPlace(const QString& shownPath, const QByteArray& target, QByteArrayView content)
+{
+    if (const int own = OwnDescriptor(target); own >= 0) {
+        WriteAll(shownPath, own, content);
+        return FileNameCodec::ToText(target);
+    }
+    // Another process's descriptor or a special file: opened afresh (a FIFO waits here
+    // for its reader, as a shell's redirection does).
+    UniqueFd file(::open(target.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (!file)
+        FailWithError(shownPath, errno);
+    WriteAll(shownPath, file.Get(), content);
+    struct stat info {};
+    // A regular file reached through a descriptor link holds exactly the content.
+    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(file.Get(), content.size()) != 0)
+        FailWithError(shownPath, errno);
+    if (::close(file.Release()) != 0)
+        FailWithError(shownPath, errno);
+    return FileNameCodec::ToText(target);
+}
+
 // Makes the rename itself durable. Its failure is not the write's: the new content is in
 // place, and reporting a failed write now would tell the user something untrue.
 void FlushFolder(const QByteArray& folder)
@@ -143,13 +216,19 @@ void FlushFolder(const QByteArray& folder)
 
 QString AtomicFileWriter::ResolveFinalLinks(const QString& path)
 {
-    return FileNameCodec::ToText(ResolveLinks(path, FileNameCodec::ToBytes(path)));
+    return FileNameCodec::ToText(ResolveLinks(path, FileNameCodec::ToBytes(path)).Path);
 }
 
 QString AtomicFileWriter::Write(const QString& path, QByteArrayView content, const FileWriteOptions& options)
 {
     const QByteArray given = FileNameCodec::ToBytes(path);
-    const QByteArray target = options.ReplaceFinalLink ? given : ResolveLinks(path, given);
+    QByteArray target = given;
+    if (!options.ReplaceFinalLink) {
+        const ResolvedPath resolved = ResolveLinks(path, given);
+        if (resolved.Descriptor || IsSpecialFile(resolved.Path))
+            return WriteInPlace(path, resolved.Path, content);
+        target = resolved.Path;
+    }
     if (options.CreateFolders)
         CreateFolders(path, FolderOf(target));
 

@@ -19,6 +19,12 @@ namespace velmor {
 // the link itself is replaced. A file the user cannot write (no write permission, as for
 // a read-only file, whoever runs the program) is a failed write, never silently replaced.
 //
+// Only a regular file, or nothing, is replaced. What else the path names (after its links
+// are followed) is written in place: a FIFO, a device such as /dev/null, and an open
+// descriptor named as /dev/stdout, /dev/fd/N or /proc/PID/fd/N, whatever it leads to (a
+// descriptor of this process is written through directly). Replacing the link itself
+// (see the options) replaces whatever is there.
+//
 // Synchronous: call it from a thread-pool task when the caller is the event loop's thread.
 class AtomicFileWriter
 {

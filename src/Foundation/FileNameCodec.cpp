@@ -1,5 +1,12 @@
 #include "Foundation/FileNameCodec.h"
 
+#include <QDir>
+
+#include <cerrno>
+#include <climits>
+
+#include <unistd.h>
+
 namespace velmor {
 
 namespace {
@@ -104,6 +111,17 @@ QString FileNameCodec::ForDisplay(const QString& text)
             shown[i] = QChar(QChar::ReplacementCharacter);
     }
     return shown;
+}
+
+QString FileNameCodec::CurrentFolder()
+{
+    QByteArray folder(PATH_MAX, '\0');
+    while (::getcwd(folder.data(), static_cast<size_t>(folder.size())) == nullptr) {
+        if (errno != ERANGE)
+            return QDir::currentPath(); // removed meanwhile: Qt's answer is as good as any
+        folder.resize(folder.size() * 2);
+    }
+    return ToText(QByteArrayView(folder.constData()));
 }
 
 } // namespace velmor

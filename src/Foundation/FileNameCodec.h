@@ -27,6 +27,10 @@ public:
 
     // The name for messages: each undecodable byte shows as U+FFFD.
     static QString ForDisplay(const QString& text);
+
+    // The process's current folder in the same lossless form (QDir::currentPath would
+    // turn a folder name that is not UTF-8 into one that names no folder).
+    static QString CurrentFolder();
 };
 
 } // namespace velmor

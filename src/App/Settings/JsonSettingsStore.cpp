@@ -1,16 +1,20 @@
 #include "App/Settings/JsonSettingsStore.h"
 
 #include "App/Settings/SettingsJsonContext.h"
+#include "Foundation/FileNameCodec.h"
+#include "Foundation/HomeFolder.h"
 
 #include <QDir>
+
+#include <cstdlib>
 
 namespace velmor {
 
 QString JsonSettingsStore::DefaultDirectory()
 {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QString config = FileNameCodec::ToText(QByteArrayView(std::getenv("XDG_CONFIG_HOME")));
     if (config.isEmpty() || QDir::isRelativePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
+        config = HomeFolder::Path() + QStringLiteral("/.config");
     return QDir::cleanPath(config + QStringLiteral("/Orbesk/Velmor"));
 }
 

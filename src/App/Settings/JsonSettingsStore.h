@@ -14,7 +14,8 @@ public:
 
     // The per-user data folder: $XDG_CONFIG_HOME when it is an absolute path (a relative
     // one is ignored, as the XDG rules say), else ~/.config; then "Orbesk/Velmor". Computed
-    // on each call and not created.
+    // on each call and not created. Fails with HomeFolderUnknownException when it needs a
+    // home folder that cannot be found.
     static QString DefaultDirectory();
 
     // Nothing is read, written or created until the first call.

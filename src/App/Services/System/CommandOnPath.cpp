@@ -1,5 +1,6 @@
 #include "App/Services/System/CommandOnPath.h"
 
+#include "Foundation/HomeFolder.h"
 #include "Foundation/IOException.h"
 #include "Foundation/InvalidOperationException.h"
 #include "Foundation/ThreadPoolRun.h"
@@ -80,7 +81,7 @@ CommandOnPath CommandOnPath::ForThisComputer(std::optional<QString> executablePa
     command.ExecutablePath = std::move(executablePath);
     if (qEnvironmentVariableIsSet("PATH"))
         command.PathVariable = qEnvironmentVariable("PATH");
-    command.HomeFolder = QDir::homePath();
+    command.HomeFolder = velmor::HomeFolder::Path();
 #ifdef Q_OS_WIN
     // The registry store is the Windows build's own; this build has none.
     command.IsWindows = true;

@@ -24,7 +24,8 @@ struct CommandOnPath
     bool IsWindows = false;
     std::shared_ptr<IUserPathStore> UserPathStore; // present on Windows only
 
-    // For the running system, with the process's PATH and the user's home folder.
+    // For the running system, with the process's PATH and the user's home folder (which
+    // fails with HomeFolderUnknownException when there is none).
     static CommandOnPath ForThisComputer(std::optional<QString> executablePath);
 
     // A file named "velmor" ("velmor.exe" on Windows) is in a folder of PathVariable, or
