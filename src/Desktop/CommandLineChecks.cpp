@@ -3,6 +3,7 @@
 #include "Desktop/CommandLine.h"
 
 #include "App/Agents/ReviewScope.h"
+#include "Foundation/FileNameCodec.h"
 #include "Foundation/FormatException.h"
 #include "Git/RevisionExpression.h"
 
@@ -95,7 +96,11 @@ std::variant<LaunchOptions, QString> BuildRoot(const ParsedCommandLine& parsed, 
 
 QString CommandLine::Absolute(const QString& path)
 {
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    // Joined as text: the current folder's name may hold bytes that are not UTF-8.
+    if (path.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(path);
+    const QString current = FileNameCodec::CurrentFolder();
+    return QDir::cleanPath(path.isEmpty() ? current : current + QLatin1Char('/') + path);
 }
 
 std::variant<LaunchOptions, QString> CommandLine::BuildTarget(const ParsedCommandLine& parsed,

@@ -1,5 +1,6 @@
 #include "Foundation/ChildProcess.h"
 
+#include "Foundation/FileNameCodec.h"
 #include "Foundation/IOException.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Foundation/ProcessStartException.h"
@@ -20,6 +21,7 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -300,7 +302,22 @@ QCoro::Task<std::unique_ptr<ChildProcess>> ChildProcess::StartAsync(ProcessStart
     QProcess& process = *child->m_process;
     process.setProgram(path);
     process.setArguments(info.Arguments);
-    process.setWorkingDirectory(info.WorkingDirectory);
+    // Qt turns the folder into bytes itself and loses those that are not UTF-8; the child
+    // enters such a folder by its bytes instead, after the fork.
+    QByteArray folderBytes;
+    if (FileNameCodec::HasUndecodableBytes(info.WorkingDirectory)) {
+        folderBytes = FileNameCodec::ToBytes(info.WorkingDirectory);
+        struct stat folder {};
+        const int error = ::stat(folderBytes.constData(), &folder) != 0 ? errno : S_ISDIR(folder.st_mode) ? 0 : ENOTDIR;
+        if (error != 0) {
+            throw ProcessStartException(QStringLiteral("%1 could not be started in %2: %3.")
+                                            .arg(info.Program, FileNameCodec::ForDisplay(info.WorkingDirectory),
+                                                 QString::fromLocal8Bit(std::strerror(error))),
+                                        false);
+        }
+    } else {
+        process.setWorkingDirectory(info.WorkingDirectory);
+    }
     process.setProcessEnvironment(info.Environment);
     if (info.ErrorMode == ProcessErrorMode::Discard)
         process.setStandardErrorFile(QProcess::nullDevice());
@@ -321,10 +338,12 @@ QCoro::Task<std::unique_ptr<ChildProcess>> ChildProcess::StartAsync(ProcessStart
     // starting thread ends, and a parent that ended before the signal was set is seen by
     // the child's new parent id. Only async-signal-safe calls are allowed here.
     const pid_t parent = ::getpid();
-    process.setChildProcessModifier([parent, outputEnd] {
+    process.setChildProcessModifier([parent, outputEnd, folderBytes] {
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
+            ::_exit(127);
+        if (!folderBytes.isEmpty() && ::chdir(folderBytes.constData()) != 0)
             ::_exit(127);
         if (outputEnd >= 0 && ::dup2(outputEnd, STDOUT_FILENO) < 0)
             ::_exit(127);

@@ -1,5 +1,6 @@
 #include "Foundation/JsonTextWriter.h"
 
+#include "Foundation/FileNameCodec.h"
 #include "Foundation/Json.h"
 
 #include <algorithm>
@@ -42,8 +43,15 @@ JsonTextWriter& JsonTextWriter::Name(std::string_view name)
 
 JsonTextWriter& JsonTextWriter::Name(const QString& name)
 {
-    const QByteArray utf8 = name.toUtf8();
-    return Name(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+    if (!FileNameCodec::HasUndecodableBytes(name)) {
+        const QByteArray utf8 = name.toUtf8();
+        return Name(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+    }
+    BeforeValue();
+    QuotedWithByteEscapes(name);
+    Append(": ");
+    m_afterName = true;
+    return *this;
 }
 
 void JsonTextWriter::Text(const QString& text)
@@ -51,6 +59,10 @@ void JsonTextWriter::Text(const QString& text)
     BeforeValue();
     if (TryQuotedAscii(text))
         return;
+    if (FileNameCodec::HasUndecodableBytes(text)) {
+        QuotedWithByteEscapes(text);
+        return;
+    }
     const QByteArray utf8 = text.toUtf8();
     Quoted(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
@@ -173,8 +185,36 @@ void JsonTextWriter::Indent()
 
 void JsonTextWriter::Quoted(std::string_view utf8)
 {
-    static const char hex[] = "0123456789abcdef";
     Append('"');
+    Escaped(utf8);
+    Append('"');
+}
+
+void JsonTextWriter::QuotedWithByteEscapes(QStringView text)
+{
+    static const char hex[] = "0123456789abcdef";
+    const auto escaped = [this](QStringView plain) {
+        const QByteArray utf8 = plain.toUtf8();
+        Escaped(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+    };
+    Append('"');
+    qsizetype plainFrom = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0xDC80 || unit > 0xDCFF || (i > 0 && text[i - 1].isHighSurrogate()))
+            continue;
+        escaped(text.sliced(plainFrom, i - plainFrom));
+        const char escape[] = {'\\', 'u', 'd', 'c', hex[(unit >> 4) & 0xF], hex[unit & 0xF]};
+        Append(escape, 6);
+        plainFrom = i + 1;
+    }
+    escaped(text.sliced(plainFrom));
+    Append('"');
+}
+
+void JsonTextWriter::Escaped(std::string_view utf8)
+{
+    static const char hex[] = "0123456789abcdef";
     size_t plainFrom = 0;
     for (size_t i = 0; i < utf8.size(); ++i) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
@@ -197,7 +237,6 @@ void JsonTextWriter::Quoted(std::string_view utf8)
         }
     }
     Append(utf8.data() + plainFrom, utf8.size() - plainFrom);
-    Append('"');
 }
 
 bool JsonTextWriter::TryQuotedAscii(QStringView text)

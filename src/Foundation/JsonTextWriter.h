@@ -16,8 +16,8 @@ namespace velmor {
 
 // Writes JSON text straight into a byte array, in exactly the layout of WriteJson: two
 // spaces per level, LF line breaks, ": " after a name, "{}" and "[]" for empty containers,
-// strings in UTF-8 with only quotes, backslashes and control characters escaped, no final
-// line break. A large file is written without first building a tree of JSON values,
+// strings in UTF-8 with only quotes, backslashes and control characters escaped (and a
+// file name's undecodable bytes, below), no final line break. A large file is written without first building a tree of JSON values,
 // which costs most of the time and memory of writing it.
 class JsonTextWriter
 {
@@ -65,6 +65,12 @@ private:
     void Close(char bracket);
     void Indent();
     void Quoted(std::string_view utf8);
+    // Quoted for text that carries a file name's bytes that are not UTF-8 as U+DC80 to
+    // U+DCFF (FileNameCodec): UTF-8 has no form for a lone surrogate, so each is written as
+    // its escape, \udc80 to \udcff, which JsonTreeObjectReader::ToText takes back.
+    void QuotedWithByteEscapes(QStringView text);
+    // The string's content without the quotes, escaped.
+    void Escaped(std::string_view utf8);
     // Quoted for text that is all ASCII, which most is; false (nothing written) otherwise.
     bool TryQuotedAscii(QStringView text);
 

@@ -138,4 +138,27 @@ void JsonTreeObjectReader::FailMember(const char* name, const char* expected)
     FailJson(QStringLiteral("The member \"%1\" must be %2.").arg(QLatin1String(name), QLatin1String(expected)));
 }
 
+QString JsonTreeObjectReader::ToText(const JsonTreeValue& value)
+{
+    const char* const bytes = value.GetString();
+    const auto size = static_cast<qsizetype>(value.GetStringLength());
+    // RapidJSON stores a lone low surrogate escape as its three-byte form, ED B2 80 to
+    // ED B3 BF; the input itself cannot hold those bytes, which are not valid UTF-8.
+    if (std::memchr(bytes, 0xED, static_cast<size_t>(size)) == nullptr)
+        return QString::fromUtf8(bytes, size);
+    const auto* const s = reinterpret_cast<const unsigned char*>(bytes);
+    QString text;
+    qsizetype plainFrom = 0;
+    for (qsizetype i = 0; i + 2 < size; ++i) {
+        if (s[i] != 0xED || (s[i + 1] != 0xB2 && s[i + 1] != 0xB3) || (s[i + 2] & 0xC0) != 0x80)
+            continue;
+        text += QString::fromUtf8(bytes + plainFrom, i - plainFrom);
+        text += QChar(static_cast<char16_t>(0xDC00 | ((s[i + 1] & 0x03) << 6) | (s[i + 2] & 0x3F)));
+        plainFrom = i + 3;
+        i += 2;
+    }
+    text += QString::fromUtf8(bytes + plainFrom, size - plainFrom);
+    return text;
+}
+
 } // namespace velmor

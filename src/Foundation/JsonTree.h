@@ -75,8 +75,10 @@ public:
         return ToEnum<E>(*member, name);
     }
 
-    // A string value as text.
-    static QString ToText(const JsonTreeValue& value) { return QString::fromUtf8(value.GetString(), value.GetStringLength()); }
+    // A string value as text. An escape \udc80 to \udcff alone (a file name's byte that is
+    // not UTF-8, as JsonTextWriter writes it) becomes that lone surrogate again, the form
+    // FileNameCodec gives such a byte.
+    static QString ToText(const JsonTreeValue& value);
 
     // A JSON integer within the signed 32-bit range, as TryJsonInt32.
     static std::optional<int> TryInt32(const JsonTreeValue& value);

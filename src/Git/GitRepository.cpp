@@ -25,7 +25,7 @@ constexpr Qt::CaseSensitivity PathCase = Qt::CaseSensitive;
 // Joined as text: QDir takes a name that begins with ":" for a resource path.
 QString FullPath(const QString& path)
 {
-    return QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path);
+    return QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : FileNameCodec::CurrentFolder() + QLatin1Char('/') + path);
 }
 
 bool IsFolder(const QString& path)

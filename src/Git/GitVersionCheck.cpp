@@ -1,10 +1,9 @@
 #include "Git/GitVersionCheck.h"
 
+#include "Foundation/FileNameCodec.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Git/GitProcess.h"
 #include "Git/GitUnavailableException.h"
-
-#include <QDir>
 
 namespace velmor {
 
@@ -27,7 +26,7 @@ QCoro::Task<GitVersion> GitVersionCheck::EnsureAvailableAsync(std::stop_token to
         co_return *m_version;
 
     const QStringList arguments{QStringLiteral("version")};
-    const QString folder = QDir::currentPath();
+    const QString folder = FileNameCodec::CurrentFolder();
     const std::optional<QByteArray> noInput;
     const GitEnvironment environment;
     const GitResult result = co_await GitProcess::RunCoreAsync(folder, arguments, noInput, environment, token);

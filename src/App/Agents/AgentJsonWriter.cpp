@@ -90,7 +90,9 @@ void AgentJsonWriter::String(const QString& text)
             out = WriteEscape(out, c);
             out = WriteEscape(out, units[++i]);
         } else if (QChar::isSurrogate(c)) {
-            out = WriteEscape(out, u'\uFFFD');
+            // U+DC80 to U+DCFF alone carry a file name's byte that is not UTF-8: written
+            // as themselves, a path sent back names the same file.
+            out = WriteEscape(out, c >= 0xDC80 && c <= 0xDCFF ? c : u'\uFFFD');
         } else {
             out = WriteEscape(out, c);
         }

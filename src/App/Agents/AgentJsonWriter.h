@@ -14,8 +14,9 @@ namespace velmor {
 // Strings escape the eight marks " & ' + < > \ ` , every control character and every
 // character above U+007E as \u and four upper-case hexadecimal digits, so the text
 // survives any stream encoding and any embedding in HTML or a shell. A character above
-// U+FFFF is written as its two surrogate halves; a lone surrogate, which no UTF-8 reader
-// could take back, as \uFFFD.
+// U+FFFF is written as its two surrogate halves. A lone U+DC80 to U+DCFF, the form in which
+// a file name carries a byte that is not UTF-8 (FileNameCodec), is written as itself, so
+// the agent can send the path back; any other lone surrogate as \uFFFD.
 class AgentJsonWriter
 {
 public:

@@ -8,6 +8,7 @@
 #include "App/PullRequests/PullRequestLocator.h"
 #include "App/Settings/ISettingsStore.h"
 #include "Foundation/ArgumentException.h"
+#include "Foundation/FileNameCodec.h"
 #include "Foundation/InvalidOperationException.h"
 #include "Foundation/TextWriter.h"
 #include "Git/GitException.h"
@@ -15,7 +16,6 @@
 #include "Git/IRepositoryFactory.h"
 #include "Review/PullRequestProviderException.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace velmor {
@@ -75,7 +75,7 @@ QCoro::Task<int> ReviewAgentCommands::WithRepositoryAsync(std::optional<QString>
     std::exception_ptr failure;
     int exitCode = 1;
     try {
-        const QString path = repositoryPath.value_or(QDir::currentPath());
+        const QString path = repositoryPath.value_or(FileNameCodec::CurrentFolder());
         opened = co_await m_repositories->OpenAsync(path, stop);
         std::shared_ptr<GitRepository> repository = std::dynamic_pointer_cast<GitRepository>(opened);
         if (!repository)

@@ -9,6 +9,7 @@
 #include "App/Agents/SuggestionImporter.h"
 #include "Foundation/ArgumentException.h"
 #include "Foundation/EnumNames.h"
+#include "Foundation/FileNameCodec.h"
 #include "Foundation/TextWriter.h"
 #include "Foundation/TimeProvider.h"
 #include "Git/GitRepository.h"
@@ -291,7 +292,7 @@ ReviewAgentCommands::LocalSuggestAsync(std::optional<QString> repositoryPath, Ch
                                            [&read](const LocalSnapshot& snapshot) { return snapshot.Id == *read->Document.Snapshot; });
         if (recorded == state.LocalSnapshots.end()) {
             error->WriteLine(QStringLiteral("Snapshot '%1' is not from a recent review context of %2; run velmor review-context --local again.")
-                                 .arg(*read->Document.Snapshot, folder));
+                                 .arg(*read->Document.Snapshot, FileNameCodec::ForDisplay(folder)));
             co_return 1;
         }
 
@@ -313,10 +314,11 @@ ReviewAgentCommands::LocalSuggestAsync(std::optional<QString> repositoryPath, Ch
         if (!produced)
             co_return 1;
         output->Write(QByteArrayView(AgentJsonContext::Shared().SerializeToUtf8(*produced) + '\n'));
+        const QString shownFolder = FileNameCodec::ForDisplay(folder);
         error->WriteLine(delivered.Delivered == QLatin1String("window")
-                             ? QStringLiteral("Delivered %1 to the window showing %2.").arg(LocalCount(produced->Accepted), folder)
+                             ? QStringLiteral("Delivered %1 to the window showing %2.").arg(LocalCount(produced->Accepted), shownFolder)
                              : QStringLiteral("Saved %1; they show when you open %2 in Velmor.")
-                                   .arg(LocalCount(produced->Accepted), folder));
+                                   .arg(LocalCount(produced->Accepted), shownFolder));
         co_return ExitCodeOf(*produced);
     };
     const int exitCode = co_await WithRepositoryAsync(std::move(repositoryPath), error, std::move(suggest), std::move(stop));

@@ -7,6 +7,7 @@
 #include "App/Services/FileComparer.h"
 #include "Foundation/ArgumentException.h"
 #include "Foundation/EnumNames.h"
+#include "Foundation/FileNameCodec.h"
 #include "Git/GitRepository.h"
 
 #include <QCryptographicHash>
@@ -218,7 +219,7 @@ LocalSnapshot ReviewContextExporter::Snapshot(std::span<const FileComparison> fi
         if (!first)
             hash.addData(QByteArrayView("\n", 1));
         first = false;
-        hash.addData(line.toUtf8());
+        hash.addData(FileNameCodec::ToBytes(line)); // a name that is not UTF-8 as its own bytes
         snapshot.Files.Set(path, anchor);
     }
     snapshot.Id = QString::fromLatin1(hash.result().toHex().left(16));
@@ -245,6 +246,9 @@ std::vector<ContextHunk> ReviewContextExporter::Hunks(const FileDiff& diff, int 
     const TextLines& left = diff.Left()->Lines();
     const TextLines& right = diff.Right()->Lines();
     const int leftCount = static_cast<int>(left.size());
+    // More context than either side has lines means the whole file; clamped, twice the
+    // context cannot overflow.
+    contextLines = std::min(contextLines, std::max(leftCount, static_cast<int>(right.size())));
     std::vector<ContextHunk> result;
     for (size_t first = 0; first < hunks.size();) {
         // Changes whose gap on the left is at most twice the context share one hunk.

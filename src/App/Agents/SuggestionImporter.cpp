@@ -1,6 +1,7 @@
 #include "App/Agents/SuggestionImporter.h"
 
 #include "Foundation/EnumNames.h"
+#include "Foundation/FileNameCodec.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -172,7 +173,8 @@ QString SuggestionImporter::Fingerprint(const QString& sourceId, const ThreadAnc
     const QString text = QStringList{sourceId, anchor.Path, EnumName(anchor.Side), QString::number(anchor.StartLine),
                                      QString::number(anchor.EndLine), NormalisedBody(body)}
                              .join(QLatin1Char('\n'));
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+    // A path's undecodable bytes are hashed as themselves, so two such names differ.
+    return QString::fromLatin1(QCryptographicHash::hash(FileNameCodec::ToBytes(text), QCryptographicHash::Sha256).toHex());
 }
 
 SuggestionMerge SuggestionImporter::Merge(const ReviewState& state, const QString& sourceId,

@@ -1,15 +1,28 @@
 #include "App/Reviews/JsonReviewStateStore.h"
 
 #include "App/Reviews/ReviewStateJson.h"
+#include "Foundation/FileNameCodec.h"
 #include "Foundation/ThreadPoolRun.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace velmor {
+
+namespace {
+
+// By the folder's own bytes: QFileInfo would not find a folder whose name is not UTF-8.
+bool IsFolder(const QString& path)
+{
+    struct stat info {};
+    return ::stat(FileNameCodec::ToBytes(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
 
 JsonReviewStateStore::JsonReviewStateStore(const QString& directory)
     : m_file(QDir(directory).filePath(QStringLiteral("reviews.json")), Parse, Serialize, SupportedVersion)
@@ -67,7 +80,7 @@ void JsonReviewStateStore::Prune(OrderedMap<ReviewState>& reviews)
             return false;
         const bool hasOpenNote = std::any_of(state.Suggestions.begin(), state.Suggestions.end(),
                                              [](const StoredSuggestion& note) { return note.Status == SuggestionStatus::Open; });
-        return !hasOpenNote && !QFileInfo(key.mid(LocalKeyPrefix.size())).isDir();
+        return !hasOpenNote && !IsFolder(key.mid(LocalKeyPrefix.size()));
     });
 }
 
