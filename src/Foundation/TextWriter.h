@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/FileNameCodec.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -14,7 +16,8 @@ public:
 
     virtual void Write(QByteArrayView bytes) = 0;
 
-    void Write(const QString& text) { Write(QByteArrayView(text.toUtf8())); }
+    // A file name's bytes that are not UTF-8 (FileNameCodec) show as U+FFFD, not as "?".
+    void Write(const QString& text) { Write(QByteArrayView(FileNameCodec::ForDisplay(text).toUtf8())); }
     void WriteLine(const QString& text) { Write(text + QLatin1Char('\n')); }
 };
 

@@ -1,5 +1,6 @@
 #include "Git/GitProcess.h"
 
+#include "Foundation/FileNameCodec.h"
 #include "Foundation/ProcessRunner.h"
 #include "Foundation/ProcessStartException.h"
 #include "Git/GitException.h"
@@ -7,8 +8,9 @@
 #include "Git/GitVersionCheck.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 namespace velmor {
 
@@ -116,9 +118,10 @@ QCoro::Task<GitResult> GitProcess::RunCoreAsync(QString workingDirectory, QStrin
             throw GitUnavailableException(QStringLiteral("git was not found on PATH."), std::current_exception());
         // A working tree that was moved or deleted is a failure of the git layer like any
         // other, so callers that handle GitException (a watcher's poll) handle it too.
-        if (!QFileInfo(workingDirectory).isDir()) {
+        struct stat folder {};
+        if (::stat(FileNameCodec::ToBytes(workingDirectory).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
             throw GitException(QStringLiteral("git cannot run in %1 because that folder does not exist.")
-                                   .arg(QDir::toNativeSeparators(workingDirectory)),
+                                   .arg(FileNameCodec::ForDisplay(QDir::toNativeSeparators(workingDirectory))),
                                std::current_exception());
         }
         throw;

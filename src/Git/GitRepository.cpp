@@ -49,7 +49,7 @@ QCoro::Task<std::shared_ptr<GitRepository>> GitRepository::OpenAsync(QString pat
 {
     const QString fullPath = FullPath(path);
     if (!IsFolder(fullPath))
-        throw NotARepositoryException(QDir::toNativeSeparators(fullPath) + QStringLiteral(" does not exist."));
+        throw NotARepositoryException(FileNameCodec::ForDisplay(QDir::toNativeSeparators(fullPath)) + QStringLiteral(" does not exist."));
 
     const QStringList arguments{QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel"), QStringLiteral("--absolute-git-dir")};
     const std::optional<QByteArray> noInput;
@@ -63,7 +63,7 @@ QCoro::Task<std::shared_ptr<GitRepository>> GitRepository::OpenAsync(QString pat
     const QList<QByteArray> lines = output.split('\n');
     // Bare repositories and git folders print no top level (or fail outright).
     if (result.ExitCode != 0 || lines.size() != 2 || lines[0].isEmpty() || lines[1].isEmpty())
-        throw NotARepositoryException(QDir::toNativeSeparators(fullPath) + QStringLiteral(" is not inside a git working tree."));
+        throw NotARepositoryException(FileNameCodec::ForDisplay(QDir::toNativeSeparators(fullPath)) + QStringLiteral(" is not inside a git working tree."));
 
     co_return std::shared_ptr<GitRepository>(
         new GitRepository(FullPath(FileNameCodec::ToText(lines[0])), FullPath(FileNameCodec::ToText(lines[1]))));

@@ -1,7 +1,9 @@
 // The streaming writer must give exactly the bytes of WriteJson, which files written
 // before it (and the golden reviews.json) hold: the same layout and the same escapes.
+#include "Foundation/FileNameCodec.h"
 #include "Foundation/Json.h"
 #include "Foundation/JsonTextWriter.h"
+#include "Foundation/JsonTree.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,29 @@ TEST(JsonTextWriter, WritesTimesAsJsonTimeDoes)
         out.Time(time);
         EXPECT_EQ(out.Take(), WriteJson(JsonTime(time))) << time.ToIsoString().toStdString();
     }
+}
+
+// A file name's byte that is not UTF-8 travels as a lone U+DC80..U+DCFF (FileNameCodec),
+// which UTF-8 cannot hold: written as its escape, read back as that unit, in names and
+// values alike; a real character whose low half lies in that range stays UTF-8.
+TEST(JsonTextWriter, WritesANamesUndecodableBytesAsEscapesThatJsonTreeReadsBack)
+{
+    const QString name = FileNameCodec::ToText("caf\xE9\xE8.txt");
+    const QString character = QString::fromUcs4(U"\U00010480 \u00e9");
+    JsonTextWriter out;
+    out.BeginObject();
+    out.Name(name).Text(name);
+    out.Name("character").Text(character);
+    out.EndObject();
+    const QByteArray text = out.Take();
+    EXPECT_EQ(text, "{\n  \"caf\\udce9\\udce8.txt\": \"caf\\udce9\\udce8.txt\",\n  \"character\": \"" + character.toUtf8() + "\"\n}");
+
+    const JsonTree tree(text);
+    const JsonTreeValue& root = tree.Root();
+    ASSERT_EQ(root.MemberCount(), 2u);
+    EXPECT_EQ(JsonTreeObjectReader::ToText(root.MemberBegin()->name), name);
+    EXPECT_EQ(JsonTreeObjectReader::ToText(root.MemberBegin()->value), name);
+    EXPECT_EQ(JsonTreeObjectReader(root, "test").Text("character"), character);
 }
 
 } // namespace

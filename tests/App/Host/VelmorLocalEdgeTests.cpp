@@ -130,6 +130,9 @@ TEST_F(NonUtf8Names, ACloneInAFolderWhoseNameIsNotUtf8Opens)
          repository.Root()},
         QStringLiteral("sh"));
     ASSERT_EQ(suggest.ExitCode, 0) << suggest.Error.toStdString();
+    // Sentences show each byte that is not UTF-8 as U+FFFD.
+    EXPECT_EQ(suggest.Error, QStringLiteral(u"Saved 1 private note; they show when you open %1/d\uFFFDp\uFFFDt in Velmor.\n")
+                                 .arg(repository.Root()));
     EXPECT_EQ(JsonReviewStateStore(sandbox.DataFolder()).LoadLocal(FileNameCodec::ToText(moved)).Suggestions.size(), 1u);
 }
 
