@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +138,32 @@ TEST_F(AtomicFileWriterTest, AChainOfLinksIsFollowedToItsTargetWhichIsReplacedBe
     EXPECT_TRUE(IsLink(middle));
     EXPECT_EQ(Entries(Folder(QStringLiteral("real"))), QStringList{QStringLiteral("file.json")});
     EXPECT_EQ(Entries(Folder()), QStringList{QStringLiteral("file.json")});
+}
+
+TEST_F(AtomicFileWriterTest, AFifoBehindALinkIsWrittenInPlaceUnlessTheLinkItselfIsReplaced)
+{
+    const QString fifo = Folder() + QStringLiteral("/pipe");
+    const QString link = Folder() + QStringLiteral("/out");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, link));
+    // Open before the write, so that the writer's open finds a reader; never blocks.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+
+    EXPECT_EQ(AtomicFileWriter::Write(link, "through\n"), fifo);
+    char received[16] = {};
+    EXPECT_EQ(::read(reader, received, sizeof received), 8);
+    ::close(reader);
+    EXPECT_EQ(QByteArray(received), "through\n");
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    // Repository content: whatever is at the path is replaced, a FIFO too.
+    FileWriteOptions replacing;
+    replacing.ReplaceFinalLink = true;
+    AtomicFileWriter::Write(fifo, "replaced\n", replacing);
+    EXPECT_EQ(ReadAll(fifo), "replaced\n");
 }
 
 TEST_F(AtomicFileWriterTest, ADanglingLinkGetsItsTargetCreated)
