@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -159,31 +161,42 @@ TEST(VelmorSuggestFileTest, ASuggestionsFileThatCannotBeReadIsToldAsSuch)
     }
 }
 
-// Runs velmor as another user, without HOME or XDG_CONFIG_HOME, from "/".
-test::VelmorResult RunAsUserWithoutHome(uid_t user, const QStringList& arguments)
+// Runs the command as another user, without HOME or XDG_CONFIG_HOME, from "/".
+test::VelmorResult RunAsUserWithoutHome(uid_t user, const QStringList& command)
 {
     test::VelmorSandbox sandbox;
     sandbox.SetWorkingFolder(QStringLiteral("/"));
     const QString id = QString::number(user);
     return sandbox.Run(QStringList{QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id, QStringLiteral("--clear-groups"),
                                    QStringLiteral("env"), QStringLiteral("-u"), QStringLiteral("HOME"), QStringLiteral("-u"),
-                                   QStringLiteral("XDG_CONFIG_HOME"), VelmorPath}
-                           + arguments,
+                                   QStringLiteral("XDG_CONFIG_HOME")}
+                           + command,
                        QStringLiteral("setpriv"));
+}
+
+// Why velmor cannot run as that user here, or nothing: only root can switch users, and a
+// build in a private folder is out of another user's reach.
+std::optional<std::string> CannotRunAs(uid_t user)
+{
+    if (::geteuid() != 0)
+        return "Running as another user needs root.";
+    if (RunAsUserWithoutHome(user, {QStringLiteral("test"), QStringLiteral("-x"), VelmorPath}).ExitCode != 0)
+        return "Another user cannot run the built velmor here.";
+    return std::nullopt;
 }
 
 TEST(VelmorHomeTest, WithoutHomeTheHomeFolderComesFromThePasswordDatabase)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "Running as another user needs root.";
     // "nobody" has a home folder in the password database that it cannot create, so
     // nothing is written anywhere; the failure names where the skill was to go.
     const struct passwd* nobody = ::getpwnam("nobody");
     if (nobody == nullptr || QFileInfo::exists(QFile::decodeName(nobody->pw_dir)))
         GTEST_SKIP() << "No user nobody with a home folder that does not exist.";
+    if (const std::optional<std::string> reason = CannotRunAs(nobody->pw_uid))
+        GTEST_SKIP() << *reason;
     const QString skills = QFile::decodeName(nobody->pw_dir) + QStringLiteral("/.claude");
 
-    const test::VelmorResult result = RunAsUserWithoutHome(nobody->pw_uid, {QStringLiteral("skill"), QStringLiteral("install"), QStringLiteral("--agent"), QStringLiteral("claude")});
+    const test::VelmorResult result = RunAsUserWithoutHome(nobody->pw_uid, {VelmorPath, QStringLiteral("skill"), QStringLiteral("install"), QStringLiteral("--agent"), QStringLiteral("claude")});
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_TRUE(result.Error.startsWith(QStringLiteral("Could not install the skill: Could not create the folder '%1': ").arg(skills)))
         << result.Error.toStdString();
@@ -191,16 +204,16 @@ TEST(VelmorHomeTest, WithoutHomeTheHomeFolderComesFromThePasswordDatabase)
 
 TEST(VelmorHomeTest, AUserWithoutAnyHomeFolderIsToldToSetHome)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "Running as another user needs root.";
     uid_t stranger = 4242;
     while (::getpwuid(stranger) != nullptr)
         ++stranger;
+    if (const std::optional<std::string> reason = CannotRunAs(stranger))
+        GTEST_SKIP() << *reason;
     const QString sentence = QStringLiteral(
         "HOME is not set and the password database names no home folder for this user; set HOME to your home folder.\n");
     for (const QStringList& arguments : {QStringList{"review-context", "--local"}, QStringList{"skill", "install", "--agent", "codex"}}) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
-        const test::VelmorResult result = RunAsUserWithoutHome(stranger, arguments);
+        const test::VelmorResult result = RunAsUserWithoutHome(stranger, QStringList{VelmorPath} + arguments);
         EXPECT_EQ(result.ExitCode, 1);
         EXPECT_EQ(result.Output, QByteArray());
         EXPECT_EQ(result.Error, sentence);
