@@ -34,8 +34,13 @@ QCoro::Task<std::vector<ConflictedFile>> GitRepository::GetConflictedFilesAsync(
 {
     const QStringList arguments{QStringLiteral("ls-files"), QStringLiteral("--unmerged"), QStringLiteral("-z")};
     const QByteArray output = co_await GitProcess::RunAsync(WorkingTree(), arguments, token);
-    // Per path the blob of stages 1 (base), 2 (ours) and 3 (theirs); ordinal path order.
-    std::map<QString, std::array<std::optional<QString>, 3>> stages;
+    // Per path the mode and blob of stages 1 (base), 2 (ours) and 3 (theirs); ordinal path order.
+    struct Stage
+    {
+        std::optional<QString> Mode;
+        std::optional<QString> Id;
+    };
+    std::map<QString, std::array<Stage, 3>> stages;
     for (const QString& entry : GitOutput::SplitAtNul(output)) {
         // "mode id stage<TAB>path"
         const qsizetype tab = entry.indexOf(QLatin1Char('\t'));
@@ -45,12 +50,12 @@ QCoro::Task<std::vector<ConflictedFile>> GitRepository::GetConflictedFilesAsync(
         const int stage = fields.value(2).toInt();
         if (stage < 1 || stage > 3)
             continue;
-        stages[entry.mid(tab + 1)][static_cast<size_t>(stage - 1)] = fields.value(1);
+        stages[entry.mid(tab + 1)][static_cast<size_t>(stage - 1)] = Stage{fields.value(0), fields.value(1)};
     }
     std::vector<ConflictedFile> files;
     files.reserve(stages.size());
-    for (auto& [path, ids] : stages)
-        files.push_back(ConflictedFile{path, ids[0], ids[1], ids[2]});
+    for (auto& [path, each] : stages)
+        files.push_back(ConflictedFile{path, each[0].Id, each[1].Id, each[2].Id, each[0].Mode, each[1].Mode, each[2].Mode});
     co_return files;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace velmor {
@@ -49,13 +51,32 @@ TEST_F(Conflicts, EachConflictedPathCarriesTheBlobsOfItsStagesInOrdinalOrder)
 {
     Merge();
     const auto files = Await(m_repository->GetConflictedFilesAsync({}));
+    const QString file = QStringLiteral("100644");
     const std::vector<ConflictedFile> expected{
-        {"Upper.txt", Blob(m_base + ":Upper.txt"), Blob(m_main + ":Upper.txt"), Blob(m_feature + ":Upper.txt")},
-        {"added.txt", std::nullopt, Blob(m_main + ":added.txt"), Blob(m_feature + ":added.txt")},
-        {"both.txt", Blob(m_base + ":both.txt"), Blob(m_main + ":both.txt"), Blob(m_feature + ":both.txt")},
-        {"deleted-ours.txt", Blob(m_base + ":deleted-ours.txt"), std::nullopt, Blob(m_feature + ":deleted-ours.txt")},
+        {"Upper.txt", Blob(m_base + ":Upper.txt"), Blob(m_main + ":Upper.txt"), Blob(m_feature + ":Upper.txt"), file, file, file},
+        {"added.txt", std::nullopt, Blob(m_main + ":added.txt"), Blob(m_feature + ":added.txt"), std::nullopt, file, file},
+        {"both.txt", Blob(m_base + ":both.txt"), Blob(m_main + ":both.txt"), Blob(m_feature + ":both.txt"), file, file, file},
+        {"deleted-ours.txt", Blob(m_base + ":deleted-ours.txt"), std::nullopt, Blob(m_feature + ":deleted-ours.txt"), file, std::nullopt, file},
     };
     EXPECT_EQ(files, expected);
+}
+
+TEST_F(Conflicts, EachStageCarriesItsModeSoThatALinkOrASubmoduleIsKnown)
+{
+    // Both sides add a link of that name, to different targets.
+    m_repo.Git({"switch", "--quiet", "feature"});
+    ASSERT_TRUE(QFile::link(QStringLiteral("Upper.txt"), m_repo.FilePath("link")));
+    m_repo.Commit("link on feature");
+    m_repo.Git({"switch", "--quiet", "main"});
+    ASSERT_TRUE(QFile::link(QStringLiteral("both.txt"), m_repo.FilePath("link")));
+    m_repo.Commit("link on main");
+    Merge();
+    const auto files = Await(m_repository->GetConflictedFilesAsync({}));
+    const auto link = std::find_if(files.begin(), files.end(), [](const ConflictedFile& file) { return file.Path == "link"; });
+    ASSERT_NE(link, files.end());
+    EXPECT_EQ(link->BaseMode, std::nullopt);
+    EXPECT_EQ(link->OursMode, ConflictedFile::SymbolicLinkMode);
+    EXPECT_EQ(link->TheirsMode, ConflictedFile::SymbolicLinkMode);
 }
 
 TEST_F(Conflicts, UnstagedListingShowsEachConflictOnceAndTheStagedOneNone)
