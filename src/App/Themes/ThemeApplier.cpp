@@ -62,8 +62,30 @@ QPalette ThemeApplier::PaletteFor(const ResourceRegistry& registry)
         return color.alpha() == 255 ? color : Composite(ground, color);
     };
     QPalette palette = QApplication::style()->standardPalette();
-    for (const auto& [role, key] : Roles)
-        palette.setColor(role, opaque(key));
+    for (const auto& [role, key] : Roles) {
+        const QColor color = opaque(key);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setColor(group, role, color);
+    }
+    // Fusion draws bevels, frames and groove shading from these, so they follow the look's
+    // button fill in each variant instead of the standard palette's light greys. The
+    // factors are those the toolkit's own palette uses around a button colour.
+    const QColor button = opaque(ResourceKeys::ControlFillBrush);
+    const std::pair<QPalette::ColorRole, QColor> shades[] = {
+        {QPalette::Light, button.lighter(150)}, {QPalette::Midlight, button.lighter(115)}, {QPalette::Mid, button.darker(130)},
+        {QPalette::Dark, button.darker(200)},   {QPalette::Shadow, button.darker(300)},
+    };
+    for (const auto& [role, color] : shades) {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setColor(group, role, color);
+    }
+    // A disabled control (or one whose command is running) shows the look's tertiary text
+    // on a plain fill, and its selection loses the accent.
+    const QColor disabledText = opaque(ResourceKeys::TextTertiaryBrush);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, opaque(ResourceKeys::ControlStrokeBrush));
+    palette.setColor(QPalette::Disabled, QPalette::Base, opaque(ResourceKeys::ShellBackground));
     return palette;
 }
 

@@ -94,6 +94,47 @@ TEST_F(ThemeApplierTest, PaletteTakesTheLooksKeysWithTranslucentColoursLaidOverT
     }
 }
 
+TEST_F(ThemeApplierTest, DisabledControlsAndBevelsFollowEachLookAndVariant)
+{
+    for (PlatformStyle look : {PlatformStyle::Windows, PlatformStyle::Mac, PlatformStyle::Kde}) {
+        for (ThemePreference variant : {ThemePreference::Light, ThemePreference::Dark}) {
+            SCOPED_TRACE(testing::Message() << "look " << int(look) << " variant " << int(variant));
+            const auto registry = RegistryFor(look, variant);
+            const QPalette palette = ThemeApplier::PaletteFor(*registry);
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+                EXPECT_NE(palette.color(QPalette::Disabled, role), palette.color(QPalette::Active, role)) << "role " << int(role);
+                EXPECT_EQ(palette.color(QPalette::Disabled, role), palette.color(QPalette::Active, QPalette::PlaceholderText));
+            }
+            EXPECT_NE(palette.color(QPalette::Disabled, QPalette::Highlight), palette.color(QPalette::Active, QPalette::Highlight));
+            // Bevels shade around the look's own button fill, in the dark variant too.
+            const int button = palette.color(QPalette::Button).lightness();
+            EXPECT_GT(palette.color(QPalette::Light).lightness(), button);
+            EXPECT_LT(palette.color(QPalette::Mid).lightness(), button);
+            EXPECT_LT(palette.color(QPalette::Dark).lightness(), palette.color(QPalette::Mid).lightness());
+            EXPECT_LE(palette.color(QPalette::Shadow).lightness(), palette.color(QPalette::Dark).lightness());
+        }
+    }
+}
+
+TEST_F(ThemeApplierTest, ADisabledButtonLooksDisabled)
+{
+    for (ThemePreference variant : {ThemePreference::Light, ThemePreference::Dark}) {
+        SCOPED_TRACE(int(variant));
+        const auto registry = RegistryFor(PlatformStyle::Windows, variant);
+        ThemeApplier applier(*registry);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* enabled = new QPushButton(QStringLiteral("MMMM"));
+        auto* disabled = new QPushButton(QStringLiteral("MMMM"));
+        disabled->setEnabled(false);
+        layout->addWidget(enabled);
+        layout->addWidget(disabled);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_NE(enabled->grab().toImage(), disabled->grab().toImage());
+    }
+}
+
 TEST_F(ThemeApplierTest, ASwitchRecoloursShownWidgetsInPlace)
 {
     const auto registry = RegistryFor(PlatformStyle::Windows, ThemePreference::Light);
