@@ -46,7 +46,7 @@ const ProbeRegistration diffHeader(
 
         AppTheme look(PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt));
         look.SetPreference(ThemePreference::Light);
-        auto* header = new DiffFileHeader;
+        auto* header = new DiffFileHeader(look.Registry());
         header->Show(info);
         header->show();
         ScriptUi ui(header, QSize(900, DiffFileHeader::BarHeight));

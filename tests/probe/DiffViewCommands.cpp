@@ -68,9 +68,11 @@ QCoro::Task<int> RenderDiff(QStringList arguments)
         diff = DiffOfFiles(left, right, right, options.Moves);
     }
 
-    QObject owner;
-    ResourceRegistry* registry = MakeDiffRegistry(options.Look, options.Theme, &owner);
-    DiffView view(*registry);
+    // The look applied as `ui --diff` applies it: palette, style sheet and the registry the
+    // control and its bars read.
+    AppTheme theme(PlatformTheme::Resolve(options.Look, std::nullopt));
+    theme.SetPreference(options.Theme);
+    DiffView view(theme.Registry());
     view.resize(options.Size);
     ApplyOptions(view, options);
     ShowDiff(view, diff);
@@ -118,7 +120,6 @@ private:
 struct DiffScript
 {
     DiffView* View = nullptr;
-    ResourceRegistry* Registry = nullptr;
     DiffViewOptions Options;
     GutterOptions Gutter;
     test::HeldRuns HeldColouring;
@@ -292,20 +293,6 @@ void AddColouringWords(ScriptSession& session, const std::shared_ptr<DiffScript>
     });
 }
 
-// The control's registry follows the variant of the script's theme (its "theme" line).
-void FollowScriptTheme(ResourceRegistry& registry)
-{
-    AppTheme* theme = ScriptTheme::Require();
-    if (!theme)
-        return;
-    ResourceRegistry& script = theme->Registry();
-    const auto follow = [&registry, &script] {
-        registry.SetPreference(script.Variant() == ThemeVariant::Dark ? ThemePreference::Dark : ThemePreference::Light);
-    };
-    follow();
-    QObject::connect(&script, &ResourceRegistry::Changed, &registry, follow);
-}
-
 void AddDiffWords(ScriptSession& session, std::shared_ptr<DiffScript> script)
 {
     DiffView& view = *script->View;
@@ -375,7 +362,7 @@ void AddDiffWords(ScriptSession& session, std::shared_ptr<DiffScript> script)
     AddColouringWords(session, script);
 }
 
-const ScriptRootRegistration diffView(ScriptRootKind::View, "--diff", [](ProbeArgs& args, TimeProvider*, QObject* owner, ScriptSession& session) {
+const ScriptRootRegistration diffView(ScriptRootKind::View, "--diff", [](ProbeArgs& args, TimeProvider*, QObject*, ScriptSession& session) {
     auto script = std::make_shared<DiffScript>();
     script->Options = DiffViewOptions::Take(args);
     for (const QString& text : args.Options(QStringLiteral("--card")))
@@ -383,10 +370,9 @@ const ScriptRootRegistration diffView(ScriptRootKind::View, "--diff", [](ProbeAr
     script->Gutter = GutterOptions::Take(args);
     const bool apply = args.Flag(QStringLiteral("--apply"));
     const std::optional<RepositoryTarget> target = RepositoryTarget::TakeIfGiven(args);
-    ResourceRegistry* registry = MakeDiffRegistry(script->Options.Look, script->Options.Theme, owner);
-    script->Registry = registry;
-    FollowScriptTheme(*registry);
-    script->View = new DiffView(*registry);
+    // The control reads the script's registry, so that its "theme" and "code-font-size"
+    // lines reach it as the application's settings do.
+    script->View = new DiffView(ScriptTheme::Require()->Registry());
     QObject::connect(script->View, &DiffView::MoveTargetRequested, script->View, [](const MoveTargetRequestedEventArgs& args) {
         PrintLine(QStringLiteral("MoveTargetRequested %1 %2 %3").arg(args.FileIndex).arg(SideName(args.Side)).arg(args.Line));
     });

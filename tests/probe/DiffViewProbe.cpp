@@ -8,11 +8,8 @@
 
 #include "App/Controls/Diff/DiffPane.h"
 #include "App/Controls/Text/RowTextArea.h"
-#include "App/Platform/PlatformTheme.h"
 #include "App/Services/FileComparer.h"
 #include "App/Services/MoveAnalysis.h"
-#include "App/Themes/DiffTokens.h"
-#include "App/Themes/ResourceRegistry.h"
 #include "Core/TextDecoder.h"
 #include "Diffing/MoveDetector.h"
 #include "Diffing/TextDiffer.h"
@@ -93,16 +90,6 @@ bool ParseOnOff(const QString& text)
     if (text == QLatin1String("off"))
         return false;
     throw VelmorException(QStringLiteral("\"%1\" is neither on nor off.").arg(text));
-}
-
-ResourceRegistry* MakeDiffRegistry(PlatformStyle look, ThemePreference theme, QObject* owner)
-{
-    auto application = std::make_shared<ResourceDictionary>();
-    application->MergedDictionaries().push_back(std::make_shared<DiffTokens>());
-    PlatformTheme::Resolve(look, std::nullopt).Apply(*application);
-    auto* registry = new ResourceRegistry(application, owner);
-    registry->SetPreference(theme);
-    return registry;
 }
 
 int ParseNumber(const QString& text, const QString& what)

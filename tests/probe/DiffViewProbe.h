@@ -64,9 +64,6 @@ private:
     static RepositoryTarget Rest(const QString& folder, ProbeArgs& args);
 };
 
-// The registry of a look and variant, as the program builds it, owned by `owner`.
-ResourceRegistry* MakeDiffRegistry(PlatformStyle look, ThemePreference theme, QObject* owner);
-
 // Two files; moves detected over this one diff when asked.
 ProbeDiff DiffOfFiles(const QString& left, const QString& right, const QString& path, bool moves);
 // A file of a repository's changes; moves detected over the whole change list when asked.

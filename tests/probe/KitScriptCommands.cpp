@@ -56,17 +56,32 @@ ScriptRoot StartRoot(ProbeArgs& args, const std::map<QString, ScriptRootMaker>& 
     return root;
 }
 
-const ProbeRegistration vm("vm", "vm --demo [--now ISO] < SCRIPT", [](QStringList arguments) -> QCoro::Task<int> {
-    ProbeArgs args(std::move(arguments));
-    ManualTimeProvider time(ParseNow(args));
-    QObject owner;
-    ScriptSession session(nullptr, &time);
-    StartRoot(args, ScriptRoots::ViewModels(), "vm", &time, &owner, session);
-    co_return session.Run();
-});
+// "ROOT1|ROOT2|…": every root registered for a kind of script.
+QString RootsOf(const std::map<QString, ScriptRootMaker>& roots)
+{
+    QStringList options;
+    for (const auto& [option, make] : roots)
+        options.append(option);
+    return options.join(QLatin1Char('|'));
+}
+
+const ProbeRegistration vm(
+    "vm", [] { return QStringLiteral("vm (%1) [--now ISO] < SCRIPT").arg(RootsOf(ScriptRoots::ViewModels())); },
+    [](QStringList arguments) -> QCoro::Task<int> {
+        ProbeArgs args(std::move(arguments));
+        ManualTimeProvider time(ParseNow(args));
+        QObject owner;
+        ScriptSession session(nullptr, &time);
+        StartRoot(args, ScriptRoots::ViewModels(), "vm", &time, &owner, session);
+        co_return session.Run();
+    });
 
 const ProbeRegistration ui(
-    "ui", "ui --demo [--now ISO] [--size WxH] [--look windows|mac|kde] [--theme light|dark|system] < SCRIPT",
+    "ui",
+    [] {
+        return QStringLiteral("ui (%1) [ROOT ARGS] [--now ISO] [--size WxH] [--look windows|mac|kde] [--theme light|dark|system] < SCRIPT")
+            .arg(RootsOf(ScriptRoots::Views()));
+    },
     [](QStringList arguments) -> QCoro::Task<int> {
         ProbeArgs args(std::move(arguments));
         ManualTimeProvider time(ParseNow(args));

@@ -20,7 +20,7 @@ void PrintUsage()
 {
     std::fprintf(stderr, "usage: velmor-probe COMMAND [ARGS]\n\ncommands:\n");
     for (const auto& [name, command] : ProbeRegistry::Commands())
-        std::fprintf(stderr, "  %s\n", qPrintable(command.Usage));
+        std::fprintf(stderr, "  %s\n", qPrintable(command.Usage()));
 }
 
 void PrintError(const QString& message)

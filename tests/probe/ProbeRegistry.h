@@ -26,7 +26,8 @@ enum class ProbeApplication
 
 struct ProbeCommand
 {
-    QString Usage;
+    // Made when the usage is printed, so that it can list what other files registered.
+    std::function<QString()> Usage;
     ProbeHandler Run;
     ProbeApplication Application = ProbeApplication::Core;
 };
@@ -49,7 +50,11 @@ struct ProbeRegistration
 {
     ProbeRegistration(const char* name, const char* usage, ProbeHandler handler, ProbeApplication application = ProbeApplication::Core)
     {
-        ProbeRegistry::Commands()[QString::fromLatin1(name)] = {QString::fromLatin1(usage), std::move(handler), application};
+        ProbeRegistry::Commands()[QString::fromLatin1(name)] = {[text = QString::fromLatin1(usage)] { return text; }, std::move(handler), application};
+    }
+    ProbeRegistration(const char* name, std::function<QString()> usage, ProbeHandler handler, ProbeApplication application = ProbeApplication::Core)
+    {
+        ProbeRegistry::Commands()[QString::fromLatin1(name)] = {std::move(usage), std::move(handler), application};
     }
 };
 

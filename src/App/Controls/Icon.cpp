@@ -29,7 +29,7 @@ Geometry Icon::Data() const
 {
     if (m_data || m_dataKey.isEmpty())
         return m_data;
-    return ResourceGeometry(m_dataKey);
+    return ResourceGeometry(m_registry, m_dataKey);
 }
 
 void Icon::SetData(Geometry data)
@@ -62,6 +62,12 @@ void Icon::SetForegroundKey(const QString& key)
     update();
 }
 
+void Icon::SetRegistry(const ResourceRegistry* registry)
+{
+    m_registry = registry;
+    update();
+}
+
 void Icon::SetStrokeThickness(double thickness)
 {
     m_strokeThickness = thickness;
@@ -79,7 +85,7 @@ QBrush Icon::ForegroundBrush() const
     if (m_foreground)
         return *m_foreground;
     if (!m_foregroundKey.isEmpty())
-        if (const QBrush* brush = ResourceBrush(m_foregroundKey))
+        if (const QBrush* brush = ResourceBrush(m_registry, m_foregroundKey))
             return *brush;
     return palette().color(foregroundRole());
 }

@@ -8,6 +8,8 @@
 
 namespace velmor {
 
+class ResourceRegistry;
+
 // Draws one icon geometry (authored in a 16-unit box) scaled by the smaller side over 16
 // and centred, outlined with round caps and joins, or filled. The geometry and the colour
 // may be given as resource keys, read at paint time so that a theme switch recolours the
@@ -37,6 +39,9 @@ public:
     QString ForegroundKey() const { return m_foregroundKey; }
     void SetForegroundKey(const QString& key);
 
+    // The registry the keys are read from; null (the default) reads the current one.
+    void SetRegistry(const ResourceRegistry* registry);
+
     double StrokeThickness() const { return m_strokeThickness; }
     void SetStrokeThickness(double thickness);
     bool IsFilled() const { return m_isFilled; }
@@ -61,6 +66,7 @@ private:
     QString m_dataKey;
     std::optional<QColor> m_foreground;
     QString m_foregroundKey;
+    const ResourceRegistry* m_registry = nullptr;
     double m_strokeThickness = 1.3;
     bool m_isFilled = false;
 };

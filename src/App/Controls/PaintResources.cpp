@@ -6,24 +6,47 @@ namespace velmor {
 
 namespace {
 
+const ResourceValue* Lookup(const ResourceRegistry* registry, QStringView key)
+{
+    if (!registry)
+        registry = ResourceRegistry::Current();
+    return registry ? registry->Find(key).Value : nullptr;
+}
+
 const ResourceValue* Lookup(QStringView key)
 {
-    const ResourceRegistry* registry = ResourceRegistry::Current();
-    return registry ? registry->Find(key).Value : nullptr;
+    return Lookup(nullptr, key);
 }
 
 } // namespace
 
+const QBrush* ResourceBrush(const ResourceRegistry* registry, QStringView key)
+{
+    const ResourceValue* value = Lookup(registry, key);
+    return value ? std::get_if<QBrush>(value) : nullptr;
+}
+
+QColor ResourceTextColor(const ResourceRegistry* registry, QStringView key)
+{
+    const QBrush* brush = ResourceBrush(registry, key);
+    return brush ? brush->color() : QColor::fromRgba(0xFF808080);
+}
+
+Geometry ResourceGeometry(const ResourceRegistry* registry, QStringView key)
+{
+    const ResourceValue* value = Lookup(registry, key);
+    const Geometry* geometry = value ? std::get_if<Geometry>(value) : nullptr;
+    return geometry ? *geometry : nullptr;
+}
+
 const QBrush* ResourceBrush(QStringView key)
 {
-    const ResourceValue* value = Lookup(key);
-    return value ? std::get_if<QBrush>(value) : nullptr;
+    return ResourceBrush(nullptr, key);
 }
 
 QColor ResourceTextColor(QStringView key)
 {
-    const QBrush* brush = ResourceBrush(key);
-    return brush ? brush->color() : QColor::fromRgba(0xFF808080);
+    return ResourceTextColor(nullptr, key);
 }
 
 double ResourceNumber(QStringView key, double fallback)
@@ -42,9 +65,7 @@ double ResourceRadius(QStringView key, double fallback)
 
 Geometry ResourceGeometry(QStringView key)
 {
-    const ResourceValue* value = Lookup(key);
-    const Geometry* geometry = value ? std::get_if<Geometry>(value) : nullptr;
-    return geometry ? *geometry : nullptr;
+    return ResourceGeometry(nullptr, key);
 }
 
 } // namespace velmor

@@ -7,8 +7,16 @@
 
 namespace velmor {
 
+class ResourceRegistry;
+
 // What painted controls read from the current registry at paint time, with the fallbacks
-// painters use when a key is missing (or there is no registry yet).
+// painters use when a key is missing (or there is no registry yet). Controls given a
+// registry of their own (the diff control and its parts) pass it; a null one means the
+// current registry.
+
+const QBrush* ResourceBrush(const ResourceRegistry* registry, QStringView key);
+QColor ResourceTextColor(const ResourceRegistry* registry, QStringView key);
+Geometry ResourceGeometry(const ResourceRegistry* registry, QStringView key);
 
 // A brush, or null: the band it would fill is left out.
 const QBrush* ResourceBrush(QStringView key);

@@ -37,6 +37,12 @@ void Pill::SetFillKey(const QString& key)
     update();
 }
 
+void Pill::SetRegistry(const ResourceRegistry* registry)
+{
+    m_registry = registry;
+    update();
+}
+
 void Pill::SetTextKey(const QString& key)
 {
     m_textKey = key;
@@ -70,13 +76,13 @@ void Pill::paintEvent(QPaintEvent*)
     const QRectF box = rect();
     // Half the height rounds both ends fully, whatever the height.
     const double radius = box.height() / 2;
-    if (const QBrush* fill = m_fillKey.isEmpty() ? nullptr : ResourceBrush(m_fillKey)) {
+    if (const QBrush* fill = m_fillKey.isEmpty() ? nullptr : ResourceBrush(m_registry, m_fillKey)) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(*fill);
         painter.drawRoundedRect(box, radius, radius);
     }
     painter.setFont(TextFont());
-    painter.setPen(ResourceTextColor(m_textKey));
+    painter.setPen(ResourceTextColor(m_registry, m_textKey));
     painter.drawText(box.adjusted(SidePadding, EndPadding, -SidePadding, -EndPadding), Qt::AlignCenter, m_text);
 }
 

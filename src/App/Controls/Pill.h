@@ -4,6 +4,8 @@
 
 namespace velmor {
 
+class ResourceRegistry;
+
 // A short label on a fill whose ends are fully round at any height: the fill and the text
 // colour are resource keys read at paint time. Padding 8, 2; text 12 px.
 class Pill : public QWidget
@@ -25,6 +27,9 @@ public:
     QString TextKey() const { return m_textKey; }
     void SetTextKey(const QString& key);
 
+    // The registry the keys are read from; null (the default) reads the current one.
+    void SetRegistry(const ResourceRegistry* registry);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -38,6 +43,7 @@ private:
     QString m_text;
     QString m_fillKey;
     QString m_textKey;
+    const ResourceRegistry* m_registry = nullptr;
 };
 
 } // namespace velmor

@@ -11,7 +11,8 @@ namespace velmor {
 namespace {
 
 // Rules in the order of the control styles; rule 1 (the interface font of every window)
-// is the application font the applier sets. A styled button states every state, because
+// is the application font the applier sets. The hunk bar's buttons sit on one code row, so
+// their own compact rule (11.5 px text, 8 px side padding) follows the general ones. A styled button states every state, because
 // Fusion stops drawing a button the sheet styles at all.
 constexpr QStringView Template = uR"qss(
 QPushButton[styleClass~="icon"], QToolButton[styleClass~="icon"] {
@@ -53,6 +54,8 @@ QPushButton[styleClass~="primary"]:disabled {
     background: @{ControlFillBrush}; border-color: @{ControlStrokeBrush}; color: @{TextTertiaryBrush};
 }
 QPushButton[styleClass~="primary"]:focus { border-color: @{TextPrimaryBrush}; }
+
+velmor--HunkActionBar QPushButton[styleClass~="primary"] { padding: 0 8px; font-size: 8.625pt; min-height: 0; }
 
 velmor--NavList { background: transparent; }
 

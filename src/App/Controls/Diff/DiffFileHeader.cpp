@@ -5,7 +5,9 @@
 #include "App/Controls/Model/DiffBarTexts.h"
 #include "App/Controls/PaintResources.h"
 #include "App/Controls/Pill.h"
+#include "App/Controls/Widgets/ElidedLabel.h"
 #include "App/Themes/ResourceKeys.h"
+#include "App/Themes/ResourceRegistry.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -35,9 +37,10 @@ QLabel* NamedLabel(const char* name, QWidget* parent)
 
 } // namespace
 
-DiffFileHeader::DiffFileHeader(QWidget* parent)
+DiffFileHeader::DiffFileHeader(const ResourceRegistry& resources, QWidget* parent)
     : QFrame(parent)
-    , m_folder(NamedLabel("Folder", this))
+    , m_resources(resources)
+    , m_folder(new ElidedLabel(this))
     , m_fileName(NamedLabel("FileName", this))
     , m_added(NamedLabel("AddedCount", this))
     , m_removed(NamedLabel("RemovedCount", this))
@@ -52,12 +55,18 @@ DiffFileHeader::DiffFileHeader(QWidget* parent)
 {
     setObjectName(QStringLiteral("DiffFileHeader"));
     setFixedHeight(BarHeight);
+    // A long folder gives way in its middle; the file name stays whole.
+    m_folder->setObjectName(QStringLiteral("Folder"));
+    m_folder->SetElideMode(Qt::ElideMiddle);
 
     auto* fileIcon = new Icon(this);
     fileIcon->setObjectName(QStringLiteral("FileIcon"));
     fileIcon->setFixedSize(15, 15);
     fileIcon->SetDataKey(QStringLiteral("Icon.File"));
     fileIcon->SetForegroundKey(ResourceKeys::DiffDimForeground.toString());
+    fileIcon->SetRegistry(&m_resources);
+    m_movedChip->SetRegistry(&m_resources);
+    m_sinceReviewChip->SetRegistry(&m_resources);
     m_movedChip->setObjectName(QStringLiteral("MovedChip"));
     m_movedChip->SetFillKey(ResourceKeys::DiffMovedChipBackground.toString());
     m_movedChip->SetTextKey(ResourceKeys::DiffMovedChipForeground.toString());
@@ -84,6 +93,7 @@ DiffFileHeader::DiffFileHeader(QWidget* parent)
     commentIcon->SetDataKey(QStringLiteral("Icon.Comment"));
     commentIcon->SetStrokeThickness(1.4);
     commentIcon->SetForegroundKey(ResourceKeys::DiffCommentAccent.toString());
+    commentIcon->SetRegistry(&m_resources);
     auto* summary = new QHBoxLayout(m_commentSummary);
     summary->setContentsMargins(0, 0, 0, 0);
     summary->setSpacing(SummarySpacing);
@@ -113,6 +123,10 @@ DiffFileHeader::DiffFileHeader(QWidget* parent)
 
     connect(m_commentOnFile, &QPushButton::clicked, this, &DiffFileHeader::CommentOnFileRequested);
     connect(m_viewed, &QCheckBox::toggled, this, &DiffFileHeader::ViewedChanged);
+    connect(&m_resources, &ResourceRegistry::Changed, this, [this] {
+        ApplyLook();
+        update();
+    });
     ApplyLook();
     Show({});
     hide();
@@ -123,8 +137,10 @@ void DiffFileHeader::Show(const DiffHeaderInfo& info)
     m_info = info;
     m_commentOnFile->setVisible(info.CanComment);
     const DiffBarTexts::PathParts path = DiffBarTexts::SplitPath(info.Path);
-    m_folder->setText(path.Folder);
+    m_folder->SetText(path.Folder);
     m_fileName->setText(path.FileName);
+    m_folder->setToolTip(info.Path.value_or(QString()));
+    m_fileName->setToolTip(info.Path.value_or(QString()));
     m_added->setText(DiffBarTexts::Added(info.Added));
     m_removed->setText(DiffBarTexts::Removed(info.Removed));
     m_movedChip->SetText(DiffBarTexts::MovedChip(info.Moved));
@@ -167,15 +183,15 @@ void DiffFileHeader::ApplyLook()
     if (m_applyingLook)
         return;
     m_applyingLook = true;
-    const QFont code = HeaderLook::CodeFont(font());
+    const QFont code = HeaderLook::CodeFont(font(), m_resources);
     QFont bold = code;
     bold.setWeight(QFont::DemiBold);
-    HeaderLook::Apply(m_folder, code, ResourceKeys::DiffDimForeground);
-    HeaderLook::Apply(m_fileName, bold, {});
-    HeaderLook::Apply(m_added, code, ResourceKeys::DiffAddedForeground);
-    HeaderLook::Apply(m_removed, code, ResourceKeys::DiffRemovedForeground);
+    HeaderLook::Apply(m_folder, code, ResourceKeys::DiffDimForeground, m_resources);
+    HeaderLook::Apply(m_fileName, bold, {}, m_resources);
+    HeaderLook::Apply(m_added, code, ResourceKeys::DiffAddedForeground, m_resources);
+    HeaderLook::Apply(m_removed, code, ResourceKeys::DiffRemovedForeground, m_resources);
     const QFont text = HeaderLook::TextFont(font());
-    HeaderLook::Apply(m_commentCount, text, ResourceKeys::DiffDimForeground);
+    HeaderLook::Apply(m_commentCount, text, ResourceKeys::DiffDimForeground, m_resources);
     m_commentOnFile->setFont(text);
     m_viewed->setFont(text);
     m_applyingLook = false;
@@ -192,7 +208,7 @@ void DiffFileHeader::changeEvent(QEvent* event)
 void DiffFileHeader::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    HeaderLook::PaintBar(painter, rect(), ResourceKeys::DiffHeaderBackground);
+    HeaderLook::PaintBar(painter, rect(), ResourceKeys::DiffHeaderBackground, m_resources);
 }
 
 } // namespace velmor

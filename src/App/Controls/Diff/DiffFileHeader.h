@@ -13,13 +13,15 @@ class QSpacerItem;
 
 namespace velmor {
 
+class ElidedLabel;
+class ResourceRegistry;
 class Pill;
 
 // The bar above the panes that names the file and sums up its change: path, added and
 // removed counts, chips for moved lines and lines new since the last review, the comment
 // summary, "Comment on file" and "Viewed". It hosts the diff control's header content
-// between its two groups. Colours come from the current registry, read again on every
-// show and theme change.
+// between its two groups. Colours and the code font come from the registry it is given
+// (the diff control's), read again on every show and change of the registry.
 class DiffFileHeader : public QFrame
 {
     Q_OBJECT
@@ -27,7 +29,7 @@ class DiffFileHeader : public QFrame
 public:
     static constexpr int BarHeight = 40;
 
-    explicit DiffFileHeader(QWidget* parent = nullptr);
+    explicit DiffFileHeader(const ResourceRegistry& resources, QWidget* parent = nullptr);
 
     // Sets every text and visibility anew.
     void Show(const DiffHeaderInfo& info);
@@ -50,10 +52,11 @@ protected:
 private:
     void ApplyLook();
 
+    const ResourceRegistry& m_resources;
     DiffHeaderInfo m_info;
     QPointer<QWidget> m_content;
     QHBoxLayout* m_middle;
-    QLabel* m_folder;
+    ElidedLabel* m_folder;
     QLabel* m_fileName;
     QLabel* m_added;
     QLabel* m_removed;

@@ -80,6 +80,16 @@ QString DiffPaneRows::RowText(int row) const
     return static_cast<size_t>(cell.Line) < lines.size() ? lines[static_cast<size_t>(cell.Line)].Text : QString();
 }
 
+LineEnding DiffPaneRows::RowEnding(int row) const
+{
+    const ResolvedCell& cell = Cell(row);
+    if (Row(row).IsDecoration() || cell.Line < 0)
+        return LineEnding::None;
+    const FileDiff& diff = *m_model->Diff();
+    const TextLines& lines = (cell.Side == DiffSide::Left ? diff.Left() : diff.Right())->Lines();
+    return static_cast<size_t>(cell.Line) < lines.size() ? lines.EndingOf(static_cast<size_t>(cell.Line)) : LineEnding::None;
+}
+
 DiffLineKind DiffPaneRows::EffectiveKind(int row) const
 {
     return Row(row).IsCollapsed() ? DiffLineKind::Collapsed : Cell(row).Kind;

@@ -31,6 +31,7 @@ public:
 
     int RowCount() const override { return static_cast<int>(m_cells.size()); }
     QString RowText(int row) const override;
+    LineEnding RowEnding(int row) const override;
     int LongestRow() const override { return m_longest; }
 
     const DisplayRow& Row(int row) const { return m_model->Rows()[static_cast<size_t>(row)]; }

@@ -4,6 +4,7 @@
 #include "App/Controls/Model/DiffBarTexts.h"
 #include "App/Controls/Widgets/StyleClass.h"
 #include "App/Themes/ResourceKeys.h"
+#include "App/Themes/ResourceRegistry.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -29,8 +30,9 @@ QPushButton* NamedButton(const char* name, const QString& text, bool primary, QW
 
 } // namespace
 
-DiffStagingBar::DiffStagingBar(QWidget* parent)
+DiffStagingBar::DiffStagingBar(const ResourceRegistry& resources, QWidget* parent)
     : QFrame(parent)
+    , m_resources(resources)
     , m_count(new QLabel(this))
     , m_hint(new QLabel(this))
     , m_clear(NamedButton("Clear", QStringLiteral("Clear"), false, this))
@@ -58,6 +60,10 @@ DiffStagingBar::DiffStagingBar(QWidget* parent)
     connect(m_discard, &QPushButton::clicked, this, [this] { emit ActionRequested(StagingAction::Discard); });
     connect(m_stage, &QPushButton::clicked, this, [this] { emit ActionRequested(StagingAction::Stage); });
     connect(m_unstage, &QPushButton::clicked, this, [this] { emit ActionRequested(StagingAction::Unstage); });
+    connect(&m_resources, &ResourceRegistry::Changed, this, [this] {
+        ApplyLook();
+        update();
+    });
     ApplyLook();
     Show(0, DiffStagingMode::None);
 }
@@ -80,10 +86,10 @@ void DiffStagingBar::ApplyLook()
     const QFont text = HeaderLook::TextFont(font());
     QFont bold = text;
     bold.setWeight(QFont::DemiBold);
-    HeaderLook::Apply(m_count, bold, {});
-    HeaderLook::Apply(m_hint, text, ResourceKeys::DiffDimForeground);
+    HeaderLook::Apply(m_count, bold, {}, m_resources);
+    HeaderLook::Apply(m_hint, text, ResourceKeys::DiffDimForeground, m_resources);
     for (QPushButton* button : {m_clear, m_discard, m_stage, m_unstage})
-        HeaderLook::Apply(button, text, {});
+        HeaderLook::Apply(button, text, {}, m_resources);
     m_applyingLook = false;
 }
 
@@ -97,7 +103,7 @@ void DiffStagingBar::changeEvent(QEvent* event)
 void DiffStagingBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    HeaderLook::PaintBar(painter, rect(), ResourceKeys::SelectionFillBrush);
+    HeaderLook::PaintBar(painter, rect(), ResourceKeys::SelectionFillBrush, m_resources);
 }
 
 } // namespace velmor

@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace velmor {
 
+class ResourceRegistry;
+
 // The bar under the file header shown while lines are picked for staging: how many, what
 // happens to the rest of each hunk, and the actions that fit the mode.
 class DiffStagingBar : public QFrame
@@ -17,7 +19,8 @@ class DiffStagingBar : public QFrame
     Q_OBJECT
 
 public:
-    explicit DiffStagingBar(QWidget* parent = nullptr);
+    // Colours come from `resources` (the diff control's), read again on every change of it.
+    explicit DiffStagingBar(const ResourceRegistry& resources, QWidget* parent = nullptr);
 
     // Visible when lines are picked and the mode allows staging; sets every text and
     // visibility anew.
@@ -34,6 +37,7 @@ protected:
 private:
     void ApplyLook();
 
+    const ResourceRegistry& m_resources;
     QLabel* m_count;
     QLabel* m_hint;
     QPushButton* m_clear;

@@ -26,6 +26,8 @@
 #include <stop_token>
 #include <vector>
 
+class QScrollBar;
+
 namespace velmor {
 
 struct LinePlace;
@@ -38,6 +40,7 @@ class DiffStagingBar;
 class HunkActionBar;
 class IDiffCommentHost;
 class OverviewRuler;
+class PaneScrollSync;
 class ResourceRegistry;
 class RowTextArea;
 
@@ -223,6 +226,7 @@ public:
     DiffStagingBar& StagingBar() const { return *m_stagingBar; }
     DiffMinimap& Minimap() const { return *m_minimap; }
     OverviewRuler& Ruler() const { return *m_ruler; }
+    QScrollBar& ScrollBar() const { return *m_sharedBar; }
 
 signals:
     void StagingRequested(velmor::LineSelection selection, velmor::StagingAction action);
@@ -246,7 +250,6 @@ private:
     std::vector<ThreadRowRequest> RowRequests(const std::vector<InlineCard*>& cards) const;
     void RestoreSelection(RowTextArea& editor, const std::optional<LinePlace>& anchor, const std::optional<LinePlace>& caret) const;
     void MarkRowItems(const DiffInlineItemList& items, const std::vector<std::shared_ptr<DiffPaneRows>>& rows);
-    void SyncScroll(DiffPane* source);
     bool ExpandGapAt(int row);
     // Scrolls the first pane vertically to a document y, keeping the horizontal offset.
     void ScrollFirstPaneTo(int y);
@@ -286,6 +289,9 @@ private:
     DiffMinimap* m_minimap;
     OverviewRuler* m_ruler;
     QWidget* m_paneGrid;
+    // The one vertical bar of all panes, between them and the minimap.
+    QScrollBar* m_sharedBar;
+    PaneScrollSync* m_scrollSync;
 
     DiffDisplayModelPtr m_model;
     std::vector<DiffPane*> m_panes;
@@ -318,7 +324,6 @@ private:
     bool m_rebuildPending = false;
     bool m_pendingKeepsScroll = true;
     bool m_rebuilding = false;
-    bool m_syncingScroll = false;
     bool m_relayoutPending = false;
     int m_relayoutsInBurst = 0;
     bool m_attached = false;

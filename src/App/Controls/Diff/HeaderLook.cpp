@@ -24,19 +24,18 @@ QFont HeaderLook::TextFont(const QFont& base)
     return font;
 }
 
-QFont HeaderLook::CodeFont(const QFont& base)
+QFont HeaderLook::CodeFont(const QFont& base, const ResourceRegistry& registry)
 {
     QFont font = TextFont(base);
-    const ResourceRegistry* registry = ResourceRegistry::Current();
-    const ResourceRegistry::Found family = registry ? registry->Find(ResourceKeys::CodeFontFamily) : ResourceRegistry::Found{};
+    const ResourceRegistry::Found family = registry.Find(ResourceKeys::CodeFontFamily);
     if (family.Value && std::holds_alternative<FontFamilyList>(*family.Value))
-        font.setFamily(registry->Family(ResourceKeys::CodeFontFamily));
+        font.setFamily(registry.Family(ResourceKeys::CodeFontFamily));
     else
         font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     return font;
 }
 
-void HeaderLook::Apply(QWidget* widget, const QFont& font, QStringView colorKey)
+void HeaderLook::Apply(QWidget* widget, const QFont& font, QStringView colorKey, const ResourceRegistry& registry)
 {
     if (widget->font() != font)
         widget->setFont(font);
@@ -46,18 +45,18 @@ void HeaderLook::Apply(QWidget* widget, const QFont& font, QStringView colorKey)
         return;
     }
     QPalette palette = widget->palette();
-    const QColor color = ResourceTextColor(colorKey);
+    const QColor color = ResourceTextColor(&registry, colorKey);
     if (palette.color(QPalette::WindowText) != color || !palette.isBrushSet(QPalette::Active, QPalette::WindowText)) {
         palette.setColor(QPalette::WindowText, color);
         widget->setPalette(palette);
     }
 }
 
-void HeaderLook::PaintBar(QPainter& painter, const QRect& bar, QStringView backgroundKey)
+void HeaderLook::PaintBar(QPainter& painter, const QRect& bar, QStringView backgroundKey, const ResourceRegistry& registry)
 {
-    if (const QBrush* background = ResourceBrush(backgroundKey))
+    if (const QBrush* background = ResourceBrush(&registry, backgroundKey))
         painter.fillRect(bar, *background);
-    if (const QBrush* separator = ResourceBrush(ResourceKeys::DiffSeparator))
+    if (const QBrush* separator = ResourceBrush(&registry, ResourceKeys::DiffSeparator))
         painter.fillRect(QRect(bar.left(), bar.bottom(), bar.width(), 1), *separator);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/LineEnding.h"
+
 #include <QList>
 #include <QString>
 #include <QTextLayout>
@@ -19,6 +21,12 @@ public:
     {
         Q_UNUSED(row);
         return {};
+    }
+    // How the row's line ended in its file; shown as a mark while whitespace is shown.
+    virtual LineEnding RowEnding(int row) const
+    {
+        Q_UNUSED(row);
+        return LineEnding::None;
     }
     // The longest row in characters, for the horizontal scroll range before any row is laid
     // out; rows found wider when painted widen the range.

@@ -53,6 +53,10 @@ public:
     static constexpr int SliceChars = 4'096;
     // Drawn in place of a line separator inside a row.
     static constexpr QChar LineSeparatorMark = QChar(0x21B5);
+    // Line-end marks ("LF", "CRLF", "CR") are this much of the text size, in this opacity
+    // of the text colour.
+    static constexpr double LineEndMarkScale = 0.75;
+    static constexpr double LineEndMarkOpacity = 0.45;
     // How often a drag past an edge scrolls a step.
     static constexpr int DragScrollIntervalMs = 40;
 
@@ -173,6 +177,7 @@ private:
     void UpdateScrollRanges();
     void WidenFor(const RowLayout& laidOut) const;
     void PaintSelection(QPainter& painter, int row, const QRectF& rowRect) const;
+    void PaintLineEnd(QPainter& painter, int row, const RowLayout& laidOut, const QRectF& rowRect) const;
     void UpdateRows(int first, int last);
     void LayoutMarginStrip();
     // Offers a press (or a double-click's second press) to the press handler first; true
@@ -195,6 +200,7 @@ private:
     int m_marginsWidth = 0;
 
     QFont m_font;
+    QFont m_markFont;
     int m_lineHeight = 1;
     double m_charWidth = 1;
     QTextOption m_textOption;

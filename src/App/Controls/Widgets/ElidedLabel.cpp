@@ -29,7 +29,15 @@ void ElidedLabel::SetText(const QString& text)
 
 QString ElidedLabel::DisplayedText() const
 {
+    if (m_elideMode == Qt::ElideMiddle)
+        return fontMetrics().elidedText(m_text, Qt::ElideMiddle, contentsRect().width());
     return Elide(m_text, fontMetrics(), contentsRect().width());
+}
+
+void ElidedLabel::SetElideMode(Qt::TextElideMode mode)
+{
+    m_elideMode = mode;
+    update();
 }
 
 void ElidedLabel::SetAlignment(Qt::Alignment alignment)

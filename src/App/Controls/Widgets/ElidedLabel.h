@@ -6,7 +6,8 @@
 namespace velmor {
 
 // One line of plain text that, when it does not fit, ends in "…" after as many whole
-// characters as fit (not at a word boundary, which would waste room in paths and ids).
+// characters as fit (not at a word boundary, which would waste room in paths and ids), or,
+// in the middle mode, keeps its start and end around a "…" (for folders of a path).
 class ElidedLabel final : public QFrame
 {
     Q_OBJECT
@@ -19,6 +20,10 @@ public:
     void SetText(const QString& text);
     // The text as it is shown at the current width.
     QString DisplayedText() const;
+
+    // `Qt::ElideRight` (the default) or `Qt::ElideMiddle`.
+    Qt::TextElideMode ElideMode() const { return m_elideMode; }
+    void SetElideMode(Qt::TextElideMode mode);
 
     Qt::Alignment Alignment() const { return m_alignment; }
     void SetAlignment(Qt::Alignment alignment);
@@ -36,6 +41,7 @@ protected:
 private:
     QString m_text;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
 };
 
 } // namespace velmor

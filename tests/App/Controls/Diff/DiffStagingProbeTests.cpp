@@ -101,7 +101,7 @@ TEST(DiffHeaderProbeTest, ShowsALoneHeaderAndDumpsIt)
                                                      "--threads", "2", "--outdated", "1", "--can-mark-viewed", "--viewed"});
     ASSERT_EQ(result.ExitCode, 0) << result.Error.toStdString();
     const QString output = QString::fromUtf8(result.Output);
-    for (const char* part : {R"("name":"Folder","class":"QLabel",)", R"("text":"src/a/")", R"("text":"b.txt")", R"("text":"+3")",
+    for (const char* part : {R"("name":"Folder","class":"ElidedLabel",)", R"("text":"src/a/")", R"("text":"b.txt")", R"("text":"+3")",
                              R"("text":"−1")", R"("name":"MovedChip","class":"Pill","id":6,"visible":true)", R"("text":"1 moved line")",
                              R"("text":"2 threads · 1 outdated")", R"("name":"Viewed","class":"QCheckBox","id":12,"visible":true,"enabled":true,"checked":true)",
                              R"("name":"CommentOnFile","class":"QPushButton","id":11,"visible":false)"})

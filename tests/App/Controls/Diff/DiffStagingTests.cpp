@@ -10,6 +10,7 @@
 #include "App/Controls/Model/DiffComposerItem.h"
 #include "App/Controls/Model/HunkSelection.h"
 #include "App/Controls/Pill.h"
+#include "App/Controls/Widgets/ElidedLabel.h"
 #include "App/Controls/Text/RowTextArea.h"
 #include "App/Platform/AppTheme.h"
 #include "App/Themes/ResourceKeys.h"
@@ -122,10 +123,10 @@ TEST_F(DiffStagingTest, TheHeaderShowsItsTextsAndPaintsItsChipsFromTheRegistry)
     test::SettleView();
     view->Header().Show({QStringLiteral("src/a/b.txt"), 2, 2, 1, 3, 2, 1, true, true, false});
     test::SettleView();
-    EXPECT_EQ(Named<QLabel>("Folder")->text(), QStringLiteral("src/a/"));
+    EXPECT_EQ(Named<ElidedLabel>("Folder")->Text(), QStringLiteral("src/a/"));
     EXPECT_EQ(Named<QLabel>("FileName")->text(), QStringLiteral("b.txt"));
     EXPECT_EQ(Named<QLabel>("FileName")->font().weight(), QFont::DemiBold);
-    EXPECT_EQ(Named<QLabel>("Folder")->palette().color(QPalette::WindowText), theme->Registry().Color(ResourceKeys::DiffDimForeground));
+    EXPECT_EQ(Named<ElidedLabel>("Folder")->palette().color(QPalette::WindowText), theme->Registry().Color(ResourceKeys::DiffDimForeground));
     EXPECT_EQ(Named<QLabel>("AddedCount")->palette().color(QPalette::WindowText), theme->Registry().Color(ResourceKeys::DiffAddedForeground));
     EXPECT_EQ(Named<QLabel>("CommentCount")->text(), QStringLiteral("2 threads · 1 outdated"));
     EXPECT_FALSE(Named<QWidget>("CommentSummary")->toolTip().isEmpty());
@@ -146,7 +147,7 @@ TEST_F(DiffStagingTest, TheHeaderShowsItsTextsAndPaintsItsChipsFromTheRegistry)
     EXPECT_LT(Pixel(header, {header.width() / 2, header.height() - 1}).lightness(), Pixel(header, {header.width() / 2, header.height() - 3}).lightness());
 
     view->Header().Show({QStringLiteral("README"), 0, 0, 0, 0, 0, 0, false, false, false});
-    EXPECT_EQ(Named<QLabel>("Folder")->text(), QString());
+    EXPECT_EQ(Named<ElidedLabel>("Folder")->Text(), QString());
     EXPECT_EQ(Named<QLabel>("FileName")->text(), QStringLiteral("README"));
     EXPECT_FALSE(moved->isVisible() || since->isVisible() || Named<QWidget>("CommentSummary")->isVisible() || Named<QCheckBox>("Viewed")->isVisible());
 }

@@ -158,6 +158,25 @@ TEST_F(DiffViewTest, PanesScrollTogetherOnBothAxes)
     EXPECT_EQ(Editor(1).ScrollOffset(), QPoint(120, 30));
 }
 
+TEST_F(DiffViewTest, PanesFaceEachOtherAtTheEndOfAFileWhoseOneSideHasALongLine)
+{
+    QStringList right = Lines(300);
+    right[5] = QString(2000, QLatin1Char('y'));
+    view->SetDiff(DiffOf(Lines(300), right));
+    test::SettleView();
+
+    // The right pane holds the long line: scrolled to its end, the left one must follow.
+    QScrollBar& own = *Editor(1).verticalScrollBar();
+    own.setValue(own.maximum());
+    test::SettleView();
+
+    EXPECT_GT(Editor(1).FirstVisibleRow(), 0);
+    EXPECT_EQ(Editor(0).FirstVisibleRow(), Editor(1).FirstVisibleRow());
+    EXPECT_EQ(Editor(0).ScrollOffset().y(), Editor(1).ScrollOffset().y());
+    // No bar runs between the panes.
+    EXPECT_FALSE(Editor(0).verticalScrollBar()->isVisible());
+}
+
 TEST_F(DiffViewTest, AClickOnAFoldOpensIt)
 {
     view->SetCollapseUnchanged(true);
@@ -308,6 +327,48 @@ TEST_F(DiffViewTest, TheHeaderSumsUpTheChange)
     EXPECT_EQ(info.Outdated, 2);
     EXPECT_TRUE(info.CanMarkViewed);
     EXPECT_FALSE(info.CanComment);
+}
+
+TEST_F(DiffViewTest, EveryPropertySetRightAfterTheDiffIsClearedIsSafe)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(DiffView&)> change;
+    };
+    const auto item = CardItem(QStringLiteral("a"), DiffSide::Right, 3);
+    const std::vector<Case> cases = {
+        {"can mark viewed", [](DiffView& v) { v.SetCanMarkViewed(!v.CanMarkViewed()); }},
+        {"viewed", [](DiffView& v) { v.SetIsViewed(!v.IsViewed()); }},
+        {"outdated threads", [](DiffView& v) { v.SetOutdatedThreadCount(v.OutdatedThreadCount() + 1); }},
+        {"since-review lines", [](DiffView& v) { v.SetSinceReviewLines(std::make_shared<std::set<int>>(std::set<int>{1})); }},
+        {"the file path", [](DiffView& v) { v.SetFilePath(QStringLiteral("b.txt")); }},
+        {"the layout", [](DiffView& v) { v.SetLayout(DiffLayout::Unified); }},
+        {"folding", [](DiffView& v) { v.SetCollapseUnchanged(true); }},
+        {"whitespace", [](DiffView& v) { v.SetShowWhitespace(true); }},
+        {"the minimap", [](DiffView& v) { v.SetShowMinimap(false); }},
+        {"the moves", [](DiffView& v) { v.SetMoves(std::make_shared<std::vector<MovedBlock>>()); }},
+        {"the inline items", [item](DiffView& v) { v.SetInlineItems(std::make_shared<DiffInlineItemList>(DiffInlineItemList{item})); }},
+        {"commenting", [](DiffView& v) { v.SetCanComment(true); }},
+        {"the staging mode", [](DiffView& v) { v.SetStagingMode(DiffStagingMode::Unstaged); }},
+        {"a scroll", [](DiffView& v) { v.SetScrollOffset(QPoint(0, 40)); }},
+        {"a change jump", [](DiffView& v) { v.GoToChange(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view = std::make_unique<DiffView>(*registry);
+        view->resize(900, 400);
+        view->show();
+        ShowFile(QStringLiteral("a.txt"), 40, 20);
+        // As a document does when the user picks a binary or image file: the diff goes
+        // first, the other properties follow before the posted rebuild.
+        view->SetDiff(nullptr);
+        c.change(*view);
+        test::SettleView();
+        c.change(*view);
+        EXPECT_EQ(view->Model(), nullptr);
+        EXPECT_TRUE(view->Header().isHidden());
+    }
 }
 
 // A card that needs more rows when it is short and fewer when it is tall, as a card can

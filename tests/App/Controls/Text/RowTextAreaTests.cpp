@@ -140,6 +140,37 @@ TEST(RowTextAreaSeparatorTest, ALineSeparatorInsideARowDoesNotHideTheRestOfIt)
     EXPECT_EQ(area.SelectedText(), text);
 }
 
+// The same text on every row, each ended differently.
+class EndedRows final : public IRowSource
+{
+public:
+    static constexpr LineEnding Endings[] = {LineEnding::LineFeed, LineEnding::CarriageReturnLineFeed, LineEnding::CarriageReturn, LineEnding::None};
+
+    int RowCount() const override { return 4; }
+    QString RowText(int) const override { return QStringLiteral("same text"); }
+    LineEnding RowEnding(int row) const override { return Endings[row]; }
+    int LongestRow() const override { return 9; }
+};
+
+TEST(RowTextAreaLineEndTest, WithWhitespaceShownEachLineEndLooksDifferent)
+{
+    const EndedRows rows;
+    RowTextArea area;
+    // No caret to tell the first row apart.
+    area.setFocusPolicy(Qt::NoFocus);
+    ShowSettled(area, rows, {400, 200});
+    const auto rowImage = [&area](int row) { return area.viewport()->grab(QRect(0, area.VisualTop(row), 400, area.LineHeight())).toImage(); };
+    // Hidden whitespace hides the ends too.
+    EXPECT_EQ(rowImage(0), rowImage(3));
+
+    area.SetShowWhitespace(true);
+    test::Settle();
+    for (int a = 0; a < 4; ++a) {
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_NE(rowImage(a), rowImage(b)) << "rows " << a << " and " << b;
+    }
+}
+
 TEST(RowTextAreaLongRowTest, AMegabyteRowIsLaidOutASliceAtATimeWhereItIsInView)
 {
     const test::TextRows rows({QStringLiteral("short"), QString(1'000'000, QLatin1Char('x')), QStringLiteral("short")});
