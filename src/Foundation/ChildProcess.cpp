@@ -5,6 +5,7 @@
 #include "Foundation/OperationCanceledException.h"
 #include "Foundation/ProcessStartException.h"
 #include "Foundation/RunningProcessGroups.h"
+#include "Foundation/TimerInterval.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -495,7 +496,7 @@ QCoro::Task<bool> ChildProcess::WaitForExitAsync(std::optional<std::chrono::mill
     QDeadlineTimer deadline(QDeadlineTimer::Forever);
     if (timeout) {
         deadline.setRemainingTime(*timeout);
-        QTimer::singleShot(*timeout, m_context, [waker = m_waker] { Waker::ResumeWaiter(waker); });
+        QTimer::singleShot(TimerInterval(*timeout), m_context, [waker = m_waker] { Waker::ResumeWaiter(waker); });
     }
     while (!HasExited()) {
         if (deadline.hasExpired())

@@ -1,5 +1,7 @@
 #include "Foundation/SystemTimeProvider.h"
 
+#include "Foundation/TimerInterval.h"
+
 #include <QDateTime>
 #include <QTimer>
 
@@ -25,14 +27,14 @@ public:
         if (dueTime.count() < 0)
             return;
         m_timer.setSingleShot(true);
-        m_timer.start(dueTime);
+        m_timer.start(TimerInterval(dueTime));
     }
 
 private:
     void OnTimeout()
     {
         if (m_period.count() > 0)
-            m_timer.start(m_period);
+            m_timer.start(TimerInterval(m_period));
         m_callback();
     }
 

@@ -30,10 +30,14 @@ struct HttpResponse::Impl
 namespace {
 
 // Errors that QNetworkReply reports for an answer's status although the answer is
-// complete. No proxy is used, so a 407 is the server's own answer too.
+// complete. No proxy is used, so a 407 is the server's own answer too. Only a status of
+// 400 or more causes them: on any other answer the same codes mean that the body could not
+// be read or decoded (a corrupt or oversized compressed body), which is a failure.
 bool IsStatusError(QNetworkReply::NetworkError error, int statusCode)
 {
     const int code = static_cast<int>(error);
+    if (statusCode < 400)
+        return false;
     return (code >= 201 && code <= 299) || code == QNetworkReply::ProtocolInvalidOperationError
         || (code >= 401 && code <= 499)
         || (code == QNetworkReply::ProxyAuthenticationRequiredError && statusCode == 407);
@@ -134,8 +138,13 @@ QCoro::Task<HttpResponse::BodyRead> HttpResponse::ReadBodyCoreAsync(std::stop_to
         QString message = reply->errorString();
         if (!message.endsWith(QLatin1Char('.')))
             message += QLatin1Char('.');
+        // Codes below 100 are the connection's own failures; the others, the content's.
+        const bool connectionBroke = static_cast<int>(reply->error()) < 100;
         Discard();
-        co_return BodyRead{{}, BodyFailure::Broken, QStringLiteral("The answer broke off before its end: ") + message};
+        co_return BodyRead{{}, BodyFailure::Broken,
+                           (connectionBroke ? QStringLiteral("The answer broke off before its end: ")
+                                            : QStringLiteral("The answer's body could not be read: "))
+                               + message};
     }
     m_impl->Body = reply->readAll();
     Discard();

@@ -1,8 +1,10 @@
 #include "Http/HttpTransport.h"
 
 #include "Foundation/OperationCanceledException.h"
+#include "Http/HttpMethod.h"
 #include "Http/HttpOrigin.h"
 #include "Http/HttpRequestException.h"
+#include "Http/OneShotBody.h"
 #include "Http/RedirectRule.h"
 #include "Foundation/Wakeup.h"
 
@@ -95,14 +97,20 @@ NetworkReplyPtr HttpTransport::Start(const PreparedRequest& request, const QUrl&
 
     const QByteArray method = request.Method.toLatin1();
     QNetworkReply* reply = nullptr;
-    if (method == "HEAD")
+    if (IsUnsafeMethod(request.Method)) {
+        // Goes out at most once, with or without a body: see OneShotBody.
+        auto* body = new OneShotBody(content ? content->Body : QByteArray());
+        reply = m_network->sendCustomRequest(wire, method, body);
+        body->setParent(reply);
+    } else if (method == "HEAD") {
         reply = m_network->head(wire);
-    else if (method == "GET" && !content)
+    } else if (method == "GET" && !content) {
         reply = m_network->get(wire);
-    else if (content)
+    } else if (content) {
         reply = m_network->sendCustomRequest(wire, method, content->Body);
-    else
+    } else {
         reply = m_network->sendCustomRequest(wire, method);
+    }
     return NetworkReplyPtr(reply);
 }
 
@@ -135,6 +143,10 @@ QCoro::Task<TransportAnswer> HttpTransport::SendAsync(PreparedRequest request, s
 
 QString HttpTransport::FailureMessage(const QNetworkReply& reply, const QUrl& url) const
 {
+    // The stack wanted to send a request again (the connection closed before any answer)
+    // and OneShotBody refused.
+    if (reply.error() == QNetworkReply::ContentReSendError)
+        return QStringLiteral("The connection closed before an answer came; the request was not sent again.");
     QString message = reply.errorString();
     if (m_redirect) {
         if (const std::optional<QString> local = m_redirect->LocalAuthority(url))

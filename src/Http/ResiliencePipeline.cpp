@@ -2,6 +2,7 @@
 
 #include "Foundation/OperationCanceledException.h"
 #include "Foundation/Delay.h"
+#include "Http/HttpMethod.h"
 #include "Http/HttpRequestException.h"
 #include "Http/RetryAfter.h"
 
@@ -27,9 +28,7 @@ bool ResiliencePipeline::IsTransientStatus(int statusCode)
 
 bool ResiliencePipeline::IsUnsafeMethod(const QString& method)
 {
-    static const QStringList unsafe = {QStringLiteral("POST"), QStringLiteral("PUT"), QStringLiteral("PATCH"),
-                                       QStringLiteral("DELETE"), QStringLiteral("CONNECT")};
-    return unsafe.contains(method, Qt::CaseInsensitive);
+    return velmor::IsUnsafeMethod(method);
 }
 
 std::chrono::milliseconds ResiliencePipeline::Backoff(int retry) const

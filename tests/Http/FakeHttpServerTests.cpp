@@ -103,8 +103,8 @@ TEST(FakeHttpServerTest, FaultsReachTheClientAsTheyWouldFromAService)
 {
     HttpTestBench bench;
     const HttpClient client = bench.Client(PlainClient());
-    // The network stack sends a request once more when the connection closes before any
-    // answer, so the fault answers every time.
+    // The network stack would send the request once more when the connection closes
+    // before any answer; a POST goes out once, but the fault answers every time.
     FakeExchange closed = Exchange("POST", "/close", 200);
     closed.Fault = FakeFault::Close;
     closed.Times = std::nullopt;
@@ -122,7 +122,7 @@ TEST(FakeHttpServerTest, FaultsReachTheClientAsTheyWouldFromAService)
     const auto closeFailure = FailureOf<HttpRequestException>([&] { Fetch(client, std::move(post)); });
     ASSERT_TRUE(closeFailure);
     EXPECT_EQ(closeFailure->Kind(), HttpFailureKind::Transport);
-    EXPECT_EQ(closeFailure->Message(), QStringLiteral("Connection closed."));
+    EXPECT_EQ(closeFailure->Message(), QStringLiteral("The connection closed before an answer came; the request was not sent again."));
 
     EXPECT_TRUE(FailureOf<IOException>([&] { Get(client, QStringLiteral("/truncate")); }));
     EXPECT_EQ(Get(client, QStringLiteral("/slow")).Body, "eventually");

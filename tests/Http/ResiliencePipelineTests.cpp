@@ -307,3 +307,24 @@ TEST(ResiliencePipelineTest, TheLimiterRefusesRequestsBeyondItsPermitsWithoutQue
     EXPECT_TRUE(FailureOf<OperationCanceledException>([&] { Await(std::move(first)); }));
     EXPECT_EQ(Fetch(client, Get(QStringLiteral("/after"))).Status, 200);
 }
+
+TEST(ResiliencePipelineTest, AWaitLongerThanATimerHoldsEndsAsATimeOutAfterOneRequest)
+{
+    // 4,294,968 seconds are 2^32 milliseconds and 704 more: cut to the 32 bits of a timer,
+    // the wait would end after 704 ms and the request go out again at once.
+    HttpTestBench bench;
+    HttpResilienceOptions pipeline = QuickPipeline();
+    pipeline.TotalTimeout = 2500ms;
+    pipeline.AttemptTimeout = 2s;
+    pipeline.SamplingDuration = 4s;
+    const HttpClient client = bench.Client(WithPipeline(pipeline));
+    FakeExchange busy = Exchange("GET", "/r", 503);
+    busy.Headers = {{"Retry-After", "4294968"}};
+    busy.Times = std::nullopt;
+    bench.Server().Add(busy);
+
+    const auto failure = FailureOf<HttpRequestException>([&] { Fetch(client, Get(QStringLiteral("/r"))); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->Kind(), HttpFailureKind::TimedOut);
+    EXPECT_EQ(bench.Server().RequestCount(), 1);
+}

@@ -18,8 +18,9 @@ namespace velmor::test {
 // and answers each with the first matching scripted exchange (FakeExchange), or with 599
 // and an empty reason phrase when none matches.
 //
-// Note that the network stack sends a request once more when the connection closes
-// before any answer, so a `Close` fault is usually seen twice.
+// Note that the network stack sends a safe request (GET, HEAD) once more when the
+// connection closes before any answer, so a `Close` fault on one is usually seen twice;
+// the client sends unsafe ones (POST, PUT, PATCH, DELETE) exactly once.
 class FakeHttpServer
 {
 public:
