@@ -2,11 +2,8 @@
 // GitHub sends them (each with its author and both branches' repositories, about 9 KB),
 // through the real stack against the loopback fake; and the decoding of those pages alone,
 // to see what share of the listing it takes.
-#include "Auth/CredentialChain.h"
+#include "LoopbackGitHub.h"
 #include "Foundation/TimeProvider.h"
-#include "Http/HostRedirect.h"
-#include "Http/HttpClientFactory.h"
-#include "Http/HttpClientOptions.h"
 #include "Providers/GitHub/Dto/GitHubJsonContext.h"
 #include "Providers/GitHub/GitHubPullRequestProvider.h"
 #include "Providers/GitHub/GitHubUrls.h"
@@ -15,7 +12,6 @@
 #include "common/Await.h"
 #include "common/QtBenchmarkMain.h"
 #include "fakehttp/FakeHttpServer.h"
-#include "fakes/ScriptedCredentialProvider.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,15 +126,9 @@ void ListActive(benchmark::State& state)
             exchange.Headers.emplace_back("Link", "<https://api.github.com" + Target(page + 1) + R"(>; rel="next")");
         server.Add(exchange);
     }
-    HostRedirect redirect;
-    redirect.AddHost(QStringLiteral("api.github.com"), server.Port());
-    HttpClientFactory factory(TimeProvider::System(), redirect);
-    factory.AddClient(QStringLiteral("github"), HttpClientOptions::HostingService());
-    auto tokens = std::make_shared<test::ScriptedCredentialProvider>();
-    tokens->AddToken(tokens->Token(QStringLiteral("t1")));
-    CredentialChain chain({tokens}, TimeProvider::System());
+    bench::LoopbackGitHub github(server);
     EnterpriseHosts enterpriseHosts;
-    GitHubPullRequestProvider provider(factory, chain, TimeProvider::System(), enterpriseHosts);
+    GitHubPullRequestProvider provider(github.Factory, github.Chain, TimeProvider::System(), enterpriseHosts);
     const RepositoryRef repository = GitHubUrls::Repository(QStringLiteral("github.com"), QStringLiteral("orbesk"), QStringLiteral("velmor"));
 
     for (auto _ : state) {

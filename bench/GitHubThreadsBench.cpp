@@ -3,11 +3,8 @@
 // real stack against the loopback fake; and the decoding and mapping of those pages alone,
 // to see their share. The process's peak resident size is reported beside the time (run
 // one benchmark per process to read it for that benchmark alone).
-#include "Auth/CredentialChain.h"
+#include "LoopbackGitHub.h"
 #include "Foundation/TimeProvider.h"
-#include "Http/HostRedirect.h"
-#include "Http/HttpClientFactory.h"
-#include "Http/HttpClientOptions.h"
 #include "Providers/GitHub/Dto/GitHubGraphQlJsonContext.h"
 #include "Providers/GitHub/GitHubClient.h"
 #include "Providers/GitHub/GitHubMapper.h"
@@ -18,7 +15,6 @@
 #include "common/Await.h"
 #include "common/QtBenchmarkMain.h"
 #include "fakehttp/FakeHttpServer.h"
-#include "fakes/ScriptedCredentialProvider.h"
 
 #include <benchmark/benchmark.h>
 
@@ -136,15 +132,9 @@ void GetThreads(benchmark::State& state)
     conversation.Headers = {{"Content-Type", "application/json; charset=utf-8"}};
     server.Add(conversation);
 
-    HostRedirect redirect;
-    redirect.AddHost(QStringLiteral("api.github.com"), server.Port());
-    HttpClientFactory factory(TimeProvider::System(), redirect);
-    factory.AddClient(GitHubClient::HttpClientName, HttpClientOptions::HostingService());
-    auto tokens = std::make_shared<test::ScriptedCredentialProvider>();
-    tokens->AddToken(tokens->Token(QStringLiteral("t1")));
-    CredentialChain chain({tokens}, TimeProvider::System());
+    bench::LoopbackGitHub github(server);
     EnterpriseHosts enterpriseHosts;
-    GitHubPullRequestProvider provider(factory, chain, TimeProvider::System(), enterpriseHosts);
+    GitHubPullRequestProvider provider(github.Factory, github.Chain, TimeProvider::System(), enterpriseHosts);
     const PullRequestRef pullRequest{
         GitHubUrls::Repository(QStringLiteral("github.com"), QStringLiteral("orbesk"), QStringLiteral("velmor")), 7};
 

@@ -1,10 +1,150 @@
 #include "Foundation/Json.h"
 
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 namespace velmor {
+
+namespace {
+
+// Builds a Json value from the parser's events in time linear in the text. The library's
+// own builder looks a new member's name up in the object's list of members before adding
+// it, so an object of n members costs n²/2 comparisons (seconds for 100,000 members).
+// This one appends, and finds a repeated name through an index made only for objects
+// large enough to need one. A repeated name keeps its first place and takes the last
+// value, exactly as the library's builder does.
+class LinearJsonBuilder
+{
+public:
+    explicit LinearJsonBuilder(Json& root)
+        : m_root(root)
+    {
+    }
+
+    bool null() { return Value(nullptr); }
+    bool boolean(bool value) { return Value(value); }
+    bool number_integer(Json::number_integer_t value) { return Value(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Value(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return Value(value); }
+    bool string(Json::string_t& value) { return Value(std::move(value)); }
+    bool binary(Json::binary_t& value) { return Value(std::move(value)); }
+
+    bool start_object(std::size_t)
+    {
+        m_stack.push_back({Place(Json::value_t::object), {}});
+        return true;
+    }
+
+    bool key(Json::string_t& name)
+    {
+        Level& level = m_stack.back();
+        // The member list itself, past ordered_map's searching accessors.
+        Json::object_t::Container& members = level.Container->get_ref<Json::object_t&>();
+        if (members.size() >= IndexFrom && level.Index.empty()) {
+            level.Index.reserve(members.size() * 2);
+            for (std::size_t i = 0; i < members.size(); ++i)
+                level.Index.emplace(members[i].first, i);
+        }
+        std::optional<std::size_t> found;
+        if (!level.Index.empty()) {
+            if (const auto hit = level.Index.find(name); hit != level.Index.end())
+                found = hit->second;
+        } else {
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                if (members[i].first == name) {
+                    found = i;
+                    break;
+                }
+            }
+        }
+        if (found) {
+            m_member = &members[*found].second;
+            return true;
+        }
+        if (!level.Index.empty())
+            level.Index.emplace(name, members.size());
+        members.emplace_back(std::move(name), nullptr);
+        m_member = &members.back().second;
+        return true;
+    }
+
+    bool end_object()
+    {
+        m_stack.pop_back();
+        return true;
+    }
+
+    bool start_array(std::size_t)
+    {
+        m_stack.push_back({Place(Json::value_t::array), {}});
+        return true;
+    }
+
+    bool end_array()
+    {
+        m_stack.pop_back();
+        return true;
+    }
+
+    template <typename Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& failure)
+    {
+        throw failure;
+    }
+
+private:
+    // Objects with fewer members are searched member by member.
+    static constexpr std::size_t IndexFrom = 16;
+
+    struct Level
+    {
+        Json* Container;
+        std::unordered_map<std::string, std::size_t> Index;
+    };
+
+    template <typename V>
+    bool Value(V&& value)
+    {
+        Place(std::forward<V>(value));
+        return true;
+    }
+
+    // Puts a value where the text has it: the root, the next item of an array, or the
+    // member whose name came last. Containers are never moved while they are filled,
+    // since only their innermost open one grows.
+    template <typename V>
+    Json* Place(V&& value)
+    {
+        if (m_stack.empty()) {
+            m_root = Json(std::forward<V>(value));
+            return &m_root;
+        }
+        Json* container = m_stack.back().Container;
+        if (container->is_array()) {
+            Json::array_t& items = container->get_ref<Json::array_t&>();
+            items.emplace_back(std::forward<V>(value));
+            return &items.back();
+        }
+        *m_member = Json(std::forward<V>(value));
+        return m_member;
+    }
+
+    Json& m_root;
+    std::vector<Level> m_stack;
+    Json* m_member = nullptr;
+};
+
+} // namespace
 
 Json ParseJson(const QByteArray& bytes)
 {
-    return Json::parse(bytes.cbegin(), bytes.cend(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+    Json root;
+    LinearJsonBuilder builder(root);
+    Json::sax_parse(bytes.cbegin(), bytes.cend(), &builder, nlohmann::json::input_format_t::json, /*strict=*/true,
+                    /*ignore_comments=*/false);
+    return root;
 }
 
 QByteArray WriteJson(const Json& value)

@@ -4,6 +4,7 @@
 #include "Auth/CredentialChain.h"
 #include "Auth/ProviderCredentials.h"
 #include "Foundation/IOException.h"
+#include "Foundation/JsonParseAsync.h"
 #include "Http/UnreachableReason.h"
 #include "Providers/AzureDevOps/Dto/AzureDevOpsJsonContext.h"
 
@@ -115,9 +116,11 @@ QCoro::Task<std::optional<Json>> AzureDevOpsClient::SendCoreAsync(QString method
         }
         if (readFailure)
             throw Failure(Kind::Failed, QStringLiteral("Could not read Azure DevOps' response: ") + *readFailure, sendFailure);
+        const std::optional<QString> contentType = response->Header(QStringLiteral("Content-Type"));
+        const auto parse = [contentType](const QByteArray& text) { return AzureDevOpsJsonContext::Parse(Utf8Text(text, contentType)); };
         Json body;
         try {
-            body = AzureDevOpsJsonContext::Parse(Utf8Text(bytes, response->Header(QStringLiteral("Content-Type"))));
+            body = co_await ParseJsonAsync(std::move(bytes), stop, parse);
         } catch (const JsonException&) {
             ThrowUnexpected();
         }

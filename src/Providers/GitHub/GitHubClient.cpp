@@ -4,6 +4,7 @@
 #include "Auth/CredentialChain.h"
 #include "Auth/ProviderCredentials.h"
 #include "Foundation/IOException.h"
+#include "Foundation/JsonParseAsync.h"
 #include "Foundation/TimeProvider.h"
 #include "Http/UnreachableReason.h"
 #include "Providers/GitHub/Dto/GitHubJsonContext.h"
@@ -135,7 +136,7 @@ QCoro::Task<GitHubClient::RawAnswer> GitHubClient::SendCoreAsync(QString method,
         if (readFailure)
             throw Failure(Kind::Failed, QStringLiteral("Could not read GitHub's response: ") + *readFailure, sendFailure);
         try {
-            answer.Body = ParseJson(bytes);
+            answer.Body = co_await ParseJsonAsync(std::move(bytes), stop);
         } catch (const JsonException&) {
             throw Failure(Kind::Failed, QStringLiteral("GitHub returned an unexpected response."), std::current_exception());
         }
