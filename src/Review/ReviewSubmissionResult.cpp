@@ -33,8 +33,19 @@ QCoro::Task<ReviewSubmissionResult> ReviewSubmissionResult::PostOneByOneAsync(IP
     } catch (const PullRequestProviderException& failure) {
         result.Voted = false;
         result.Failure = std::make_shared<const PullRequestProviderException>(failure);
+    } catch (const OperationCanceledException&) {
+        if (result.Posted.empty())
+            throw;
+        result.Voted = false;
+        result.Failure = CancelledAfterPosting();
     }
     co_return result;
+}
+
+std::shared_ptr<const PullRequestProviderException> ReviewSubmissionResult::CancelledAfterPosting()
+{
+    return std::make_shared<const PullRequestProviderException>(
+        PullRequestProviderErrorKind::Failed, QStringLiteral("The review was cancelled after some of its comments were posted."));
 }
 
 QString ReviewSubmissionResult::ToString() const

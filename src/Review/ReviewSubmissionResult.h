@@ -27,11 +27,17 @@ struct ReviewSubmissionResult
 
     // Posts the drafts one at a time in order through the provider's ordinary comment
     // operations, then casts the vote. A provider failure ends it early with a result that
-    // carries the failure; any other failure (cancellation, a vote without a reviewer)
-    // ends it with that failure.
+    // carries the failure, and so does a cancellation once a draft is posted (with
+    // `CancelledAfterPosting`); any other failure (an earlier cancellation, a vote without
+    // a reviewer) ends it with that failure.
     static QCoro::Task<ReviewSubmissionResult> PostOneByOneAsync(IPullRequestProvider* provider, PullRequestRef pullRequest,
                                                                  ReviewSubmission submission, SignInPrompts prompts,
                                                                  std::stop_token stop);
+
+    // The failure of a submission cancelled after some of its drafts reached the service.
+    // Those drafts are posted whatever comes after, so the submission ends with a result
+    // that names them instead of ending as cancelled, which would have them posted again.
+    static std::shared_ptr<const PullRequestProviderException> CancelledAfterPosting();
 
     bool operator==(const ReviewSubmissionResult&) const = default;
 

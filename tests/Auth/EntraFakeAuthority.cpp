@@ -52,7 +52,7 @@ std::vector<QUrlQuery> EntraFakeAuthority::TokenRequests() const
 }
 
 QByteArray EntraFakeAuthority::TokenAnswer(const QString& accessToken, const QString& refreshToken, const QString& uid,
-                                           const QString& utid, const QString& username, int expiresIn)
+                                           const QString& utid, const QString& username, std::int64_t expiresIn)
 {
     const QByteArray idToken = "eyJhbGciOiJub25lIn0." + Base64Url({{"preferred_username", username.toStdString()}}) + ".c2ln";
     const Json answer{{"token_type", "Bearer"},

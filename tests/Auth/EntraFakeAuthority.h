@@ -35,7 +35,7 @@ public:
 
     // A successful answer for the account "UID.UTID" named `username`.
     static QByteArray TokenAnswer(const QString& accessToken, const QString& refreshToken, const QString& uid,
-                                  const QString& utid, const QString& username, int expiresIn = 3600);
+                                  const QString& utid, const QString& username, std::int64_t expiresIn = 3600);
     static QByteArray ErrorAnswer(const QString& error, const QString& description);
 
 private:

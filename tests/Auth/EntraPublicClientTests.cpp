@@ -90,6 +90,24 @@ TEST_F(EntraPublicClientTest, TheCodeIsRedeemedWithTheVerifierWhoseHashThePageCa
     EXPECT_EQ(Await(client->GetAccountsAsync({})), std::vector<EntraAccount>{result.Account});
 }
 
+TEST_F(EntraPublicClientTest, ALifetimeTooLongToCountIsCutToAYear)
+{
+    // 10^12 seconds are more 100-nanosecond ticks than 64 bits hold.
+    browser->Add(ScriptedBrowser::Action::Approve, QStringLiteral("code-1"));
+    authority.Answer({"grant_type=authorization_code"},
+                     EntraFakeAuthority::TokenAnswer(QStringLiteral("at-1"), QStringLiteral("rt-1"), QStringLiteral("u1"),
+                                                     QStringLiteral("t1"), QStringLiteral("ada@example.com"), 1'000'000'000'000));
+    const auto client = MakeClient(std::make_shared<MemorySecretStore>());
+
+    const EntraAuthenticationResult result = SignIn(*client);
+
+    EXPECT_EQ(result.AccessToken, QStringLiteral("at-1"));
+    EXPECT_EQ(result.ExpiresOn, Start + std::chrono::hours(365 * 24));
+    // The cached token serves the next request without another sign-in.
+    const EntraAuthenticationResult silent = Await(client->AcquireTokenSilentAsync(Scopes, result.Account, false, {}));
+    EXPECT_EQ(silent.AccessToken, QStringLiteral("at-1"));
+}
+
 TEST_F(EntraPublicClientTest, ChallengeIsTheBase64UrlOfTheVerifiersSha256)
 {
     // The example of RFC 7636, appendix B.

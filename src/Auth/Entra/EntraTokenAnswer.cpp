@@ -4,6 +4,8 @@
 #include "Auth/Jwt.h"
 #include "Foundation/Json.h"
 
+#include <algorithm>
+
 namespace velmor {
 
 namespace {
@@ -26,6 +28,15 @@ std::optional<QString> TextMember(const Json& object, const char* name)
     return QString::fromStdString(found->get<std::string>());
 }
 
+// The longest life a token answer is believed: real ones speak of an hour or so, and a
+// lifetime of 10^12 seconds or more would overflow the expiry's count of ticks.
+constexpr std::int64_t LongestLifetimeSeconds = 365LL * 24 * 60 * 60;
+
+std::chrono::seconds Lifetime(std::int64_t seconds)
+{
+    return std::chrono::seconds(std::clamp<std::int64_t>(seconds, 0, LongestLifetimeSeconds));
+}
+
 // "expires_in" comes as a number, and from some endpoints as a string of digits.
 std::chrono::seconds ExpiresInOf(const Json& object)
 {
@@ -33,12 +44,14 @@ std::chrono::seconds ExpiresInOf(const Json& object)
     if (found == object.end())
         return std::chrono::seconds(0);
     if (const std::optional<std::int64_t> number = TryJsonInt64(*found))
-        return std::chrono::seconds(std::max<std::int64_t>(*number, 0));
+        return Lifetime(*number);
+    if (found->is_number_unsigned())
+        return Lifetime(LongestLifetimeSeconds);
     if (found->is_string()) {
         bool ok = false;
         const qint64 seconds = QString::fromStdString(found->get<std::string>()).toLongLong(&ok);
         if (ok)
-            return std::chrono::seconds(std::max<qint64>(seconds, 0));
+            return Lifetime(seconds);
     }
     return std::chrono::seconds(0);
 }

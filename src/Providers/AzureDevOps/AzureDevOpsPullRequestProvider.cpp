@@ -1,6 +1,7 @@
 #include "Providers/AzureDevOps/AzureDevOpsPullRequestProvider.h"
 
 #include "Http/HttpClientFactory.h"
+#include "Http/PathSegment.h"
 #include "Providers/AzureDevOps/AzureDevOpsHosts.h"
 #include "Providers/AzureDevOps/AzureDevOpsMapper.h"
 #include "Foundation/ArgumentException.h"
@@ -386,16 +387,21 @@ QCoro::Task<std::vector<PullRequestSummary>> AzureDevOpsPullRequestProvider::Lis
                                                                                            std::stop_token stop)
 {
     const QUrl base = AzureDevOpsUrls::OrganizationUrl(account.Host, account.Organization);
+    // One scope per project, or the whole organisation.
+    QStringList scopes;
+    for (const QString& project : account.Projects) {
+        // Project names come from the settings file: "." or ".." would survive escaping
+        // and point the search at the organisation or above it.
+        if (IsDotSegment(project))
+            throw PullRequestProviderException(Kind::Failed, QStringLiteral("'%1' is not an Azure DevOps project.").arg(project));
+        scopes.append(AzureDevOpsUrls::EscapeDataString(project) + QLatin1Char('/'));
+    }
+    if (scopes.isEmpty())
+        scopes.append(QString());
+
     // Only the id is used; nothing is searched when the answer names no one.
     const AdoConnectionIdentity signedIn = co_await GetSignedInAsync(base, prompts, stop);
     const QString me = signedIn.Id;
-
-    // One scope per project, or the whole organisation.
-    QStringList scopes;
-    for (const QString& project : account.Projects)
-        scopes.append(AzureDevOpsUrls::EscapeDataString(project) + QLatin1Char('/'));
-    if (scopes.isEmpty())
-        scopes.append(QString());
 
     // The first copy of each pull request, by (project, repository, id) compared exactly,
     // in the order found.

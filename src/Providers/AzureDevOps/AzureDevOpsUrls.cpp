@@ -2,6 +2,7 @@
 
 #include "Foundation/AsciiNumber.h"
 #include "Http/AbsoluteUrl.h"
+#include "Http/PathSegment.h"
 #include "Providers/AzureDevOps/AzureDevOpsHosts.h"
 
 #include <QRegularExpression>
@@ -38,12 +39,6 @@ bool IsCloudHost(const QString& host)
 bool HasLegacySuffix(const QString& host)
 {
     return host.endsWith(AzureDevOpsHosts::LegacySuffix, Qt::CaseInsensitive);
-}
-
-// "." and ".." would climb out of the repository's path once an address is resolved.
-bool IsDotSegment(const QString& segment)
-{
-    return segment == QLatin1String(".") || segment == QLatin1String("..");
 }
 
 // ASCII letters, digits, "-" and ".": a host name that cannot smuggle a path or a user
@@ -172,7 +167,7 @@ std::optional<ProviderAccount> AzureDevOpsUrls::MatchAccount(const QUrl& url)
             segments.removeFirst();
     }
     QStringList projects;
-    if (!segments.isEmpty() && !segments.front().startsWith(QLatin1Char('_')))
+    if (!segments.isEmpty() && !segments.front().startsWith(QLatin1Char('_')) && !IsDotSegment(segments.front()))
         projects.append(segments.front());
     return ProviderAccount{ProviderId, host.toLower(), organization, projects};
 }

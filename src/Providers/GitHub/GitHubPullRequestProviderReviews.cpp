@@ -162,6 +162,11 @@ QCoro::Task<ReviewSubmissionResult> GitHubPullRequestProvider::SubmitReviewAsync
     } catch (const PullRequestProviderException& failure) {
         result.Voted = false;
         result.Failure = std::make_shared<const PullRequestProviderException>(failure);
+    } catch (const OperationCanceledException&) {
+        if (result.Posted.empty())
+            throw;
+        result.Voted = false;
+        result.Failure = ReviewSubmissionResult::CancelledAfterPosting();
     }
     co_return result;
 }

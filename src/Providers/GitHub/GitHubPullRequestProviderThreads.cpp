@@ -3,6 +3,7 @@
 // comments (the issue's comments) shown as threads of their own.
 #include "Providers/GitHub/GitHubPullRequestProvider.h"
 
+#include "Foundation/OperationCanceledException.h"
 #include "Providers/GitHub/Dto/GitHubGraphQlJsonContext.h"
 #include "Providers/GitHub/Dto/GitHubJsonContext.h"
 #include "Providers/GitHub/GitHubMapper.h"
@@ -68,6 +69,10 @@ GhNewCommentRequest NewComment(const QString& content, const QString& commit, co
 
 QUrl GitHubPullRequestProvider::CommentUrl(const PullRequestRef& pullRequest, const QString& threadId, const QString& commentId)
 {
+    // Comment ids come back from reviews.json, which other processes write: only a
+    // database id may go into the address, so that ".." cannot climb to another resource.
+    if (!IsAsciiDigits(commentId))
+        throw PullRequestProviderException(Kind::Failed, QStringLiteral("'%1' is not a GitHub comment.").arg(commentId));
     const QString kind = IsConversation(threadId) ? QStringLiteral("issues") : QStringLiteral("pulls");
     const QString path = GitHubUrls::RepositoryPath(pullRequest.Repository) + QLatin1Char('/') + kind + QStringLiteral("/comments/")
                          + GitHubUrls::EscapeDataString(commentId);
@@ -136,12 +141,13 @@ QCoro::Task<ReviewThread> GitHubPullRequestProvider::CreateThreadAsync(PullReque
         co_await client.PostAsync<GhNewCommentRequest, GhReviewComment>(path, request, write, binding, refusal, prompts, stop);
     const QString suffix = QLatin1Char(':') + QString::number(created->Id);
 
-    // The comment is on GitHub now: a failed re-read must not make the caller post it again,
-    // so it gives the thread as far as we know it.
+    // The comment is on GitHub now: a failed or cancelled re-read must not make the caller
+    // post it again, so it gives the thread as far as we know it.
     std::optional<std::vector<ReviewThread>> threads;
     try {
         threads = co_await GetThreadsAsync(pullRequest, iteration, baseIteration, prompts, stop);
     } catch (const PullRequestProviderException&) {
+    } catch (const OperationCanceledException&) {
     }
     if (threads) {
         const auto found = std::find_if(threads->begin(), threads->end(),

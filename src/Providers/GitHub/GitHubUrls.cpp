@@ -3,6 +3,7 @@
 #include "Auth/PublicGitHubHost.h"
 #include "Foundation/AsciiNumber.h"
 #include "Http/AbsoluteUrl.h"
+#include "Http/PathSegment.h"
 #include "Review/EnterpriseHosts.h"
 
 #include <QRegularExpression>
@@ -117,10 +118,11 @@ std::optional<RepositoryRef> GitHubUrls::MatchRemote(const QString& remoteUrl, c
     const QString text = remoteUrl.trimmed();
     if (const QRegularExpressionMatch ssh = SshRemote.match(text); ssh.hasMatch()) {
         const std::optional<QString> host = KnownHost(ssh.captured(u"host"), enterpriseHosts);
-        if (!host)
+        const QString owner = QUrl::fromPercentEncoding(ssh.captured(u"owner").toUtf8());
+        const QString name = QUrl::fromPercentEncoding(ssh.captured(u"repo").toUtf8());
+        if (!host || IsDotSegment(owner) || IsDotSegment(name))
             return std::nullopt;
-        return Repository(*host, QUrl::fromPercentEncoding(ssh.captured(u"owner").toUtf8()),
-                          QUrl::fromPercentEncoding(ssh.captured(u"repo").toUtf8()));
+        return Repository(*host, owner, name);
     }
     const std::optional<QUrl> url = AbsoluteUrl(text);
     if (!url)
@@ -129,14 +131,18 @@ std::optional<RepositoryRef> GitHubUrls::MatchRemote(const QString& remoteUrl, c
     const QStringList segments = Segments(*url);
     if (!host || segments.size() != 2 || IsReserved(segments[0]))
         return std::nullopt;
-    return Repository(*host, segments[0], WithoutGit(segments[1]));
+    const QString name = WithoutGit(segments[1]);
+    if (IsDotSegment(segments[0]) || IsDotSegment(name))
+        return std::nullopt;
+    return Repository(*host, segments[0], name);
 }
 
 std::optional<PullRequestRef> GitHubUrls::ParsePullRequestUrl(const QUrl& url, const EnterpriseHosts* enterpriseHosts)
 {
     const std::optional<QString> host = WebHost(url, enterpriseHosts);
     const QStringList segments = Segments(url);
-    if (!host || segments.size() < 4 || !EqualsAsciiIgnoringCase(segments[2], QLatin1String("pull")))
+    if (!host || segments.size() < 4 || !EqualsAsciiIgnoringCase(segments[2], QLatin1String("pull")) || IsDotSegment(segments[0])
+        || IsDotSegment(segments[1]))
         return std::nullopt;
     const std::optional<int> number = ParseAsciiInt32(segments[3]);
     if (!number)
@@ -151,11 +157,11 @@ std::optional<ProviderAccount> GitHubUrls::MatchAccount(const QUrl& url, const E
     if (!host || segments.isEmpty())
         return std::nullopt;
     if (segments.size() >= 2 && segments[0] == QLatin1String("orgs"))
-        return ProviderAccount{ProviderId, *host, segments[1], {}};
-    if (IsReserved(segments[0]))
+        return IsDotSegment(segments[1]) ? std::nullopt : std::optional(ProviderAccount{ProviderId, *host, segments[1], {}});
+    if (IsReserved(segments[0]) || IsDotSegment(segments[0]))
         return std::nullopt;
     QStringList projects;
-    if (segments.size() >= 2)
+    if (segments.size() >= 2 && !IsDotSegment(WithoutGit(segments[1])))
         projects.append(WithoutGit(segments[1]));
     return ProviderAccount{ProviderId, *host, segments[0], projects};
 }

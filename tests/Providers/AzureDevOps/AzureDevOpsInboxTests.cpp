@@ -119,6 +119,24 @@ TEST(AzureDevOpsInboxTest, AFailingSearchEndsTheListingAndNothingLaterIsSent)
     EXPECT_EQ(cloud.RequestCount(), 4);
 }
 
+TEST(AzureDevOpsInboxTest, ProjectNamesThatWouldLeaveTheOrganisationSendNothing)
+{
+    for (const char* project : {".", ".."}) {
+        SCOPED_TRACE(project);
+        AzureDevOpsTestBench bench;
+        bench.AddTokens(1);
+        bench.Cloud().Add(Answer("GET", "/org/_apis/connectionData", 200, ConnectionData));
+        const auto failure = FailureOf<PullRequestProviderException>([&] {
+            Await(bench.Provider().ListMineAsync(Account(QStringLiteral("dev.azure.com"), {QStringLiteral("A"), QString::fromLatin1(project)}),
+                                                 {}, {}));
+        });
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->Kind(), Kind::Failed);
+        EXPECT_EQ(failure->Message(), QStringLiteral("'%1' is not an Azure DevOps project.").arg(QString::fromLatin1(project)));
+        EXPECT_EQ(bench.Cloud().RequestCount(), 0);
+    }
+}
+
 TEST(AzureDevOpsInboxTest, ConnectionDataWithoutAnIdSendsNoSearch)
 {
     for (const char* answer : {R"({"instanceId": "x"})", R"({"authenticatedUser": {"id": ""}})", R"({"authenticatedUser": {"providerDisplayName": "Ann"}})"}) {

@@ -170,6 +170,28 @@ TEST(AzureDevOpsReviewersTest, AFailedDraftEndsTheSubmissionWithWhatWasPosted)
     EXPECT_TRUE(result.Posted.contains(QStringLiteral("d1")));
 }
 
+TEST(AzureDevOpsReviewersTest, ACancellationAfterADraftWasPostedEndsWithWhatWasPosted)
+{
+    AzureDevOpsTestBench bench;
+    bench.AddTokens(1);
+    bench.Cloud().Add(Answer("POST", Api + "/threads?api-version=7.1", 200, ThreadAnswer(40)));
+    FakeExchange silent = Answer("POST", Api + "/threads/31/comments?api-version=7.1", 200, CommentAnswer(5));
+    silent.Fault = FakeFault::Hang;
+    bench.Cloud().Add(silent);
+    std::stop_source stop;
+    QCoro::Task<ReviewSubmissionResult> submitting = bench.Provider().SubmitReviewAsync(Seven, ThreeDraftsAndAVote(), {}, stop.get_token());
+    ASSERT_TRUE(bench.Cloud().WaitForRequests(2));
+    stop.request_stop();
+    const ReviewSubmissionResult result = Await(std::move(submitting));
+
+    ASSERT_EQ(result.Posted.size(), 1u);
+    EXPECT_TRUE(result.Posted.contains(QStringLiteral("d1")));
+    EXPECT_FALSE(result.Voted);
+    ASSERT_TRUE(result.Failure);
+    EXPECT_EQ(result.Failure->Message(), QStringLiteral("The review was cancelled after some of its comments were posted."));
+    EXPECT_EQ(bench.Cloud().RequestCount(), 2);
+}
+
 TEST(AzureDevOpsReviewersTest, AVoteWithoutAReviewerIsRefusedBeforeTheFirstDraft)
 {
     AzureDevOpsTestBench bench;

@@ -249,6 +249,37 @@ TEST(GitHubReviewsTest, ACancellationAfterTheReviewStartedStillDeletesIt)
     EXPECT_EQ(api.Requests().back().Body, GraphQlRequest("DeleteReview", {{"reviewId", "PRR_1"}}));
 }
 
+TEST(GitHubReviewsTest, ACancellationAfterAThreadWasPostedStillNamesItsDraftAsPosted)
+{
+    // The new thread's POST succeeded; the cancellation comes while it is read back. The
+    // draft is on GitHub, so the result must name it or the next submission posts it again.
+    GitHubTestBench bench;
+    FakeHttpServer& api = WithToken(bench).Api();
+    api.Add(TwoIterationTimeline());
+    api.Add(Answer("POST", "/repos/octo/r/pulls/9/comments", 201, Body(RestComment(501))));
+    FakeExchange silentReread = GraphQlAnswer("PullRequestThreads", Json::object());
+    silentReread.Fault = FakeFault::Hang;
+    api.Add(silentReread);
+
+    ReviewSubmission submission;
+    // On the first of two iterations, so posted one by one; the second is never sent.
+    submission.Drafts = {Draft("posted", std::nullopt, Lines(ThreadSide::Right, 1, 1), 1),
+                         Draft("never", std::nullopt, Lines(ThreadSide::Right, 2, 2), 1)};
+    submission.Vote = ReviewVote::Approved;
+    std::stop_source stop;
+    QCoro::Task<ReviewSubmissionResult> submitting = bench.Provider().SubmitReviewAsync(PullRequest9, submission, {}, stop.get_token());
+    ASSERT_TRUE(api.WaitForRequests(3));
+    stop.request_stop();
+    const ReviewSubmissionResult result = Await(std::move(submitting));
+
+    EXPECT_EQ(PostedIds(result), (std::vector<QString>{QStringLiteral("posted")}));
+    EXPECT_EQ(result.Posted.at(QStringLiteral("posted")).Id, QStringLiteral("501"));
+    EXPECT_FALSE(result.Voted);
+    ASSERT_TRUE(result.Failure);
+    EXPECT_EQ(result.Failure->Message(), QStringLiteral("The review was cancelled after some of its comments were posted."));
+    EXPECT_EQ(api.RequestCount(), 3);
+}
+
 TEST(GitHubReviewsTest, FailuresBeforeTheReviewLeaveTheDraftsPostedSoFar)
 {
     struct Case

@@ -252,6 +252,25 @@ TEST(GitHubThreadsTest, EditsAndDeletionsAddressTheCommentOfTheirKind)
     EXPECT_TRUE(api.Unused().empty());
 }
 
+TEST(GitHubThreadsTest, CommentIdsThatAreNotNumbersSendNothing)
+{
+    // ".." would climb from ".../pulls/comments/.." to the pull requests of the repository.
+    GitHubTestBench bench;
+    FakeHttpServer& api = WithToken(bench).Api();
+    for (const char* commentId : {"..", ".", "%2e%2e", "12/../13", ""}) {
+        SCOPED_TRACE(commentId);
+        const QString id = QString::fromLatin1(commentId);
+        const auto edit = FailureOf<PullRequestProviderException>(
+            [&] { Await(bench.Provider().EditCommentAsync(PullRequest9, QStringLiteral("T1:101"), id, QStringLiteral("x"), {}, {})); });
+        const auto removal = FailureOf<PullRequestProviderException>(
+            [&] { Await(bench.Provider().DeleteCommentAsync(PullRequest9, QStringLiteral("issue:70"), id, {}, {})); });
+        ASSERT_TRUE(edit);
+        ASSERT_TRUE(removal);
+        EXPECT_EQ(edit->Message(), QStringLiteral("'%1' is not a GitHub comment.").arg(id));
+    }
+    EXPECT_EQ(api.RequestCount(), 0);
+}
+
 TEST(GitHubThreadsTest, StatusChangesResolveOrReopenByTheThreadsNodeId)
 {
     struct Case

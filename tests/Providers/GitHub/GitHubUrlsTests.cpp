@@ -43,10 +43,19 @@ TEST(GitHubUrlsTest, RecognisesRemotes)
         {"git@github.com:o/r/extra.git", false, std::nullopt},
         {"git@gitlab.com:o/r.git", false, std::nullopt},
         {"git@github.com:o/r x.git", false, std::nullopt},
+        {"git@github.com:../x.git", false, std::nullopt},
+        {"git@github.com:o/..", false, std::nullopt},
+        {"git@github.com:o/%2e%2e.git", false, std::nullopt},
+        {"git@github.com:%2E/r.git", false, std::nullopt},
+        {"git@github.com:o/...git", false, std::nullopt},
+        {"git@github.com:o/...", false, Repo("https://github.com/o/...", "o", "...")},
         {"https://github.com/o/r.git", false, Repo("https://github.com/o/r", "o", "r")},
         {"http://github.com/o/r/", false, Repo("https://github.com/o/r", "o", "r")},
         {"https://user@github.com/Owner/Repo", false, Repo("https://github.com/Owner/Repo", "Owner", "Repo")},
         {"https://github.com/o/r/extra", false, std::nullopt},
+        {"https://github.com/o/%2e%2e", false, std::nullopt},
+        {"https://github.com/%2E/r", false, std::nullopt},
+        {"https://github.com/o/..git", false, std::nullopt},
         {"https://github.com/settings/r", false, std::nullopt},
         {"https://github.com/o", false, std::nullopt},
         {"ftp://github.com/o/r", false, std::nullopt},
@@ -90,6 +99,10 @@ TEST(GitHubUrlsTest, RecognisesPullRequestPages)
         {"https://github.com/o/r/pull", std::nullopt},
         {"https://gitlab.com/o/r/pull/1", std::nullopt},
         {"ssh://github.com/o/r/pull/1", std::nullopt},
+        {"https://github.com/o/%2e%2e/pull/1", std::nullopt},
+        {"https://github.com/o/%2E/pull/1", std::nullopt},
+        {"https://github.com/%2e%2e/r/pull/1", std::nullopt},
+        {"https://ghe.example.com/%2e%2e/%2e%2e/pull/1", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Url);
@@ -122,6 +135,9 @@ TEST(GitHubUrlsTest, RecognisesAccountPages)
         {"https://github.com/Explore/x", std::nullopt},
         {"https://github.com/", std::nullopt},
         {"https://gitlab.com/acme", std::nullopt},
+        {"https://github.com/%2e%2e", std::nullopt},
+        {"https://github.com/orgs/%2e%2e", std::nullopt},
+        {"https://github.com/acme/%2e%2e", account("github.com", "acme", {})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Url);
