@@ -78,6 +78,18 @@ TEST(HttpScriptProbeTest, RunsExchangesThroughTheNamedClientsAndReportsEveryRequ
     EXPECT_EQ(run.Output["unused"], Json::array());
 }
 
+TEST(HttpScriptProbeTest, RecordsHeaderValuesThatAreNotUtf8Escaped)
+{
+    // "é" goes on the wire as the one Latin-1 byte E9, which is not UTF-8.
+    const ProbeScriptFileRun run = RunScript(R"({
+      "hosts": {"api.github.com": [{"method": "GET", "target": "/x"}]},
+      "ops": [["raw", "github", "GET", "https://api.github.com/x", {"headers": [["X-Name", "caf\u00e9"]]}]]
+    })");
+    ASSERT_EQ(run.ExitCode, 0) << run.Error.toStdString();
+    const Json& headers = run.Output["requests"][0]["headers"];
+    EXPECT_NE(std::find(headers.begin(), headers.end(), Pair("X-Name", "caf\\xE9")), headers.end()) << headers.dump();
+}
+
 TEST(HttpScriptProbeTest, ReportsFailuresCancellationsAndLeftovers)
 {
     const ProbeScriptFileRun run = RunScript(R"({

@@ -15,7 +15,10 @@
 
 #include "fakehttp/ShiftedTimeProvider.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace velmor::probe {
 
@@ -28,6 +31,29 @@ QString Duration(std::optional<std::chrono::milliseconds> duration)
 
 const QStringList BuiltInKeys = {QStringLiteral("now"),      QStringLiteral("serverUrl"), QStringLiteral("appVersion"),
                                  QStringLiteral("pipeline"), QStringLiteral("hosts"),     QStringLiteral("ops")};
+
+// Recorded bytes as JSON text: as they are when they are UTF-8, otherwise with every byte
+// outside ASCII written as "\xHH", so that a request with a Latin-1 header value can
+// still be reported.
+std::string RecordedText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return bytes.toStdString();
+    std::string escaped;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            escaped += c;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            escaped += hex;
+        }
+    }
+    return escaped;
+}
 
 QString Quoted(const std::string& key)
 {
@@ -485,11 +511,11 @@ Json HttpScript::Output()
     Json unmatched = Json::array();
     for (const Arrival& arrival : arrivals) {
         Json entry = {{"host", arrival.Host.toStdString()},
-                      {"method", arrival.Request.Method.toStdString()},
-                      {"target", arrival.Request.Target.toStdString()}};
+                      {"method", RecordedText(arrival.Request.Method)},
+                      {"target", RecordedText(arrival.Request.Target)}};
         Json headers = Json::array();
         for (const auto& [name, value] : arrival.Request.Headers)
-            headers.push_back(Json::array({name.toStdString(), value.toStdString()}));
+            headers.push_back(Json::array({RecordedText(name), RecordedText(value)}));
         entry["headers"] = std::move(headers);
         AddBody(entry, arrival.Request.Body);
         entry["atMs"] = ElapsedMs(arrival.Request.ArrivedAt);
