@@ -62,6 +62,12 @@ void MergeViewModel::SetLayout(MergeLayout layout)
     SetField(m_layout, layout, "Layout", {"LayoutIndex", "IsThreeWay", "IsWithBase", "IsResultOnly"});
 }
 
+void MergeViewModel::SetLayoutIndex(int index)
+{
+    if (index >= static_cast<int>(MergeLayout::ThreeWay) && index <= static_cast<int>(MergeLayout::ResultOnly))
+        SetLayout(static_cast<MergeLayout>(index));
+}
+
 void MergeViewModel::SetIsEditing(bool editing)
 {
     if (SetField(m_isEditing, editing, "IsEditing"))

@@ -106,7 +106,8 @@ public:
     MergeLayout Layout() const { return m_layout; }
     void SetLayout(MergeLayout layout);
     int LayoutIndex() const { return static_cast<int>(m_layout); }
-    void SetLayoutIndex(int index) { SetLayout(static_cast<MergeLayout>(index)); }
+    // An index outside the three layouts is ignored.
+    void SetLayoutIndex(int index);
     QStringList LayoutOptions() const;
     bool IsThreeWay() const { return m_layout == MergeLayout::ThreeWay; }
     bool IsWithBase() const { return m_layout == MergeLayout::WithBase; }

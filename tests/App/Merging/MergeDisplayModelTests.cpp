@@ -55,6 +55,11 @@ struct FoldCase
     QStringList Expected;
 };
 
+void PrintTo(const FoldCase& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
 class MergeDisplayFolding : public testing::TestWithParam<FoldCase>
 {
 };

@@ -20,6 +20,11 @@ struct EditTextCase
     QString Expected;
 };
 
+void PrintTo(const EditTextCase& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
 class MergeEditTextBuild : public testing::TestWithParam<EditTextCase>
 {
 };

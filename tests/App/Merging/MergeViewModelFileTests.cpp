@@ -30,6 +30,11 @@ struct SaveCase
     QByteArray Expected;
 };
 
+void PrintTo(const SaveCase& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
 class MergeToolSave : public testing::TestWithParam<SaveCase>
 {
 };

@@ -1,6 +1,7 @@
 // The repository form on real git: every conflicted file of a merge in progress, saved
 // and staged, deleted, or refused when it is no text to merge.
 #include "HeldReadRepository.h"
+#include "MergeToolFolder.h"
 
 #include "App/Merging/MergeViewModel.h"
 #include "Git/GitRepository.h"
@@ -201,6 +202,31 @@ TEST_F(MergeInRepository, ASymbolicLinkConflictIsRefusedAndItsTargetLeftAlone)
     EXPECT_NE(Unmerged(), "");
 }
 
+TEST_F(MergeInRepository, ASubmoduleConflictIsRefused)
+{
+    // Gitlinks to three commits of the clone itself; no submodule is checked out.
+    m_repo.Git({"commit", "--quiet", "--allow-empty", "-m", "one"});
+    const QString one = m_repo.Git({"rev-parse", "HEAD"});
+    m_repo.Git({"commit", "--quiet", "--allow-empty", "-m", "two"});
+    const QString two = m_repo.Git({"rev-parse", "HEAD"});
+    m_repo.Git({"commit", "--quiet", "--allow-empty", "-m", "three"});
+    const QString three = m_repo.Git({"rev-parse", "HEAD"});
+    m_repo.Git({"update-index", "--add", "--cacheinfo", "160000," + one + ",sub"});
+    m_repo.Git({"commit", "--quiet", "-m", "base"});
+    m_repo.Git({"switch", "--quiet", "-c", "feature"});
+    m_repo.Git({"update-index", "--cacheinfo", "160000," + two + ",sub"});
+    m_repo.Git({"commit", "--quiet", "-m", "feature"});
+    m_repo.Git({"switch", "--quiet", "main"});
+    m_repo.Git({"update-index", "--cacheinfo", "160000," + three + ",sub"});
+    m_repo.Git({"commit", "--quiet", "-m", "main"});
+    EXPECT_NE(m_repo.TryGitIn(m_repo.Path(), {"merge", "--quiet", "feature"}).ExitCode, 0);
+
+    const auto model = Load();
+    EXPECT_EQ(model->Merge(), nullptr);
+    EXPECT_EQ(model->ErrorMessage(), "sub is a submodule. Choose a side with git checkout --ours or --theirs.");
+    EXPECT_FALSE(model->SaveCommand()->CanExecute());
+}
+
 TEST_F(MergeInRepository, AReadOvertakenByANewerSelectionIsDropped)
 {
     MergeFeature({{"a.txt", {"a\n", "a main\n", "a feature\n"}}, {"b.txt", {"b\n", "b main\n", "b feature\n"}}});
@@ -237,7 +263,11 @@ TEST_F(MergeInRepository, StartOverReadsTheFileAgainAndDropsTheChoices)
     const auto model = Load();
     model->UseTheirsCommand()->Execute();
     model->ToggleEditingCommand()->Execute();
-    Await(model->AbortAsync());
+    const QStringList notifications = test::Notifications(model.get(), [&] { Await(model->AbortAsync()); });
+    EXPECT_EQ(notifications, (QStringList{"IsEditing", "EditedText", "Resolutions", "ResolvedCount", "Summary", "CanUndo", "Merge",
+                                          "ConflictCount", "ResolvedCount", "Summary", "CurrentConflictText", "CurrentConflict",
+                                          "CurrentConflictText", "Merge", "ConflictCount", "ResolvedCount", "Summary",
+                                          "CurrentConflictText", "CurrentConflict", "CurrentConflictText"}));
     EXPECT_TRUE(model->Resolutions()->empty());
     EXPECT_FALSE(model->CanUndo());
     EXPECT_FALSE(model->IsEditing());

@@ -76,6 +76,11 @@ struct ChoiceCase
     QList<int> ExpectedScrolls;
 };
 
+void PrintTo(const ChoiceCase& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
 class MergeViewModelUseOurs : public MergeViewModelConflicts, public testing::WithParamInterface<ChoiceCase>
 {
 };
@@ -168,6 +173,11 @@ struct NotificationCase
     std::function<void(MergeViewModel&)> Change;
     QStringList Expected;
 };
+
+void PrintTo(const NotificationCase& row, std::ostream* os)
+{
+    *os << row.Name;
+}
 
 class MergeViewModelNotifications : public MergeViewModelConflicts, public testing::WithParamInterface<NotificationCase>
 {
