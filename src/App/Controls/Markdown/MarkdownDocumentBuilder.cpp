@@ -23,6 +23,8 @@ constexpr double ListRowSpacing = 4;
 constexpr double QuoteEdge = 3;
 constexpr double QuotePadding = 10;
 constexpr double RuleMargin = 4;
+constexpr double CodeSidePadding = 10;
+constexpr double CodeVerticalPadding = 8;
 constexpr double SignWidth = 20;
 // Lists are tables, and the layout's time grows exponentially with the depth of nested
 // tables; lists deeper than this show their markers above their items instead.
@@ -46,6 +48,16 @@ QTextTableFormat PlainTableFormat(MarkdownFrameKind kind, bool fullWidth)
     format.setPadding(0);
     if (fullWidth)
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setProperty(MarkdownProperty::FrameKind, static_cast<int>(kind));
+    return format;
+}
+
+QTextFrameFormat FrameFormat(MarkdownFrameKind kind)
+{
+    QTextFrameFormat format;
+    format.setBorder(0);
+    format.setMargin(0);
+    format.setPadding(0);
     format.setProperty(MarkdownProperty::FrameKind, static_cast<int>(kind));
     return format;
 }
@@ -217,17 +229,9 @@ void MarkdownDocumentBuilder::Quote(const MarkdownBlock& quote)
 {
     // A frame, not a table: nested tables cost the layout time exponential in their depth,
     // nested frames do not.
-    QTextFrameFormat format;
-    format.setBorder(0);
-    format.setMargin(0);
-    format.setPadding(0);
+    QTextFrameFormat format = FrameFormat(MarkdownFrameKind::Quote);
     format.setLeftMargin(QuoteEdge + QuotePadding);
-    format.setTopMargin(m_gap);
-    format.setProperty(MarkdownProperty::FrameKind, static_cast<int>(MarkdownFrameKind::Quote));
-    m_gap = 0;
-    QTextFrame* frame = m_cursor.insertFrame(format);
-    m_fresh = true;
-    m_cellStart = false;
+    QTextFrame* frame = BeginFrame(format);
     const QTextCharFormat outer = m_base;
     m_base.setForeground(m_look.Dim);
     ++m_quoteDepth;
@@ -288,17 +292,21 @@ void MarkdownDocumentBuilder::FlatList(const MarkdownBlock& list, const QStringL
 
 void MarkdownDocumentBuilder::Code(const QString& code)
 {
-    QTextTable* table = BeginTable(1, 1, PlainTableFormat(MarkdownFrameKind::Code, true));
-    QTextTableCellFormat cell = CellPadding(10, 8, 10, 8);
-    SetFill(cell, m_look.CodeBackground);
-    table->cellAt(0, 0).setFormat(cell);
-    EnterCell(*table, 0, 0);
-    QTextCharFormat format = Base();
-    format.setFontFamilies({m_look.CodeFamily});
-    QTextBlockFormat blockFormat;
-    blockFormat.setNonBreakableLines(true);
-    LiteralBlock(code, MarkdownBlockRole::Code, format, blockFormat);
-    EndFrame(*table);
+    // A frame (a table would cost the layout four times as much): padding 8 all round, and
+    // the block's side margins make 10 left and right.
+    QTextFrameFormat format = FrameFormat(MarkdownFrameKind::Code);
+    format.setPadding(CodeVerticalPadding);
+    format.setBackground(m_look.CodeBackground);
+    format.setProperty(MarkdownProperty::Fill, m_look.CodeBackground);
+    QTextFrame* frame = BeginFrame(format);
+    QTextCharFormat text = Base();
+    text.setFontFamilies({m_look.CodeFamily});
+    QTextBlockFormat block;
+    block.setNonBreakableLines(true);
+    block.setLeftMargin(CodeSidePadding - CodeVerticalPadding);
+    block.setRightMargin(CodeSidePadding - CodeVerticalPadding);
+    LiteralBlock(code, MarkdownBlockRole::Code, text, block);
+    EndFrame(*frame);
 }
 
 void MarkdownDocumentBuilder::Rule()
@@ -440,6 +448,16 @@ void MarkdownDocumentBuilder::BeginBlock(QTextBlockFormat format, const QTextCha
     }
     m_fresh = false;
     m_cellStart = false;
+}
+
+QTextFrame* MarkdownDocumentBuilder::BeginFrame(QTextFrameFormat format)
+{
+    format.setTopMargin(m_gap);
+    m_gap = 0;
+    QTextFrame* frame = m_cursor.insertFrame(format);
+    m_fresh = true;
+    m_cellStart = false;
+    return frame;
 }
 
 QTextTable* MarkdownDocumentBuilder::BeginTable(int rows, int columns, QTextTableFormat format)

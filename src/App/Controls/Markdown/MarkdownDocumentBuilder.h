@@ -12,6 +12,7 @@
 class QTextDocument;
 class QTextFrame;
 class QTextTable;
+class QTextFrameFormat;
 class QTextTableFormat;
 
 namespace velmor {
@@ -19,8 +20,8 @@ namespace velmor {
 struct MarkdownLook;
 
 // Fills a text document with a parsed comment through a text cursor (never markup). Blocks
-// carry their MarkdownBlockRole and quote depth; code, quotes, lists, pipe tables and
-// suggested changes are tables whose format names their MarkdownFrameKind.
+// carry their MarkdownBlockRole and quote depth; quotes and code are frames, lists, pipe
+// tables and suggested changes tables, each format naming its MarkdownFrameKind.
 class MarkdownDocumentBuilder
 {
 public:
@@ -57,6 +58,8 @@ private:
 
     // Starts a block: the current one when nothing was written into it yet, else a new one.
     void BeginBlock(QTextBlockFormat format, const QTextCharFormat& charFormat);
+    // Starts a frame or table after the current block, with the pending gap above it.
+    QTextFrame* BeginFrame(QTextFrameFormat format);
     QTextTable* BeginTable(int rows, int columns, QTextTableFormat format);
     // Moves into a cell, whose first block is unused.
     void EnterCell(QTextTable& table, int row, int column);

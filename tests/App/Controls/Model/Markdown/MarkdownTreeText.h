@@ -12,6 +12,16 @@ namespace velmor::test {
 // =2{...} (delimiter and count), [x] and [ ].
 inline QString InlinesText(const std::vector<MarkdownInline>& inlines);
 
+// The texts of the items, space-separated.
+template <typename Item, typename TextOf>
+QString Joined(const std::vector<Item>& items, TextOf textOf)
+{
+    QStringList parts;
+    for (const Item& item : items)
+        parts.append(textOf(item));
+    return parts.join(u' ');
+}
+
 inline QString InlineText(const MarkdownInline& node)
 {
     switch (node.Kind) {
@@ -39,10 +49,7 @@ inline QString InlineText(const MarkdownInline& node)
 
 inline QString InlinesText(const std::vector<MarkdownInline>& inlines)
 {
-    QStringList parts;
-    for (const MarkdownInline& node : inlines)
-        parts.append(InlineText(node));
-    return parts.join(u' ');
+    return Joined(inlines, InlineText);
 }
 
 inline QString BlocksText(const std::vector<MarkdownBlock>& blocks);
@@ -80,10 +87,7 @@ inline QString BlockText(const MarkdownBlock& block)
 
 inline QString BlocksText(const std::vector<MarkdownBlock>& blocks)
 {
-    QStringList parts;
-    for (const MarkdownBlock& block : blocks)
-        parts.append(BlockText(block));
-    return parts.join(u' ');
+    return Joined(blocks, BlockText);
 }
 
 } // namespace velmor::test
