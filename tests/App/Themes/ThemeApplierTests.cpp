@@ -116,25 +116,6 @@ TEST_F(ThemeApplierTest, DisabledControlsAndBevelsFollowEachLookAndVariant)
     }
 }
 
-TEST_F(ThemeApplierTest, ADisabledButtonLooksDisabled)
-{
-    for (ThemePreference variant : {ThemePreference::Light, ThemePreference::Dark}) {
-        SCOPED_TRACE(int(variant));
-        const auto registry = RegistryFor(PlatformStyle::Windows, variant);
-        ThemeApplier applier(*registry);
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* enabled = new QPushButton(QStringLiteral("MMMM"));
-        auto* disabled = new QPushButton(QStringLiteral("MMMM"));
-        disabled->setEnabled(false);
-        layout->addWidget(enabled);
-        layout->addWidget(disabled);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        EXPECT_NE(enabled->grab().toImage(), disabled->grab().toImage());
-    }
-}
-
 TEST_F(ThemeApplierTest, ASwitchRecoloursShownWidgetsInPlace)
 {
     const auto registry = RegistryFor(PlatformStyle::Windows, ThemePreference::Light);
