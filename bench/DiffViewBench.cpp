@@ -1,7 +1,8 @@
 // The diff control on a 100,000-line file with 1% of its lines changed, changed-character
 // ranges and syntax colours on, offscreen: the first painted frame after a new diff, a
 // fold opened by a click, page and three-row scrolls with the tokenizer's colours, and
-// colouring itself (the pool's tokenizing and the UI thread's apply).
+// colouring itself (the first coloured screen of a run, the pool's tokenizing and the UI
+// thread's apply of a block).
 #include "App/Controls/Diff/DiffPane.h"
 #include "App/Controls/Diff/DiffView.h"
 #include "App/Controls/Diff/HunkActionBar.h"
@@ -225,6 +226,69 @@ void Scrolls(benchmark::State& state)
     state.counters["frame_ms"] = total * 1000.0 / (200.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(Scrolls)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// From setting a new diff to its first screen painted in the tokenizer's colours, while
+// the run goes on with the rest of the file; then the run to its end.
+void FirstColouredScreen(benchmark::State& state)
+{
+    Fixture& fixture = Fixture::Get();
+    fixture.View->SetCollapseUnchanged(false);
+    fixture.Show(fixture.NewDiff());
+    fixture.WaitForColours();
+    double whole = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const FileDiffPtr diff = fixture.NewDiff();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        fixture.View->SetDiff(diff);
+        fixture.View->FlushRebuild();
+        const QDeadlineTimer deadline(60'000);
+        while ((fixture.View->LeftSyntax()[0].empty() || fixture.View->RightSyntax()[0].empty()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        Fixture::PaintNow();
+        const auto coloured = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(coloured - start).count());
+        state.PauseTiming();
+        fixture.WaitForColours();
+        whole += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.ResumeTiming();
+    }
+    state.counters["whole_run_s"] = whole / static_cast<double>(state.iterations());
+}
+BENCHMARK(FirstColouredScreen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// One block of a colouring run applied on the UI thread (the lines of a block as the
+// tokenizer hands them out, where the view shows them) and the frame that follows.
+void ColourBlockApply(benchmark::State& state)
+{
+    Fixture& fixture = Fixture::Get();
+    fixture.View->SetCollapseUnchanged(false);
+    fixture.Show(fixture.NewDiff());
+    fixture.WaitForColours();
+    const FileDiffPtr diff = fixture.View->Diff();
+    const int first = fixture.View->Panes().front()->Editor().FirstVisibleRow();
+    constexpr int BlockLines = 4096;
+    double apply = 0;
+    double frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<SyntaxSpanList> lines(fixture.LeftColours.Lines->begin() + first, fixture.LeftColours.Lines->begin() + first + BlockLines);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        fixture.View->ApplySyntaxBlock(DiffSide::Left, first, std::move(lines));
+        const auto applied = std::chrono::steady_clock::now();
+        Fixture::PaintNow();
+        const auto painted = std::chrono::steady_clock::now();
+        apply += std::chrono::duration<double>(applied - start).count();
+        frame += std::chrono::duration<double>(painted - applied).count();
+        state.SetIterationTime(std::chrono::duration<double>(painted - start).count());
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["apply_ms"] = apply * 1000.0 / iterations;
+    state.counters["frame_ms"] = frame * 1000.0 / iterations;
+}
+BENCHMARK(ColourBlockApply)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 // Tokenizing both sides of the diff as a colouring run does on the pool (a tokenizer of its
 // own, grammar loaded before), and the UI thread's part: handing the highlightings to the

@@ -4,6 +4,7 @@
 #include "Review/TextMate/EmbeddedGrammars.h"
 #include "Review/TextMate/TokenMetadata.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <mutex>
@@ -136,16 +137,78 @@ SyntaxHighlighting SyntaxTokenizer::Tokenize(const TextDocument& document, const
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i % CancellationInterval == 0 && token.stop_requested())
             return SyntaxHighlighting::Empty();
-        const QString text = lines[i].Text;
-        if (text.size() > MaxLineLength) {
-            result.push_back(SyntaxHighlighting::EmptySpans());
-            continue;
-        }
-        textmate::Grammar::LineResult line = grammar->TokenizeLine(text, state, m_lineTimeLimit);
-        state = std::move(line.State);
-        result.push_back(std::make_shared<const std::vector<SyntaxSpan>>(ToSpans(line.Tokens, static_cast<int>(text.size()))));
+        result.push_back(LineSpans(*grammar, lines[i].Text, state));
     }
     return SyntaxHighlighting{std::make_shared<const std::vector<SyntaxSpanList>>(std::move(result))};
+}
+
+SyntaxSpanList SyntaxTokenizer::LineSpans(textmate::Grammar& grammar, const QString& text, textmate::RuleStack& state) const
+{
+    if (text.size() > MaxLineLength)
+        return SyntaxHighlighting::EmptySpans();
+    textmate::Grammar::LineResult line = grammar.TokenizeLine(text, state, m_lineTimeLimit);
+    state = std::move(line.State);
+    return std::make_shared<const std::vector<SyntaxSpan>>(ToSpans(line.Tokens, static_cast<int>(text.size())));
+}
+
+bool SyntaxTokenizer::TokenizeInBlocks(std::span<const TextDocument* const> documents, const QString& path, std::stop_token token,
+                                       const BlockSink& sink)
+{
+    std::lock_guard lock(m_mutex);
+    textmate::Grammar* grammar = GetGrammarLocked(ExtensionOf(path));
+    if (!grammar)
+        return false;
+    // Where each document stands: its next line, the first line not yet handed out, the
+    // lines done since, and the grammar's state after the last line done.
+    struct Progress
+    {
+        const TextLines* Lines = nullptr;
+        std::size_t Next = 0;
+        std::size_t Handed = 0;
+        std::vector<SyntaxSpanList> Done;
+        textmate::RuleStack State;
+    };
+    std::vector<Progress> documentsLeft(documents.size());
+    for (std::size_t d = 0; d < documents.size(); ++d) {
+        if (!documents[d]->IsBinary() && !documents[d]->Lines().empty())
+            documentsLeft[d].Lines = &documents[d]->Lines();
+    }
+    const auto handOut = [&] {
+        for (std::size_t d = 0; d < documentsLeft.size(); ++d) {
+            Progress& progress = documentsLeft[d];
+            if (progress.Done.empty())
+                continue;
+            sink({static_cast<int>(d), static_cast<int>(progress.Handed), std::exchange(progress.Done, {})});
+            progress.Handed = progress.Next;
+        }
+    };
+    QElapsedTimer sinceBlock;
+    sinceBlock.start();
+    bool firstHandedOut = false;
+    std::size_t lineCount = 0;
+    for (bool more = true; more;) {
+        more = false;
+        bool firstDone = true;
+        for (Progress& progress : documentsLeft) {
+            if (!progress.Lines)
+                continue;
+            const std::size_t end = std::min(progress.Lines->size(), progress.Next + SliceLines);
+            for (; progress.Next < end; ++progress.Next, ++lineCount) {
+                if (lineCount % CancellationInterval == 0 && token.stop_requested())
+                    return false;
+                progress.Done.push_back(LineSpans(*grammar, (*progress.Lines)[progress.Next].Text, progress.State));
+            }
+            more = more || progress.Next < progress.Lines->size();
+            firstDone = firstDone && (progress.Next >= FirstBlockLines || progress.Next == progress.Lines->size());
+        }
+        if (firstHandedOut ? sinceBlock.elapsed() >= BlockIntervalMs : firstDone) {
+            handOut();
+            firstHandedOut = true;
+            sinceBlock.restart();
+        }
+    }
+    handOut();
+    return true;
 }
 
 std::vector<SyntaxSpan> SyntaxTokenizer::ToSpans(std::span<const std::uint32_t> tokens, int lineLength) const

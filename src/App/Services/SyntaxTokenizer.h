@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,23 @@ public:
     // and an extension without a grammar give SyntaxHighlighting::Empty().
     SyntaxHighlighting Tokenize(const TextDocument& document, const QString& path, std::stop_token token);
 
+    // Finished lines of one of the documents given to `TokenizeInBlocks`.
+    struct Block
+    {
+        int Document = 0;
+        int FirstLine = 0;
+        std::vector<SyntaxSpanList> Lines;
+    };
+    using BlockSink = std::function<void(Block block)>;
+
+    // Colours the documents from the top, a slice of lines of each in turn so that they
+    // reach any line at about the same time, and hands the finished lines to `sink` (on
+    // this thread) in blocks: the first `FirstBlockLines` of each at once, then whatever
+    // is done every `BlockIntervalMs`, the rest at the end. False (the blocks handed so far
+    // stand) on cancellation, and without a grammar for the extension of `path`; binary
+    // and empty documents give no block.
+    bool TokenizeInBlocks(std::span<const TextDocument* const> documents, const QString& path, std::stop_token token, const BlockSink& sink);
+
     // The grammar of an extension with its dot (".cs"), or null; cached per extension,
     // case-sensitively, "none" included.
     textmate::Grammar* GetGrammar(const QString& extension);
@@ -78,9 +96,17 @@ public:
     static constexpr int LineTimeLimitMs = 50;
     // Cancellation is checked every this many lines.
     static constexpr int CancellationInterval = 256;
+    // The first block covers a screen or two of each document; later blocks go out at
+    // this interval. Documents take turns by slices of `SliceLines`.
+    static constexpr int FirstBlockLines = 128;
+    static constexpr int BlockIntervalMs = 100;
+    static constexpr int SliceLines = 64;
 
 private:
     textmate::Grammar* GetGrammarLocked(const QString& extension);
+    // One line's spans from the state after the line before; moves the state on. Lines
+    // longer than `MaxLineLength` get none and leave the state as it is.
+    SyntaxSpanList LineSpans(textmate::Grammar& grammar, const QString& text, textmate::RuleStack& state) const;
 
     std::mutex m_mutex;
     std::unique_ptr<DesignThemeOptions> m_options;

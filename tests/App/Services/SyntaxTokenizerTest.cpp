@@ -167,6 +167,51 @@ TEST(SyntaxTokenizerTest, AnOverlongLineIsSkippedAndTheNextGoesOnFromTheLineBefo
     EXPECT_FALSE(tokenizer.Tokenize(*Document(limit), QStringLiteral("a.cpp"), {})[0].empty());
 }
 
+TEST(SyntaxTokenizerTest, BlocksComeFromTheTopOfBothDocumentsAndAddUpToTheWholeColouring)
+{
+    SyntaxTokenizer tokenizer(true);
+    tokenizer.SetLineTimeLimit(std::chrono::milliseconds(0));
+    QString left;
+    QString right;
+    for (int i = 0; i < 1000; ++i) {
+        left += QStringLiteral("int value%1 = %1; /* note */\n").arg(i);
+        right += QStringLiteral("char* text%1 = \"%1\";\n").arg(i);
+    }
+    const TextDocumentPtr documents[] = {Document(left), Document(right), TextDocument::Binary(10)};
+    const TextDocument* given[] = {documents[0].get(), documents[1].get(), documents[2].get()};
+    std::vector<SyntaxTokenizer::Block> blocks;
+    ASSERT_TRUE(tokenizer.TokenizeInBlocks(given, QStringLiteral("a.cpp"), {}, [&blocks](SyntaxTokenizer::Block block) {
+        blocks.push_back(std::move(block));
+    }));
+
+    // The first screen of each document comes first, each as one block.
+    ASSERT_GE(blocks.size(), 2u);
+    for (int d = 0; d < 2; ++d) {
+        EXPECT_EQ(blocks[static_cast<size_t>(d)].Document, d);
+        EXPECT_EQ(blocks[static_cast<size_t>(d)].FirstLine, 0);
+        EXPECT_GE(blocks[static_cast<size_t>(d)].Lines.size(), static_cast<size_t>(SyntaxTokenizer::FirstBlockLines));
+    }
+    for (int d = 0; d < 2; ++d) {
+        const SyntaxHighlighting whole = tokenizer.Tokenize(*documents[d], QStringLiteral("a.cpp"), {});
+        size_t next = 0;
+        for (const SyntaxTokenizer::Block& block : blocks) {
+            if (block.Document != d)
+                continue;
+            ASSERT_EQ(block.FirstLine, static_cast<int>(next));
+            for (const SyntaxSpanList& line : block.Lines)
+                EXPECT_EQ(*line, whole[static_cast<qsizetype>(next++)]) << "line " << next - 1;
+        }
+        EXPECT_EQ(next, 1000u);
+    }
+    // The binary document gives nothing.
+    EXPECT_TRUE(std::none_of(blocks.begin(), blocks.end(), [](const SyntaxTokenizer::Block& block) { return block.Document == 2; }));
+
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_FALSE(tokenizer.TokenizeInBlocks(given, QStringLiteral("a.cpp"), stop.get_token(), [](SyntaxTokenizer::Block) {}));
+    EXPECT_FALSE(tokenizer.TokenizeInBlocks(given, QStringLiteral("a.unknown"), {}, [](SyntaxTokenizer::Block) {}));
+}
+
 TEST(SyntaxTokenizerTest, TheIndexerGivesEmptySpansOutsideTheLines)
 {
     SyntaxTokenizer tokenizer(true);

@@ -206,6 +206,22 @@ void DiffPane::Redraw()
     m_editor->Redraw();
 }
 
+void DiffPane::RedrawLines(DiffSide side, int first, int count)
+{
+    m_editor->InvalidateLayouts();
+    if (!m_rows || m_rows->RowCount() == 0)
+        return;
+    const int top = m_editor->FirstVisibleRow();
+    const int bottom = m_editor->RowAt(m_editor->ScrollOffset().y() + m_editor->viewport()->height());
+    for (int row = top; row <= bottom; ++row) {
+        const ResolvedCell& cell = m_rows->Cell(row);
+        if (cell.Side == side && cell.Line >= first && cell.Line < first + count && !m_rows->Row(row).IsDecoration()) {
+            m_editor->viewport()->update();
+            return;
+        }
+    }
+}
+
 void DiffPane::OnCardRowsChanged()
 {
     m_view.RequestCardRelayout();

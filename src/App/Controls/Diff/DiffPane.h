@@ -90,6 +90,9 @@ public:
     const QString* MoveNote(int row) const;
 
     void Redraw();
+    // New colours for lines first… of a side: laid out again when next painted, and
+    // repainted now when a row on screen shows one of them.
+    void RedrawLines(DiffSide side, int first, int count);
 
 private:
     void OnCardRowsChanged();

@@ -210,9 +210,12 @@ public:
 
     const SyntaxHighlighting& LeftSyntax() const { return m_syntax[0]; }
     const SyntaxHighlighting& RightSyntax() const { return m_syntax[1]; }
-    // Shows these highlightings (a colouring run hands in its result here); only the rows
-    // painted are laid out again.
+    // Shows these highlightings (a colouring run held by a gate hands in its result here);
+    // only the rows painted are laid out again.
     void SetSyntax(SyntaxHighlighting left, SyntaxHighlighting right);
+    // Shows the colours of lines firstLine… of a side, a block of a colouring run that
+    // goes on; the rows on screen repaint when they show any of them.
+    void ApplySyntaxBlock(DiffSide side, int firstLine, std::vector<SyntaxSpanList> lines);
     // A colouring run is under way.
     bool IsColouring() const { return m_colouring != nullptr; }
     // Colouring runs that ended: applied, dropped, cancelled or failed.
@@ -307,6 +310,9 @@ private:
     QHash<QString, DiffInlineItemPtr> m_itemsById;
     StagingPicks m_picks;
     std::array<SyntaxHighlighting, 2> m_syntax;
+    // The lines of `m_syntax` that a running colouring fills block by block (null until
+    // its first block of that side).
+    std::array<std::shared_ptr<std::vector<SyntaxSpanList>>, 2> m_colourBuffers;
     // The stop source of the colouring run under way, if any.
     std::shared_ptr<std::stop_source> m_colouring;
     bool m_colouringDark = false;

@@ -146,6 +146,8 @@ public:
     // Lays the rows out again as they are painted (formats may have changed) and repaints
     // text and margins.
     void Redraw();
+    // Lays the rows out again when they are next painted, without repainting now.
+    void InvalidateLayouts() { m_layouts.Invalidate(); }
 
     // Called first for every mouse press on the viewport with the row under it; returns
     // whether it handled the press.

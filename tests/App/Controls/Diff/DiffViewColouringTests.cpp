@@ -4,6 +4,7 @@
 #include "App/Controls/Text/RowTextArea.h"
 #include "gui/HeldRuns.h"
 
+#include <QDeadlineTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,34 @@ TEST_F(DiffViewColouringTest, LeavingTheWindowCancelsColouringAndShowingItAgainC
     test::SettleView();
     EXPECT_EQ(view->ColouringRunsEnded(), ended);
     EXPECT_EQ(Lines(view->RightSyntax()), 11);
+}
+
+// Without a gate a run applies its blocks as they finish.
+TEST(DiffViewProgressiveColouringTest, TheTopIsColouredWhileTheRestIsStillTokenized)
+{
+    const auto registry = test::DiffRegistry();
+    DiffView view(*registry);
+    view.resize(900, 600);
+    view.show();
+    const QStringList lines = CSharp(12'000);
+    QStringList changed = lines;
+    changed[6'000] = QStringLiteral("    private int changed = 0;");
+    view.SetFilePath(QStringLiteral("Big.cs"));
+    view.SetDiff(DiffOf(lines, changed));
+    const QDeadlineTimer deadline(60'000);
+    while (view.RightSyntax()[0].empty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+    ASSERT_FALSE(view.RightSyntax()[0].empty());
+    EXPECT_FALSE(view.LeftSyntax()[0].empty());
+    // The end of the file is still plain: the run goes on.
+    EXPECT_TRUE(view.IsColouring());
+    EXPECT_TRUE(view.RightSyntax()[11'000].empty());
+
+    while (view.IsColouring() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_FALSE(view.RightSyntax()[11'000].empty());
+    EXPECT_FALSE(view.LeftSyntax()[11'999].empty());
 }
 
 } // namespace
