@@ -11,21 +11,21 @@ class EditTextWriter
 public:
     explicit EditTextWriter(QString markerEnding) : m_markerEnding(std::move(markerEnding)) {}
 
+    // Every line and marker starts a line of its own, also after a side's last line that
+    // has no ending.
     void AddLines(const TextDocument& document, const LineRange& range)
     {
         const TextLines& lines = document.Lines();
         for (int i = range.Start; i < range.End(); ++i) {
+            EndOpenLine();
             m_text += lines.TextOf(static_cast<size_t>(i));
             m_text += TextEncoder::Terminator(lines.EndingOf(static_cast<size_t>(i)));
         }
     }
 
-    // A marker always starts a line of its own, also after a side's last line that has no
-    // ending.
     void AddMarker(const QString& marker)
     {
-        if (!m_text.isEmpty() && !m_text.endsWith(QLatin1Char('\n')) && !m_text.endsWith(QLatin1Char('\r')))
-            m_text += m_markerEnding;
+        EndOpenLine();
         m_text += marker;
         m_text += m_markerEnding;
     }
@@ -33,6 +33,12 @@ public:
     QString Take() { return std::move(m_text); }
 
 private:
+    void EndOpenLine()
+    {
+        if (!m_text.isEmpty() && !m_text.endsWith(QLatin1Char('\n')) && !m_text.endsWith(QLatin1Char('\r')))
+            m_text += m_markerEnding;
+    }
+
     QString m_markerEnding;
     QString m_text;
 };
@@ -45,6 +51,14 @@ QString MarkerEnding(const TextDocument& ours)
 }
 
 } // namespace
+
+QString MergeEditText::Result(const ThreeWayMerge& merge, const ConflictResolutions& resolutions)
+{
+    EditTextWriter writer(MarkerEnding(*merge.Ours()));
+    for (const MergeSegment& segment : merge.ResultLines(resolutions))
+        writer.AddLines(*segment.Document, segment.Lines);
+    return writer.Take();
+}
 
 QString MergeEditText::Build(const ThreeWayMerge& merge, const ConflictResolutions& resolutions, const QString& oursLabel,
                              const QString& theirsLabel)

@@ -15,6 +15,12 @@ public:
     // document's first line (LF when it has none). Every other line keeps its own ending.
     static QString Build(const ThreeWayMerge& merge, const ConflictResolutions& resolutions, const QString& oursLabel,
                          const QString& theirsLabel);
+
+    // The merged text that is saved: `ThreeWayMerge::BuildResult`, except that a side's
+    // last line without an ending that other lines follow (a "both" choice, where ours
+    // ends without a line break) gets the marker lines' ending instead of running into
+    // the next line.
+    static QString Result(const ThreeWayMerge& merge, const ConflictResolutions& resolutions);
 };
 
 } // namespace velmor

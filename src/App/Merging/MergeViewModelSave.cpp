@@ -2,6 +2,7 @@
 // next conflicted file.
 #include "App/Merging/MergeViewModel.h"
 
+#include "App/Merging/MergeEditText.h"
 #include "App/Merging/MergeFailures.h"
 #include "App/Merging/MergeResultEncoder.h"
 #include "Foundation/AtomicFileWriter.h"
@@ -29,7 +30,7 @@ QCoro::Task<> MergeViewModel::SaveAsync(std::stop_token token)
     if (!m_merge || !file)
         co_return;
     const QString path = file->Path();
-    const QString text = m_isEditing ? m_editedText.value_or(QString()) : m_merge->BuildResult(*m_resolutions);
+    const QString text = m_isEditing ? m_editedText.value_or(QString()) : MergeEditText::Result(*m_merge, *m_resolutions);
     try {
         QByteArray bytes = MergeResultEncoder::Encode(text, m_template);
         if (IsMergetool()) {

@@ -51,6 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "<<<<<<< main 1234567\n=======\ntheirs\n>>>>>>> feature\n"}),
     [](const testing::TestParamInfo<EditTextCase>& info) { return info.param.Name; });
 
+TEST(MergeEditTextResult, IsTheResultWithEveryLineOnItsOwn)
+{
+    // Ours ends without a line break; "both" puts theirs after it.
+    const auto merge = MergeOf("a\r\nx", "a\r\nb", "a\r\nc\n");
+    EXPECT_EQ(MergeEditText::Result(*merge, {{1, ConflictResolution::BothOursFirst}}), "a\r\nb\r\nc\n");
+    EXPECT_EQ(MergeEditText::Result(*merge, {{1, ConflictResolution::Ours}}), merge->BuildResult({{1, ConflictResolution::Ours}}));
+    EXPECT_EQ(MergeEditText::Result(*merge, {}), "a\r\nx");
+}
+
 TEST(ConflictPosition, CountsAmongTheConflictsOnly)
 {
     const std::vector<int> conflicts{1, 3, 5};

@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                  QByteArray("x\n")},
         SaveCase{"without_a_base_both_sides_are_added_text", std::nullopt, QByteArray("ours\n"), QByteArray("theirs\n"),
                  ConflictResolution::BothOursFirst, QByteArray("ours\ntheirs\n")},
+        SaveCase{"both_sides_after_an_ours_without_a_final_line_break_stay_two_lines", QByteArray("a\nx"), QByteArray("a\nb"),
+                 QByteArray("a\nc\n"), ConflictResolution::BothOursFirst, QByteArray("a\nb\nc\n")},
         SaveCase{"latin1_stays_latin1", QByteArray("caf\xE9\nx\n"), QByteArray("caf\xE9\nx\n"), QByteArray("caf\xE9\ny\n"),
                  ConflictResolution::Ours, QByteArray("caf\xE9\ny\n")}),
     [](const testing::TestParamInfo<SaveCase>& info) { return info.param.Name; });
