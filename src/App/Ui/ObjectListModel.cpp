@@ -16,8 +16,9 @@ void CheckIndex(int index, int size, const char* name)
 
 } // namespace
 
-ObjectListModel::ObjectListModel(QObject* parent)
+ObjectListModel::ObjectListModel(QObject* parent, RowOwnership ownership)
     : QAbstractListModel(parent)
+    , m_ownership(ownership)
 {
 }
 
@@ -125,15 +126,27 @@ void ObjectListModel::Reset(std::vector<QObject*> rows)
         emit CountChanged();
 }
 
+std::vector<QObject*> ObjectListModel::TakeAll()
+{
+    if (m_rows.empty())
+        return {};
+    beginResetModel();
+    std::vector<QObject*> rows = std::exchange(m_rows, {});
+    endResetModel();
+    emit CountChanged();
+    return rows;
+}
+
 void ObjectListModel::Adopt(QObject* row)
 {
-    if (row->parent() != this)
+    if (m_ownership == RowOwnership::Owns && row->parent() != this)
         row->setParent(this);
 }
 
 void ObjectListModel::Drop(QObject* row)
 {
-    row->deleteLater();
+    if (m_ownership == RowOwnership::Owns)
+        row->deleteLater();
 }
 
 } // namespace velmor

@@ -11,9 +11,18 @@ namespace velmor {
 // is deleted once control returns to the event loop, so a row may drop itself from one
 // of its own commands.
 //
+// A model made with RowOwnership::None only lists rows that something else owns: it
+// neither parents nor deletes them.
+//
 // Signals: each change is one insert, remove or move of the rows named; "cleared and
 // refilled" is one reset, after which rows that are still in the list are the same
 // objects as before. Rows are in the order the owner gave; the model never sorts.
+enum class RowOwnership
+{
+    Owns,
+    None,
+};
+
 class ObjectListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -25,7 +34,7 @@ public:
         ObjectRole = Qt::UserRole + 1,
     };
 
-    explicit ObjectListModel(QObject* parent = nullptr);
+    explicit ObjectListModel(QObject* parent = nullptr, RowOwnership ownership = RowOwnership::Owns);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     // The row object for ObjectRole, its objectName for Qt::DisplayRole.
@@ -50,6 +59,9 @@ public:
     void Clear();
     // Replaces every row at once; rows not in `rows` are dropped.
     void Reset(std::vector<QObject*> rows);
+    // Empties the list without dropping its rows and hands them over; an owning model's
+    // rows keep it as their parent until another model adopts them.
+    std::vector<QObject*> TakeAll();
 
 signals:
     void CountChanged();
@@ -59,6 +71,7 @@ private:
     void Drop(QObject* row);
 
     std::vector<QObject*> m_rows;
+    RowOwnership m_ownership;
 };
 
 } // namespace velmor

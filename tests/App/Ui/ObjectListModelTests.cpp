@@ -110,5 +110,36 @@ TEST(ObjectListModel, OwnsItsRowsAndDropsOnlyThoseItLetsGo)
     EXPECT_EQ(model.data(model.index(0, 0), ObjectListModel::ObjectRole).value<QObject*>(), a.data());
 }
 
+TEST(ObjectListModel, AListOfRowsOwnedElsewhereNeitherAdoptsNorDrops)
+{
+    QObject owner;
+    ObjectListModel model(nullptr, RowOwnership::None);
+    QPointer<QObject> a = new QObject(&owner);
+    QPointer<QObject> b = new QObject(&owner);
+    model.Reset({a, b});
+    EXPECT_EQ(a->parent(), &owner);
+    model.Reset({b});
+    model.RemoveAt(0);
+    ASSERT_TRUE(test::Settle());
+    EXPECT_TRUE(a);
+    EXPECT_TRUE(b);
+}
+
+TEST(ObjectListModel, TakingAllHandsTheRowsOverAlive)
+{
+    ObjectListModel from;
+    ObjectListModel to;
+    QPointer<QObject> a = Row("a");
+    from.Reset({a});
+    QSignalSpy reset(&from, &QAbstractItemModel::modelReset);
+    const std::vector<QObject*> taken = from.TakeAll();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(from.Count(), 0);
+    to.Reset(taken);
+    ASSERT_TRUE(test::Settle());
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->parent(), &to);
+}
+
 } // namespace
 } // namespace velmor
