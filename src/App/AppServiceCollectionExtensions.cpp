@@ -7,11 +7,17 @@
 #include "App/Platform/PlatformTheme.h"
 #include "App/PullRequests/PullRequestLocator.h"
 #include "App/Reviews/JsonReviewStateStore.h"
+#include "App/ViewModels/MainWindowViewModel.h"
 #include "App/Settings/JsonSettingsStore.h"
+#include "Diagnostics/ICrashReports.h"
 #include "Foundation/SystemTimeProvider.h"
 #include "Git/GlobalGitConfig.h"
 #include "Git/IRepositoryFactory.h"
+#include "Review/EnterpriseHosts.h"
+#include "Review/IAccountDirectory.h"
+#include "Review/IAccountSession.h"
 #include "Review/IPullRequestProvider.h"
+#include "Updates/IUpdateService.h"
 
 namespace velmor {
 
@@ -47,6 +53,19 @@ ServiceCollection& AddVelmorApp(ServiceCollection& services, const LaunchOptions
             return std::make_shared<PlatformTheme>(PlatformTheme::Resolve(launch->UiStyle, settings.PlatformStyleOverride));
         },
         DependenciesOf<LaunchOptions, ISettingsStore>());
+    // The window's model; the application resolves it once. Every input past the first
+    // three has a default when the container lacks it.
+    services.AddTransient<MainWindowViewModel>(
+        [](ServiceProvider& provider) {
+            const std::shared_ptr<AppBuild> build = provider.TryGet<AppBuild>();
+            return std::make_shared<MainWindowViewModel>(
+                *provider.Get<LaunchOptions>(), provider.Get<IRepositoryFactory>(), provider.Get<ISettingsStore>(),
+                provider.TryGet<PullRequestLocator>(), provider.TryGet<IReviewStateStore>(), provider.TryGet<TimeProvider>(),
+                provider.TryGet<IGitConfig>(), provider.TryGet<IAccountSession>(), provider.TryGet<SuggestionEndpoint>(),
+                provider.TryGet<IUpdateService>(), build ? std::optional<AppBuild>(*build) : std::nullopt, provider.TryGet<ICrashReports>(),
+                provider.TryGet<EnterpriseHosts>(), provider.GetAll<IAccountDirectory>());
+        },
+        DependenciesOf<LaunchOptions, IRepositoryFactory, ISettingsStore>());
     return services;
 }
 

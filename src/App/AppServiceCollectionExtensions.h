@@ -12,7 +12,7 @@ struct AppSettings;
 // was registered before) the settings store, the time provider, the review-state store,
 // the pull-request locator, the instance registry, the agent commands, the suggestion
 // endpoint (one per window), the global git configuration and the window look, the stores
-// over the per-user data folder.
+// over the per-user data folder; last, the main window's model (transient).
 ServiceCollection& AddVelmorApp(ServiceCollection& services, const LaunchOptions& options);
 
 // The settings as the file holds them now, or the defaults when there is none to use: what

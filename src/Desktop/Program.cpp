@@ -1,7 +1,7 @@
 #include "Desktop/Program.h"
 
 #include "App/AgentCommands.h"
-#include "App/AppBuild.h"
+#include "App/Launch/AppBuild.h"
 #include "App/AppServiceCollectionExtensions.h"
 #include "App/BuildStamp.h"
 #include "App/Settings/ISettingsStore.h"

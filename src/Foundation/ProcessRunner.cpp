@@ -3,12 +3,14 @@
 #include "Foundation/ChildProcess.h"
 #include "Foundation/IOException.h"
 #include "Foundation/OperationCanceledException.h"
+#include "Foundation/WorkInFlight.h"
 
 namespace velmor {
 
 QCoro::Task<ProcessResult> ProcessRunner::RunAsync(ProcessStartInfo info, std::optional<QByteArray> input, std::stop_token token)
 {
     OperationCanceledException::ThrowIfCancellationRequested(token);
+    const WorkInFlight::Scope inFlight;
     const std::unique_ptr<ChildProcess> child = co_await ChildProcess::StartAsync(std::move(info));
     {
         // The waits below do not watch the token: killing the group ends them.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/OperationCanceledException.h"
+#include "Foundation/WorkInFlight.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -48,7 +49,10 @@ QCoro::Task<std::invoke_result_t<Work&>> RunOnThreadPoolAsync(Work work, std::st
     // the result out of the future and free the future's own copy here, on the calling
     // thread, which for a large result (a parsed file) is work of its own.
     QFuture<void> finished(future);
-    co_await finished;
+    {
+        const WorkInFlight::Scope inFlight;
+        co_await finished;
+    }
     std::variant<Value, std::exception_ptr> outcome = future.takeResult();
     if (auto* failure = std::get_if<std::exception_ptr>(&outcome))
         std::rethrow_exception(*failure);

@@ -6,6 +6,7 @@
 #include "Foundation/InvalidOperationException.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Foundation/ProcessStartException.h"
+#include "Foundation/WorkInFlight.h"
 #include "Git/GitProcess.h"
 #include "Git/GitUnavailableException.h"
 
@@ -97,6 +98,7 @@ QCoro::Task<std::optional<QByteArray>> CatFileBatch::ReadAsync(QString objectNam
         throw ArgumentException(QStringLiteral("Object names cannot contain line breaks."), QStringLiteral("objectName"));
     if (m_disposing)
         throw InvalidOperationException(QStringLiteral("The object reader has been disposed."));
+    const WorkInFlight::Scope inFlight;
 
     OperationCanceledException::ThrowIfCancellationRequested(token);
     const Outstanding outstanding(*this);

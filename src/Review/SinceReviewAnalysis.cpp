@@ -52,7 +52,7 @@ LineSet SinceReviewAnalysis::ChangedLines(const QByteArray& oldBytes, const QByt
     return lines;
 }
 
-QCoro::Task<LineSet> SinceReviewAnalysis::ChangedLinesAsync(std::shared_ptr<GitRepository> repository, std::optional<FileVersion> oldVersion,
+QCoro::Task<LineSet> SinceReviewAnalysis::ChangedLinesAsync(std::shared_ptr<IGitRepository> repository, std::optional<FileVersion> oldVersion,
                                                             FileVersion newVersion, DiffOptionsPtr options,
                                                             std::stop_token stopToken)
 {
@@ -68,7 +68,7 @@ QCoro::Task<LineSet> SinceReviewAnalysis::ChangedLinesAsync(std::shared_ptr<GitR
     co_return co_await RunOnThreadPoolAsync(std::move(diff), stopToken);
 }
 
-QCoro::Task<LineSet> SinceReviewAnalysis::LinesOfAsync(std::shared_ptr<GitRepository> repository, FileChange change, bool withinCap,
+QCoro::Task<LineSet> SinceReviewAnalysis::LinesOfAsync(std::shared_ptr<IGitRepository> repository, FileChange change, bool withinCap,
                                                        DiffOptionsPtr options, std::stop_token stopToken)
 {
     OperationCanceledException::ThrowIfCancellationRequested(stopToken);
@@ -78,7 +78,7 @@ QCoro::Task<LineSet> SinceReviewAnalysis::LinesOfAsync(std::shared_ptr<GitReposi
                                          std::move(stopToken));
 }
 
-QCoro::Task<SinceReviewAnalysisPtr> SinceReviewAnalysis::AnalyzeAsync(std::shared_ptr<GitRepository> repository, QString from, QString to,
+QCoro::Task<SinceReviewAnalysisPtr> SinceReviewAnalysis::AnalyzeAsync(std::shared_ptr<IGitRepository> repository, QString from, QString to,
                                                                      DiffOptionsPtr options, std::stop_token stopToken)
 {
     if (from == to)

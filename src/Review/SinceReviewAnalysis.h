@@ -16,7 +16,7 @@
 
 namespace velmor {
 
-class GitRepository;
+class IGitRepository;
 class SinceReviewAnalysis;
 using SinceReviewAnalysisPtr = std::shared_ptr<const SinceReviewAnalysis>;
 using LineSet = std::shared_ptr<const std::set<int>>;
@@ -45,15 +45,15 @@ public:
     static const SinceReviewAnalysisPtr& Empty();
     static const LineSet& EmptyLines();
 
-    static QCoro::Task<SinceReviewAnalysisPtr> AnalyzeAsync(std::shared_ptr<GitRepository> repository, QString from, QString to,
+    static QCoro::Task<SinceReviewAnalysisPtr> AnalyzeAsync(std::shared_ptr<IGitRepository> repository, QString from, QString to,
                                                            DiffOptionsPtr options, std::stop_token stopToken);
 
     // Reads both versions (both requested before either is awaited), then decodes and
     // diffs them on the thread pool.
     // The changed lines of one listed change: none without a new side or past the cap.
-    static QCoro::Task<LineSet> LinesOfAsync(std::shared_ptr<GitRepository> repository, FileChange change, bool withinCap,
+    static QCoro::Task<LineSet> LinesOfAsync(std::shared_ptr<IGitRepository> repository, FileChange change, bool withinCap,
                                              DiffOptionsPtr options, std::stop_token stopToken);
-    static QCoro::Task<LineSet> ChangedLinesAsync(std::shared_ptr<GitRepository> repository, std::optional<FileVersion> oldVersion,
+    static QCoro::Task<LineSet> ChangedLinesAsync(std::shared_ptr<IGitRepository> repository, std::optional<FileVersion> oldVersion,
                                                   FileVersion newVersion, DiffOptionsPtr options, std::stop_token stopToken);
 
     // The right-side lines of every hunk of old against new; empty when a side is over

@@ -3,7 +3,7 @@
 #include "ProbeArgs.h"
 #include "ProbeRegistry.h"
 
-#include "App/AppBuild.h"
+#include "App/Launch/AppBuild.h"
 #include "Desktop/CommandLine.h"
 
 namespace velmor::probe {

@@ -66,14 +66,19 @@ QString RootsOf(const std::map<QString, ScriptRootMaker>& roots)
 }
 
 const ProbeRegistration vm(
-    "vm", [] { return QStringLiteral("vm (%1) [--now ISO] < SCRIPT").arg(RootsOf(ScriptRoots::ViewModels())); },
+    "vm", [] { return QStringLiteral("vm (%1) [ROOT ARGS] [--now ISO] < SCRIPT").arg(RootsOf(ScriptRoots::ViewModels())); },
     [](QStringList arguments) -> QCoro::Task<int> {
         ProbeArgs args(std::move(arguments));
         ManualTimeProvider time(ParseNow(args));
         QObject owner;
         ScriptSession session(nullptr, &time);
-        StartRoot(args, ScriptRoots::ViewModels(), "vm", &time, &owner, session);
-        co_return session.Run();
+        std::optional<int> refused;
+        try {
+            StartRoot(args, ScriptRoots::ViewModels(), "vm", &time, &owner, session);
+        } catch (const ScriptRootRefused& refusal) {
+            refused = refusal.ExitCode;
+        }
+        co_return refused ? *refused : session.Run();
     });
 
 const ProbeRegistration ui(

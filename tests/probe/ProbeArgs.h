@@ -9,6 +9,7 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace velmor::probe {
 
@@ -32,6 +33,8 @@ public:
     QStringList Rest();
     // Arguments after "--".
     const QStringList& AfterSeparator() const { return m_afterSeparator; }
+    // Takes the arguments after "--" out, for a command that hands them on whole.
+    QStringList TakeAfterSeparator() { return std::exchange(m_afterSeparator, {}); }
     // Fails with a sentence naming the first positional argument not yet taken, if any.
     void RejectRest();
 

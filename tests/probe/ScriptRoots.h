@@ -25,6 +25,13 @@ struct ScriptRoot
     QWidget* View = nullptr;
 };
 
+// Thrown by a root maker that has already printed why it refuses its arguments: the
+// command exits with the code and prints nothing more.
+struct ScriptRootRefused
+{
+    int ExitCode = 1;
+};
+
 // Makes a root from the command's remaining arguments. Objects that are not widgets are
 // parented to `owner`; a view is parented to the window later. A root may add words to
 // the session.

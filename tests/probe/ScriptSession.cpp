@@ -200,9 +200,17 @@ void ScriptSession::AddVmWords()
                 if (method.parameterMetaType(static_cast<int>(p)) == QMetaType::fromType<QVariant>())
                     generic[p] = QGenericArgument("QVariant", &values[p]);
             }
-            if (!method.invoke(object, Qt::DirectConnection, generic[0], generic[1], generic[2], generic[3], generic[4], generic[5],
-                               generic[6], generic[7], generic[8], generic[9]))
+            const QMetaType returnType = method.returnMetaType();
+            const bool returns = returnType.isValid() && returnType.id() != QMetaType::Void;
+            QVariant returned = returns ? QVariant(returnType) : QVariant();
+            const QGenericReturnArgument result = returns ? QGenericReturnArgument(returnType.name(), returned.data()) : QGenericReturnArgument();
+            if (!method.invoke(object, Qt::DirectConnection, result, generic[0], generic[1], generic[2], generic[3], generic[4],
+                               generic[5], generic[6], generic[7], generic[8], generic[9]))
                 Fail(QStringLiteral("%1 could not be called.").arg(path));
+            if (returns)
+                PrintLine(QStringLiteral("%1 = %2").arg(path, FormatValue(returned)));
+            // What the call started (a comparison, a refresh) finishes before the next line.
+            s.Settle();
             return;
         }
         Fail(QStringLiteral("%1 has no method %2 taking %3 arguments.")

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <map>
+
 namespace velmor::probe {
 
 namespace {
@@ -114,11 +116,28 @@ QObject* ResolveObject(QObject* root, const QString& path)
     return object;
 }
 
+namespace {
+
+std::map<int, ValueFormatter>& Formatters()
+{
+    static std::map<int, ValueFormatter> formatters;
+    return formatters;
+}
+
+} // namespace
+
+void RegisterValueFormatter(QMetaType type, ValueFormatter format)
+{
+    Formatters()[type.id()] = std::move(format);
+}
+
 QString FormatValue(const QVariant& value, const std::optional<QMetaProperty>& property)
 {
     if (!value.isValid() || value.isNull())
         return QStringLiteral("null");
     const QMetaType type = value.metaType();
+    if (const auto found = Formatters().find(type.id()); found != Formatters().end())
+        return found->second(value);
     if (type.flags() & QMetaType::PointerToQObject) {
         QObject* object = ObjectFromVariant(value);
         if (!object)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace velmor::probe {
@@ -32,6 +33,11 @@ QObject* ResolveObject(QObject* root, const QString& path);
 // The script's text of a value: a JSON string, number, true/false or null; "[count]" for
 // a list; "{TypeName}" (no namespace) for an object; an enumeration's member name.
 QString FormatValue(const QVariant& value, const std::optional<QMetaProperty>& property = std::nullopt);
+
+// Formats values of one type that FormatValue cannot read by itself (shared records a
+// root binds); roots register theirs when they are made.
+using ValueFormatter = std::function<QString(const QVariant& value)>;
+void RegisterValueFormatter(QMetaType type, ValueFormatter format);
 
 // Parses a JSON text of a script line; fails with a sentence when it is not JSON.
 Json ParseScriptJson(const QString& text);

@@ -23,7 +23,7 @@ IndexSideRead ChangeSetComparer::IndexReadOf(const FileChange& change, const QSe
     return IndexSideRead::AsStored;
 }
 
-QCoro::Task<std::vector<FileComparison>> ChangeSetComparer::CompareAsync(std::shared_ptr<GitRepository> repository,
+QCoro::Task<std::vector<FileComparison>> ChangeSetComparer::CompareAsync(std::shared_ptr<IGitRepository> repository,
                                                                          std::vector<ChangeToCompare> changes,
                                                                          DiffOptionsPtr options, ComparisonLimits limits,
                                                                          std::stop_token stop)

@@ -17,7 +17,7 @@
 
 namespace velmor {
 
-class GitRepository;
+class IGitRepository;
 
 // One change of a list to compare, and whether the change listing counts it as binary.
 struct ChangeToCompare
@@ -38,7 +38,7 @@ class ChangeSetComparer
 public:
     static constexpr std::size_t Window = 16;
 
-    static QCoro::Task<std::vector<FileComparison>> CompareAsync(std::shared_ptr<GitRepository> repository,
+    static QCoro::Task<std::vector<FileComparison>> CompareAsync(std::shared_ptr<IGitRepository> repository,
                                                                  std::vector<ChangeToCompare> changes, DiffOptionsPtr options,
                                                                  ComparisonLimits limits, std::stop_token stop);
 

@@ -80,7 +80,7 @@ FileComparison FileComparer::Compare(const FileChange& change, const QByteArray&
     return comparison;
 }
 
-QCoro::Task<QByteArray> FileComparer::ReadAsync(std::shared_ptr<GitRepository> repository, std::optional<FileVersion> version,
+QCoro::Task<QByteArray> FileComparer::ReadAsync(std::shared_ptr<IGitRepository> repository, std::optional<FileVersion> version,
                                                 std::stop_token stopToken)
 {
     if (!version)
@@ -98,7 +98,7 @@ std::optional<FileVersion> FileComparer::VersionToRead(const std::optional<FileV
     return stored;
 }
 
-QCoro::Task<FileComparison> FileComparer::CompareAsync(std::shared_ptr<GitRepository> repository, FileChange change, DiffOptionsPtr options,
+QCoro::Task<FileComparison> FileComparer::CompareAsync(std::shared_ptr<IGitRepository> repository, FileChange change, DiffOptionsPtr options,
                                                        ComparisonLimits limits, bool binary, std::stop_token stopToken,
                                                        IndexSideRead indexRead)
 {

@@ -14,7 +14,7 @@
 
 namespace velmor {
 
-class GitRepository;
+class IGitRepository;
 
 // How an index side (the index entry as checkout would write it) is read.
 enum class IndexSideRead
@@ -39,12 +39,12 @@ public:
     // failures reach the caller; a stop request ends it with OperationCanceledException.
     // `indexRead` AsStored only for a change whose index sides' paths git reported plain
     // (GitRepository::GetPlainCheckoutPathsAsync); the bytes are the same either way.
-    static QCoro::Task<FileComparison> CompareAsync(std::shared_ptr<GitRepository> repository, FileChange change, DiffOptionsPtr options,
+    static QCoro::Task<FileComparison> CompareAsync(std::shared_ptr<IGitRepository> repository, FileChange change, DiffOptionsPtr options,
                                                     ComparisonLimits limits, bool binary, std::stop_token stopToken,
                                                     IndexSideRead indexRead = IndexSideRead::Filtered);
 
     // The bytes of one side; an absent version is empty without touching the repository.
-    static QCoro::Task<QByteArray> ReadAsync(std::shared_ptr<GitRepository> repository, std::optional<FileVersion> version,
+    static QCoro::Task<QByteArray> ReadAsync(std::shared_ptr<IGitRepository> repository, std::optional<FileVersion> version,
                                              std::stop_token stopToken);
     // The version to read for `version`: an index side with an object id becomes that
     // stored object when `indexRead` is AsStored; every other version stays as it is.

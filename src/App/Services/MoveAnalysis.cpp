@@ -7,7 +7,7 @@
 
 namespace velmor {
 
-QCoro::Task<MoveAnalysis> MoveAnalysis::AnalyzeAsync(std::shared_ptr<GitRepository> repository, std::vector<FileChange> changes,
+QCoro::Task<MoveAnalysis> MoveAnalysis::AnalyzeAsync(std::shared_ptr<IGitRepository> repository, std::vector<FileChange> changes,
                                                      DiffOptionsPtr options, QSet<QString> binaryPaths,
                                                      std::stop_token stopToken)
 {

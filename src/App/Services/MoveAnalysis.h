@@ -13,7 +13,7 @@
 
 namespace velmor {
 
-class GitRepository;
+class IGitRepository;
 
 // Code moved between the files of one comparison. File indices in `Moves` are positions
 // in `Paths`, which holds only the files that were diffed.
@@ -31,7 +31,7 @@ struct MoveAnalysis
 
     // Compares the first files, several at once (images and binary paths are not even
     // read), and detects moves across all their diffs on the thread pool.
-    static QCoro::Task<MoveAnalysis> AnalyzeAsync(std::shared_ptr<GitRepository> repository, std::vector<FileChange> changes,
+    static QCoro::Task<MoveAnalysis> AnalyzeAsync(std::shared_ptr<IGitRepository> repository, std::vector<FileChange> changes,
                                                   DiffOptionsPtr options, QSet<QString> binaryPaths,
                                                   std::stop_token stopToken);
 

@@ -1,4 +1,4 @@
-#include "App/AppBuild.h"
+#include "App/Launch/AppBuild.h"
 #include "App/VelmorLinks.h"
 
 #include "common/ProbeRun.h"

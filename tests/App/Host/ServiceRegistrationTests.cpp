@@ -4,12 +4,13 @@
 #include "App/Agents/InstanceRegistry.h"
 #include "App/Agents/ReviewAgentCommands.h"
 #include "App/Agents/SuggestionEndpoint.h"
-#include "App/AppBuild.h"
+#include "App/Launch/AppBuild.h"
 #include "App/BuildStamp.h"
 #include "App/Platform/PlatformTheme.h"
 #include "App/PullRequests/PullRequestLocator.h"
 #include "App/Reviews/IReviewStateStore.h"
 #include "App/Settings/JsonSettingsStore.h"
+#include "App/ViewModels/MainWindowViewModel.h"
 #include "Desktop/Program.h"
 #include "Diagnostics/CrashReporter.h"
 #include "Diagnostics/MakerServer.h"
@@ -137,6 +138,15 @@ TEST(ServiceRegistrationTest, EveryServiceOfTheRunIsThereOnceWithOneTimeProvider
               QDir(configHome.path()).filePath(QStringLiteral("Orbesk/Velmor/instances")));
     // Every window makes an endpoint of its own.
     EXPECT_NE(services->Get<SuggestionEndpoint>(), services->Get<SuggestionEndpoint>());
+    // So does every resolution of the window's model, which gets the container's services.
+    const std::shared_ptr<MainWindowViewModel> window = services->Get<MainWindowViewModel>();
+    EXPECT_NE(window, services->Get<MainWindowViewModel>());
+    EXPECT_EQ(window->Launch(), options);
+    EXPECT_EQ(window->RepositoryFactory(), services->Get<IRepositoryFactory>());
+    EXPECT_EQ(window->ReviewStates(), services->Get<IReviewStateStore>());
+    EXPECT_EQ(&window->TimeProvider(), services->Get<TimeProvider>().get());
+    EXPECT_NE(window->SuggestionEndpoint(), nullptr);
+    EXPECT_EQ(window->AccountDirectories().size(), 2u);
     // Building reads nothing: the data folder is made only when something is written.
     EXPECT_TRUE(QDir(configHome.path()).isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "App/Controls/Diff/DiffPalette.h"
 #include "App/Controls/Diff/InlineCard.h"
 #include "App/Controls/Diff/MoveTargetRequestedEventArgs.h"
+#include "App/Controls/Model/DiffBoundValues.h"
 #include "App/Controls/Model/DiffDisplayModel.h"
 #include "App/Controls/Model/DiffInlineItem.h"
 #include "App/Controls/Model/DiffStagingMode.h"
@@ -43,9 +44,6 @@ class OverviewRuler;
 class PaneScrollSync;
 class ResourceRegistry;
 class RowTextArea;
-
-using MovedBlockListPtr = std::shared_ptr<const std::vector<MovedBlock>>;
-using LineSetPtr = std::shared_ptr<const std::set<int>>;
 
 // The control that shows one file's comparison: a file header and a staging bar on top, a
 // pane per side (one in the unified layout) over the diff's display rows, scrolling

@@ -1,0 +1,87 @@
+// `velmor-probe vm --document`: a document driven through the real executable.
+#include "common/Printers.h"
+#include "common/ProbeRun.h"
+#include "common/TestRepository.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velmor {
+namespace {
+
+// a.txt and b.txt changed in the working tree; nothing staged.
+class DocumentProbe : public testing::Test
+{
+protected:
+    DocumentProbe()
+    {
+        m_repository.WriteFile(QStringLiteral("a.txt"), "a\n");
+        m_repository.WriteFile(QStringLiteral("b.txt"), "b\n");
+        m_repository.Commit(QStringLiteral("first"));
+        m_repository.WriteFile(QStringLiteral("a.txt"), "a\nmore\n");
+        m_repository.WriteFile(QStringLiteral("b.txt"), "b\nmore\n");
+    }
+
+    test::ProbeResult Run(const QByteArray& script, const QStringList& velmorArguments = {})
+    {
+        QStringList arguments{QStringLiteral("vm"), QStringLiteral("--document"), QStringLiteral("--data"), m_data.path(),
+                              QStringLiteral("--"), QStringLiteral("-C"), m_repository.Path()};
+        return test::RunProbe(arguments + velmorArguments, script);
+    }
+
+    test::TestRepository m_repository;
+    QTemporaryDir m_data;
+};
+
+TEST_F(DocumentProbe, OpensTheLaunchSourceAndShowsTheSelectedFile)
+{
+    const test::ProbeResult result = Run("get SourceLabel\nget Files.Count\nget DiffPath\nget Diff\nget Comparison\nget Moves\n"
+                                         "get InlineItems\nget SinceReviewLines\nget DiffMessage\n");
+    EXPECT_EQ(result.Error, QString());
+    EXPECT_EQ(QString::fromUtf8(result.Output), QStringLiteral("SourceLabel = \"Unstaged changes\"\nFiles.Count = 2\nDiffPath = \"a.txt\"\nDiff = {FileDiff}\n"
+                                            "Comparison = {FileComparison}\nMoves = [0]\nInlineItems = [0]\nSinceReviewLines = null\n"
+                                            "DiffMessage = null\n"));
+    EXPECT_EQ(result.ExitCode, 0);
+}
+
+TEST_F(DocumentProbe, SwitchesSourcesAndPrintsWhatCallsReturn)
+{
+    const test::ProbeResult result = Run("source staged\nget DiffMessage\nget Diff\nsource HEAD\nget SourceLabel\nget Files.Count\n"
+                                         "source unstaged\ncall Files.Select \"b.txt\"\nget DiffPath\ncall Files.SelectRelative 1\n"
+                                         "call Files.SelectRelative -1\nget DiffPath\n");
+    EXPECT_EQ(result.Error, QString());
+    EXPECT_EQ(QString::fromUtf8(result.Output), QStringLiteral("DiffMessage = \"No changes.\"\nDiff = null\nSourceLabel = \"Commit HEAD\"\nFiles.Count = 2\n"
+                                            "Files.Select = true\nDiffPath = \"b.txt\"\nFiles.SelectRelative = false\n"
+                                            "Files.SelectRelative = true\nDiffPath = \"a.txt\"\n"));
+    EXPECT_EQ(result.ExitCode, 0);
+}
+
+TEST_F(DocumentProbe, TakesTheLaunchOptionsSourceAndPathFilters)
+{
+    const test::ProbeResult result = Run("get SourceLabel\nget Files.Count\nget DiffPath\n", {QStringLiteral("HEAD"), QStringLiteral("--"),
+                                                                                            QStringLiteral("a.txt")});
+    EXPECT_EQ(result.Error, QString());
+    EXPECT_EQ(QString::fromUtf8(result.Output), QStringLiteral("SourceLabel = \"Commit HEAD\"\nFiles.Count = 1\nDiffPath = \"a.txt\"\n"));
+}
+
+TEST_F(DocumentProbe, ARefusedCommandLineEndsWithItsSentence)
+{
+    const test::ProbeResult result = Run("get SourceLabel\n", {QStringLiteral("HEAD"), QStringLiteral("--staged")});
+    EXPECT_EQ(QString::fromUtf8(result.Output), QString());
+    EXPECT_EQ(result.Error, QStringLiteral("--staged cannot be combined with a revision.\n"));
+    EXPECT_EQ(result.ExitCode, 1);
+}
+
+TEST_F(DocumentProbe, AFolderThatIsNoCloneShowsGitsSentence)
+{
+    const QString plain = m_repository.CreateFolder(QStringLiteral("plain"));
+    const test::ProbeResult result = test::RunProbe({QStringLiteral("vm"), QStringLiteral("--document"), QStringLiteral("--data"), m_data.path(),
+                                                     QStringLiteral("--"), QStringLiteral("-C"), plain},
+                                                    "get HasRepository\nget IsShown\nexpect Files.Count = 0\n");
+    EXPECT_EQ(QString::fromUtf8(result.Output), QStringLiteral("HasRepository = false\nIsShown = false\n"));
+    EXPECT_EQ(result.ExitCode, 0);
+}
+
+} // namespace
+} // namespace velmor
