@@ -185,7 +185,8 @@ QCoro::Task<std::vector<QByteArray>> MergeViewModel::ReadSidesAsync(QString path
                                            ReadWholeFile(target.LocalPath.value_or(QString()), false),
                                            ReadWholeFile(target.RemotePath.value_or(QString()), false)};
         };
-        co_return co_await RunOnThreadPoolAsync(std::move(work), token);
+        std::vector<QByteArray> sides = co_await RunOnThreadPoolAsync(std::move(work), token);
+        co_return sides;
     }
     const auto found = m_conflictedFiles.find(path);
     const ConflictedFile file = found == m_conflictedFiles.end() ? ConflictedFile{path} : found->second;

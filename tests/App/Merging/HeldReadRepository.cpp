@@ -1,6 +1,6 @@
 #include "HeldReadRepository.h"
 
-#include <QCoroSignal>
+#include "Foundation/Wakeup.h"
 
 namespace velmor::test {
 
@@ -12,7 +12,10 @@ QCoro::Task<QByteArray> HeldReadRepository::ReadAsync(FileVersion version, std::
     const bool held = version.ObjectId && m_held.contains(*version.ObjectId);
     if (held && !m_released) {
         ++m_waiting;
-        co_await qCoro(this, &HeldReadRepository::Released);
+        Wakeup wakeup;
+        wakeup.WakeOn(this, &HeldReadRepository::Released);
+        while (!m_released)
+            co_await wakeup.Wait();
         --m_waiting;
     }
     const std::stop_token readToken = held ? std::stop_token() : token;
