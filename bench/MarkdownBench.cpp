@@ -1,5 +1,6 @@
 // What a comment's Markdown costs: one long comment with tables and code parsed, built
-// and laid out at 600 pixels, and 200 one-paragraph comments each in a view of its own.
+// and laid out at 600 pixels, and 200 one-paragraph comments each in a view of its own,
+// the views shown in a window as cards show them.
 #include "App/Controls/Markdown/MarkdownDocumentBuilder.h"
 #include "App/Controls/Markdown/MarkdownLook.h"
 #include "App/Controls/Markdown/MarkdownView.h"
@@ -8,6 +9,10 @@
 #include "gui/GuiBenchmarkMain.h"
 
 #include <QTextDocument>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +21,29 @@ using namespace velmor;
 namespace {
 
 constexpr int CommentWidth = 600;
+
+// A shown window that holds views as a card does: the view has its width before its text
+// arrives, and the height is asked for that width.
+class CardHost
+{
+public:
+    CardHost()
+    {
+        m_window.resize(CommentWidth, 400);
+        m_window.show();
+    }
+
+    MarkdownView* Add(const ResourceRegistry& registry)
+    {
+        auto* view = new MarkdownView(registry, &m_window);
+        view->resize(CommentWidth, 100);
+        view->show();
+        return view;
+    }
+
+private:
+    QWidget m_window;
+};
 
 // 2,000 lines: paragraphs with emphasis, mentions and links, lists, a code block and a
 // pipe table in every section of 20 lines.
@@ -37,10 +65,12 @@ void BM_LongCommentParsedBuiltAndLaidOut(benchmark::State& state)
     AppTheme theme(PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt));
     const QString comment = LongComment();
     state.counters["lines"] = static_cast<double>(comment.count(u'\n'));
+    CardHost host;
     for (auto _ : state) {
-        MarkdownView view(theme.Registry());
-        view.SetMarkdown(comment);
-        benchmark::DoNotOptimize(view.heightForWidth(CommentWidth));
+        MarkdownView* view = host.Add(theme.Registry());
+        view->SetMarkdown(comment);
+        benchmark::DoNotOptimize(view->heightForWidth(CommentWidth));
+        delete view;
     }
 }
 BENCHMARK(BM_LongCommentParsedBuiltAndLaidOut)->Unit(benchmark::kMillisecond);
@@ -76,12 +106,15 @@ BENCHMARK(BM_LongCommentDocumentOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 void BM_TwoHundredOneParagraphComments(benchmark::State& state)
 {
     AppTheme theme(PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt));
+    CardHost host;
     for (auto _ : state) {
+        std::vector<std::unique_ptr<MarkdownView>> views;
         int total = 0;
         for (int i = 0; i < 200; ++i) {
-            MarkdownView view(theme.Registry());
-            view.SetMarkdown(QStringLiteral("Looks good to me, @octo: see [the notes](https://x.test/%1) and fix `Parse` first.").arg(i));
-            total += view.heightForWidth(CommentWidth);
+            views.emplace_back(host.Add(theme.Registry()));
+            views.back()->SetMarkdown(
+                QStringLiteral("Looks good to me, @octo: see [the notes](https://x.test/%1) and fix `Parse` first.").arg(i));
+            total += views.back()->heightForWidth(CommentWidth);
         }
         benchmark::DoNotOptimize(total);
     }

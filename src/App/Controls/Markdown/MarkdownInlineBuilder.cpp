@@ -16,7 +16,6 @@ QString PlainTextOf(const std::vector<MarkdownInline>& inlines)
         switch (node.Kind) {
         case MarkdownInlineKind::Text:
         case MarkdownInlineKind::CodeSpan:
-        case MarkdownInlineKind::Entity:
             text += node.Text;
             break;
         case MarkdownInlineKind::LineBreak:
@@ -50,7 +49,6 @@ void MarkdownView::InlineBuilder::Inlines(const std::vector<MarkdownInline>& inl
             // The list marker shows the box.
             break;
         case MarkdownInlineKind::Text:
-        case MarkdownInlineKind::Entity:
             Literal(node.Text, style);
             break;
         case MarkdownInlineKind::CodeSpan: {

@@ -155,7 +155,9 @@ int MarkdownView::heightForWidth(int width) const
         }
         measured = m_measure.get();
     }
-    measured->setTextWidth(textWidth);
+    // Setting even the same width lays the whole document out again.
+    if (measured->textWidth() != textWidth)
+        measured->setTextWidth(textWidth);
     const QSizeF size = measured->size();
     int height = static_cast<int>(std::ceil(size.height())) + margins.top() + margins.bottom();
     if (size.width() > textWidth + 0.5)

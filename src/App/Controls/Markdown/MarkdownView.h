@@ -65,7 +65,7 @@ public:
         // Adds the inlines in document order, with the link and style they inherit.
         void Inlines(const std::vector<MarkdownInline>& inlines, const Style& style);
         void Literal(const QString& text, const Style& style);
-        // Adds what the buffer holds and returns the link spans made so far.
+        // Adds what the buffer holds, mentions rewritten outside code and links.
         void Flush();
         const QList<LinkSpan>& Links() const { return m_links; }
 

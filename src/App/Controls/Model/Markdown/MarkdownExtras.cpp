@@ -83,8 +83,12 @@ std::vector<MarkdownInline> PairMarkdownExtras(const std::vector<MarkdownTextPie
     QString text;
     QSet<qsizetype> escaped;
     for (const MarkdownTextPiece& piece : run) {
-        if (piece.Escaped)
+        if (piece.Inert) {
+            for (qsizetype i = 0; i < piece.Text.size(); ++i)
+                escaped.insert(text.size() + i);
+        } else if (piece.Escaped) {
             escaped.insert(text.size());
+        }
         text += piece.Text;
     }
     const std::vector<Pair> pairs = FindPairs(text, escaped, maxDepth);

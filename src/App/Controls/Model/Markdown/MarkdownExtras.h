@@ -7,11 +7,13 @@
 namespace velmor {
 
 // One piece of literal text as the parser reports it. `Escaped` is set when a backslash
-// in the source escapes its first character.
+// in the source escapes its first character; none of an `Inert` piece's characters (a
+// decoded entity) is a delimiter.
 struct MarkdownTextPiece
 {
     QString Text;
     bool Escaped = false;
+    bool Inert = false;
 };
 
 // The emphasis that the parser does not know, paired within one run of literal text:

@@ -321,12 +321,11 @@ private:
             m_run.push_back(MarkdownTextPiece{Replacement});
             m_runEnd = nullptr;
             return 0;
-        case MD_TEXT_ENTITY: {
-            FlushRun();
-            const QString source = FromUtf8(text, size);
-            Inlines().push_back(MarkdownInline{.Kind = MarkdownInlineKind::Entity, .Text = MarkdownEntities::Decode(source), .Source = source});
+        case MD_TEXT_ENTITY:
+            // Decoded text, part of the run but never a delimiter ("&#61;&#61;" is no pair).
+            m_run.push_back(MarkdownTextPiece{MarkdownEntities::Decode(FromUtf8(text, size)), false, true});
+            m_runEnd = nullptr;
             return 0;
-        }
         case MD_TEXT_BR:
         case MD_TEXT_SOFTBR:
             FlushRun();
@@ -371,7 +370,7 @@ private:
     MarkdownInline* m_codeSpan = nullptr;
     QString m_code;
     bool m_inHead = false;
-    // The literal text since the last span, break or entity, and where its last piece ends.
+    // The literal text since the last span or break, and where its last piece ends.
     std::vector<MarkdownTextPiece> m_run;
     const MD_CHAR* m_runEnd = nullptr;
 };

@@ -28,11 +28,10 @@ Q_ENUM_NS(MarkdownBlockKind)
 
 // The kinds of inline inside a paragraph, heading or table cell.
 enum class MarkdownInlineKind {
-    Text,       // literal text
+    Text,       // literal text, character references decoded
     CodeSpan,   // the text of a code span
     LineBreak,  // a hard line break
     SoftBreak,  // a line end inside a paragraph
-    Entity,     // a character reference, already decoded (Text) with its source (Source)
     Link,       // its inlines link to Target (automatic links too)
     Image,      // its inlines are the alternative text of the picture at Target
     Emphasis,   // its inlines, emphasised by DelimiterCount times Delimiter
@@ -48,8 +47,6 @@ struct MarkdownInline
 {
     MarkdownInlineKind Kind = MarkdownInlineKind::Text;
     QString Text;
-    // The entity as written, for Entity.
-    QString Source;
     QString Target;
     // '*' (emphasis and strong emphasis), '~' (strikethrough), '=' (marked), '+'
     // (inserted) or '^' (superscript).

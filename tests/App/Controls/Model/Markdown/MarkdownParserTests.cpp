@@ -57,8 +57,7 @@ const ParseCase InlineCases[] = {
      R"(P{Link<https://x.y>{"https://x.y"} " " Link<http://www.q.com>{"www.q.com"} " a@b.com"})"},
     {"an e-mail autolink links to mailto", "<a@b.com>", R"(P{Link<mailto:a@b.com>{"a@b.com"}})"},
     {"an entity in an address is decoded", "[x](a?b=1&amp;c=2)", R"(P{Link<a?b=1&c=2>{"x"}})"},
-    {"entities decode in text", "&amp; &#35; &#0; &bogus; &ngE;",
-     "P{&\"&\" \" \" &\"#\" \" \" &\"\xEF\xBF\xBD\" \" \" &\"&bogus;\" \" \" &\"\xE2\x89\xA7\xCC\xB8\"}"},
+    {"entities decode in text", "&amp; &#35; &#0; &bogus; &ngE;", "P{\"& # \xEF\xBF\xBD &bogus; \xE2\x89\xA7\xCC\xB8\"}"},
 };
 INSTANTIATE_TEST_SUITE_P(Inlines, MarkdownParseTest, testing::ValuesIn(InlineCases));
 
@@ -70,6 +69,7 @@ const ParseCase ExtraCases[] = {
     {"runs of another length stay literal", "===x=== ^^y^^ +z+", R"(P{"===x=== ^^y^^ +z+"})"},
     {"an escaped delimiter stays literal", "\\==x== a\\^b^", R"(P{"==x== a^b^"})"},
     {"an escaped backslash does not escape the delimiter", "\\\\==y==", R"(P{"\" =2{"y"}})"},
+    {"pairs take entities in", "==R&amp;D== &#61;&#61;x&#61;&#61;", R"(P{=2{"R&D"} " ==x=="})"},
     {"pairs never cross a span", "==a *b* c==", R"(P{"==a " *1{"b"} " c=="})"},
     {"pairs form inside a span", "*==a==*", R"(P{*1{=2{"a"}}})"},
     {"an unclosed opener inside a pair stays literal", "==a ^b==", R"(P{=2{"a ^b"}})"},

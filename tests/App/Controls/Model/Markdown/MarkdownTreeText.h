@@ -8,7 +8,7 @@ namespace velmor::test {
 
 // A parsed tree in one short line, for tables of cases: blocks as P, H2, Q(...), UL(...),
 // OL3)(...), LI(...), Code[info](lines), HR, Table(...), TR(...), TH(...), TD(...);
-// inlines as "text", `code`, BR, SB, &"decoded", Link<target>{...}, Img<target>{...},
+// inlines as "text", `code`, BR, SB, Link<target>{...}, Img<target>{...},
 // =2{...} (delimiter and count), [x] and [ ].
 inline QString InlinesText(const std::vector<MarkdownInline>& inlines);
 
@@ -33,8 +33,6 @@ inline QString InlineText(const MarkdownInline& node)
         return QStringLiteral("BR");
     case MarkdownInlineKind::SoftBreak:
         return QStringLiteral("SB");
-    case MarkdownInlineKind::Entity:
-        return QStringLiteral("&\"%1\"").arg(node.Text);
     case MarkdownInlineKind::Link:
         return QStringLiteral("Link<%1>{%2}").arg(node.Target, InlinesText(node.Children));
     case MarkdownInlineKind::Image:
