@@ -210,6 +210,8 @@ void Scrolls(benchmark::State& state)
     fixture.View->SetCollapseUnchanged(false);
     fixture.Show(fixture.NewDiff());
     fixture.WaitForColours();
+    // A refresh of the same file keeps the place: each case starts at the top.
+    fixture.View->SetScrollOffset({0, 0});
     RowTextArea& editor = fixture.View->Panes().front()->Editor();
     const int step = state.range(0) == 0 ? editor.verticalScrollBar()->pageStep() : static_cast<int>(state.range(0)) * editor.LineHeight();
     double total = 0;

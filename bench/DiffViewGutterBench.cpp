@@ -105,21 +105,24 @@ void MinimapImage(benchmark::State& state)
 }
 BENCHMARK(MinimapImage)->Arg(100'000)->Arg(500'000)->Unit(benchmark::kMillisecond);
 
-// The minimap after a scroll: the kept image and the moved frame.
+// The minimap after a scroll: the kept image and the moved frame, painted as a scroll
+// paints it, through the window's backing store (with the control's ground behind the
+// minimap, which does not paint every pixel), not grabbed into a pixmap of its own.
 void MinimapScrollRepaint(benchmark::State& state)
 {
     Fixture& fixture = Fixture::For(static_cast<int>(state.range(0)));
     DiffMinimap& minimap = fixture.View->Minimap();
     RowTextArea& editor = fixture.Editor();
-    minimap.grab();
+    minimap.repaint();
     const int builds = minimap.ImageBuilds();
     int step = editor.LineHeight();
     for (auto _ : state) {
         state.PauseTiming();
         step = -step;
         editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->value() + 40 * step);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(minimap.grab());
+        minimap.repaint();
     }
     if (minimap.ImageBuilds() != builds)
         state.SkipWithError("A scroll painted the minimap's bars again.");

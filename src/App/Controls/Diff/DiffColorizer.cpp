@@ -35,15 +35,24 @@ void DiffColorizer::Transform(int row, const QString& text, QList<QTextLayout::F
         // Underline and strikethrough are not drawn.
         if (end <= start || (span.Foreground == 0 && !italic && !bold))
             continue;
-        QTextCharFormat format;
-        if (span.Foreground != 0)
-            format.setForeground(palette.SyntaxBrush(span.Foreground));
-        if (italic)
-            format.setFontItalic(true);
-        if (bold)
-            format.setFontWeight(QFont::Bold);
-        formats.append({start, end - start, format});
+        formats.append({start, end - start, SyntaxFormat(span.Foreground, italic, bold)});
     }
+}
+
+const QTextCharFormat& DiffColorizer::SyntaxFormat(std::uint32_t foreground, bool italic, bool bold) const
+{
+    const std::uint64_t key = static_cast<std::uint64_t>(foreground) << 2 | (italic ? 2u : 0u) | (bold ? 1u : 0u);
+    const auto found = m_syntaxFormats.find(key);
+    if (found != m_syntaxFormats.end())
+        return found->second;
+    QTextCharFormat format;
+    if (foreground != 0)
+        format.setForeground(QBrush(QColor::fromRgba(foreground)));
+    if (italic)
+        format.setFontItalic(true);
+    if (bold)
+        format.setFontWeight(QFont::Bold);
+    return m_syntaxFormats.emplace(key, std::move(format)).first->second;
 }
 
 } // namespace velmor

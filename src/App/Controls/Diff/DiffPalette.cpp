@@ -123,12 +123,4 @@ const QBrush& DiffPalette::Marker(const DiffInlineItem* item) const
     return *Get(MarkerKey(item));
 }
 
-const QBrush& DiffPalette::SyntaxBrush(std::uint32_t argb) const
-{
-    auto found = m_syntax.find(argb);
-    if (found == m_syntax.end())
-        found = m_syntax.emplace(argb, QBrush(QColor::fromRgba(argb))).first;
-    return found->second;
-}
-
 } // namespace velmor

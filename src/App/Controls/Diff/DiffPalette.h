@@ -36,12 +36,9 @@ public:
     const QBrush& NumberForeground(DiffLineKind kind) const;
     // The marker colour of an inline item (null: a draft or composer's colour).
     const QBrush& Marker(const DiffInlineItem* item) const;
-    // A solid brush of an ARGB colour, made on first use and kept with the palette.
-    const QBrush& SyntaxBrush(std::uint32_t argb) const;
 
 private:
     std::array<std::optional<QBrush>, static_cast<size_t>(Key::Count)> m_brushes;
-    mutable std::unordered_map<std::uint32_t, QBrush> m_syntax;
 };
 
 using DiffPalettePtr = std::shared_ptr<const DiffPalette>;

@@ -10,6 +10,7 @@
 #include "App/Controls/Model/DiffStagingMode.h"
 #include "App/Controls/Model/StagingPicks.h"
 #include "App/Controls/Model/StagingAction.h"
+#include "App/Controls/Text/RowLayoutShare.h"
 #include "App/Services/SyntaxHighlighting.h"
 #include "App/Settings/DiffLayout.h"
 #include "Diffing/LineSelection.h"
@@ -293,6 +294,8 @@ private:
     // The one vertical bar of all panes, between them and the minimap.
     QScrollBar* m_sharedBar;
     PaneScrollSync* m_scrollSync;
+    // Row layouts the panes share (unchanged rows are the same on both sides).
+    RowLayoutShare m_layoutShare;
 
     DiffDisplayModelPtr m_model;
     std::vector<DiffPane*> m_panes;

@@ -171,6 +171,7 @@ void DiffView::EnsurePanes(int count)
         static_cast<QHBoxLayout*>(m_paneGrid->layout())->setStretchFactor(pane->Root(), 1);
         ApplyLookToPane(*pane);
         pane->Editor().SetShowWhitespace(m_showWhitespace);
+        pane->Editor().SetLayoutShare(&m_layoutShare);
         pane->Editor().SetPressHandler([this](QMouseEvent*, int row) {
             m_relayoutsInBurst = 0;
             return ExpandGapAt(row);

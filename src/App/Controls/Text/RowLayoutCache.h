@@ -12,7 +12,8 @@ namespace velmor {
 // horizontal scroll position.
 struct RowLayout
 {
-    std::unique_ptr<QTextLayout> Layout;
+    // Shared with the other panes that show the same text in the same formats.
+    std::shared_ptr<const QTextLayout> Layout;
     // The row's character where the layout starts, and the row's full length.
     int Start = 0;
     int Length = 0;

@@ -3,6 +3,7 @@
 #include "App/Controls/Text/ILeftMargin.h"
 #include "App/Controls/Text/ILineTransformer.h"
 #include "App/Controls/Text/IRowSource.h"
+#include "App/Controls/Text/RowLayoutShare.h"
 #include "App/Controls/Text/RowMarginStrip.h"
 #include "App/Controls/Text/RowTextAreaAccessible.h"
 
@@ -178,12 +179,9 @@ RowLayout RowTextArea::BuildLayout(int row) const
     // rest of the row. A row is one line of its file, so the separator is drawn as a mark
     // of the same length instead, and every column stays where it is.
     shown.replace(QChar::LineSeparator, LineSeparatorMark);
-    laidOut.Layout = std::make_unique<QTextLayout>(shown, m_font);
-    QTextLayout& layout = *laidOut.Layout;
-    layout.setCacheEnabled(true);
-    layout.setTextOption(m_textOption);
+    QList<QTextLayout::FormatRange> formats;
     if (m_source && !text.isEmpty()) {
-        QList<QTextLayout::FormatRange> formats = m_source->RowFormats(row);
+        formats = m_source->RowFormats(row);
         for (const ILineTransformer* transformer : m_transformers)
             transformer->Transform(row, text, formats);
         if (sliced) {
@@ -200,14 +198,29 @@ RowLayout RowTextArea::BuildLayout(int row) const
             }
             formats = std::move(inSlice);
         }
-        if (!formats.isEmpty())
-            layout.setFormats(formats);
     }
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
+    // Most rows of a diff show the same text in the same colours on both sides: the pane
+    // that paints second takes the first one's layout.
+    const bool shareable = m_share && !sliced;
+    if (shareable) {
+        if (std::shared_ptr<const QTextLayout> shared = m_share->Find(shown, formats, m_font, m_textOption)) {
+            laidOut.Layout = std::move(shared);
+            return laidOut;
+        }
+    }
+    auto layout = std::make_shared<QTextLayout>(shown, m_font);
+    layout->setCacheEnabled(true);
+    layout->setTextOption(m_textOption);
+    if (!formats.isEmpty())
+        layout->setFormats(formats);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
     if (line.isValid())
         line.setPosition(QPointF(0, 0));
-    layout.endLayout();
+    layout->endLayout();
+    if (shareable)
+        m_share->Keep(shown, formats, layout);
+    laidOut.Layout = std::move(layout);
     return laidOut;
 }
 

@@ -20,6 +20,7 @@ class IBackgroundRenderer;
 class ILeftMargin;
 class ILineTransformer;
 class IRowSource;
+class RowLayoutShare;
 class RowMarginStrip;
 
 // A place in the text: a row and a character offset (UTF-16 code units) within it.
@@ -80,6 +81,9 @@ public:
     QWidget* MarginWidget() const;
     void AddBackgroundRenderer(IBackgroundRenderer* renderer) { m_renderers.push_back(renderer); }
     void AddLineTransformer(ILineTransformer* transformer) { m_transformers.push_back(transformer); }
+    // Rows of the same text and formats as a row another area laid out lately take its
+    // layout from here (null: none shared). The share must outlive its use here.
+    void SetLayoutShare(RowLayoutShare* share) { m_share = share; }
 
     void SetTextFont(const QFont& font);
     const QFont& TextFont() const { return m_font; }
@@ -198,6 +202,7 @@ private:
     std::vector<ILeftMargin*> m_margins;
     std::vector<IBackgroundRenderer*> m_renderers;
     std::vector<ILineTransformer*> m_transformers;
+    RowLayoutShare* m_share = nullptr;
     RowMarginStrip* m_strip;
     int m_marginsWidth = 0;
 

@@ -177,6 +177,17 @@ TEST_F(DiffViewTest, PanesFaceEachOtherAtTheEndOfAFileWhoseOneSideHasALongLine)
     EXPECT_FALSE(Editor(0).verticalScrollBar()->isVisible());
 }
 
+TEST_F(DiffViewTest, BothPanesShareTheLayoutOfAnUnchangedRowAndNotOfAChangedOne)
+{
+    ShowFile(QStringLiteral("a.txt"), 40, 20);
+    const DiffPaneRows& rows = *view->Panes().at(1)->Rows();
+    const int changed = test::FirstRowOf(rows, DiffLineKind::Added);
+    ASSERT_GE(changed, 0);
+    EXPECT_EQ(&Editor(0).LayoutFor(2), &Editor(1).LayoutFor(2));
+    EXPECT_NE(&Editor(0).LayoutFor(changed), &Editor(1).LayoutFor(changed));
+    EXPECT_EQ(Editor(1).LayoutFor(changed).text(), QStringLiteral("edited"));
+}
+
 TEST_F(DiffViewTest, AClickOnAFoldOpensIt)
 {
     view->SetCollapseUnchanged(true);
