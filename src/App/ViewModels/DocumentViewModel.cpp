@@ -4,7 +4,9 @@
 #include "App/Services/ComparisonDescriber.h"
 #include "App/Services/FileComparer.h"
 #include "App/Ui/IUiContext.h"
+#include "App/Merging/MergeViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
+#include "App/ViewModels/StartPageViewModel.h"
 #include "Foundation/Detach.h"
 #include "Foundation/IOException.h"
 #include "Foundation/OperationCanceledException.h"
@@ -90,13 +92,15 @@ bool DocumentViewModel::IsLocal() const
 
 bool DocumentViewModel::IsMergetoolPending() const
 {
-    // Merges, and with them mergetool sessions, come with the merge view model.
-    return false;
+    return m_merge && m_merge->IsMergetool() && !m_mergetoolFinished;
 }
 
 bool DocumentViewModel::CanClose() const
 {
-    return !IsMergetoolPending();
+    if (IsMergetoolPending())
+        return false;
+    // A start page can close only while another tab exists.
+    return !m_startPage || m_window->Documents()->Count() > 1;
 }
 
 bool DocumentViewModel::ShowsImage() const
@@ -571,6 +575,8 @@ QCoro::Task<> DocumentViewModel::DisposeAsync()
     if (m_disposed)
         co_return;
     m_disposed = true;
+    if (m_startPage)
+        m_startPage->Dispose();
     m_refresh.Stop();
     m_comparisonSlot.Stop();
     m_movesSlot.Stop();

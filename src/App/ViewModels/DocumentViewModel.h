@@ -2,6 +2,9 @@
 
 #include "App/Controls/Model/DiffBoundValues.h"
 #include "App/Controls/Model/DiffInlineItem.h"
+#include "App/Controls/Model/DiffStagingMode.h"
+#include "App/Launch/MergeTarget.h"
+#include "App/Merging/MergeFinishedEventArgs.h"
 #include "App/Reviews/ReviewStateSlot.h"
 #include "App/Services/FileComparison.h"
 #include "App/Services/MoveAnalysis.h"
@@ -15,6 +18,7 @@
 #include "App/ViewModels/ReviewSection.h"
 #include "Core/ChangeSource.h"
 #include "Diffing/FileDiff.h"
+#include "Review/ThreadAnchor.h"
 #include "Review/SinceReviewAnalysis.h"
 
 #include <QCoroTask>
@@ -28,6 +32,7 @@
 
 namespace velmor {
 
+class Command;
 class IGitRepository;
 class IRepositoryWatcher;
 class MainWindowViewModel;
@@ -47,6 +52,9 @@ class DocumentViewModel final : public ObservableObject
 {
     Q_OBJECT
     Q_MOC_INCLUDE("App/ViewModels/MainWindowViewModel.h")
+    Q_MOC_INCLUDE("App/ViewModels/StartPageViewModel.h")
+    Q_MOC_INCLUDE("App/Merging/MergeViewModel.h")
+    Q_MOC_INCLUDE("App/Ui/Command.h")
     Q_PROPERTY(velmor::MainWindowViewModel* Window READ Window CONSTANT)
     Q_PROPERTY(velmor::FileListViewModel* Files READ Files CONSTANT)
     Q_PROPERTY(QString Title READ Title NOTIFY PropertyChanged)
@@ -107,6 +115,30 @@ class DocumentViewModel final : public ObservableObject
     Q_PROPERTY(QVariant TabBadge READ TabBadgeValue NOTIFY PropertyChanged)
     Q_PROPERTY(QString TabTip READ TabTip NOTIFY PropertyChanged)
     Q_PROPERTY(QString MoveFileLabel READ MoveFileLabel NOTIFY PropertyChanged)
+    Q_PROPERTY(velmor::StartPageViewModel* StartPage READ StartPage CONSTANT)
+    Q_PROPERTY(velmor::MergeViewModel* Merge READ Merge NOTIFY PropertyChanged)
+    Q_PROPERTY(velmor::DiffStagingMode StagingMode READ StagingMode NOTIFY PropertyChanged)
+    Q_PROPERTY(bool IsPartiallyStaged READ IsPartiallyStaged NOTIFY PropertyChanged)
+    Q_PROPERTY(bool CanComment READ CanComment NOTIFY PropertyChanged)
+    Q_PROPERTY(velmor::Command* RefreshCommand READ RefreshCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* OpenSuggestionCommand READ OpenSuggestionCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* OpenThreadCommand READ OpenThreadCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* OpenDraftCommand READ OpenDraftCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* ResolveConflictsCommand READ ResolveConflictsCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* CloseMergeCommand READ CloseMergeCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* ToggleViewedCommand READ ToggleViewedCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* MoveFileCommand READ MoveFileCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* DiscardFileCommand READ DiscardFileCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* ShowUnstagedCommand READ ShowUnstagedCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* ShowStagedCommand READ ShowStagedCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* ShowSuggestionsCommand READ ShowSuggestionsCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* DismissSuggestionsNoticeCommand READ DismissSuggestionsNoticeCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* ShowSectionCommand READ ShowSectionCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* NextFileCommand READ NextFileCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* PreviousFileCommand READ PreviousFileCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* ToggleLayoutCommand READ ToggleLayoutCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* ToggleWhitespaceCommand READ ToggleWhitespaceCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* LoadAnywayCommand READ LoadAnywayCommand CONSTANT)
 
 public:
     // Copies the display settings from the window's settings. No repository is open yet.
@@ -231,9 +263,74 @@ public:
     // Once: cancels every operation, stops the watcher and the repository's object reader.
     QCoro::Task<> DisposeAsync();
 
+    // --- The start page and merges ---
+
+    // A tab that shows the start page; `launchError` tells why the clone named on the
+    // command line did not open. Owned by the window it is added to.
+    static DocumentViewModel* ForStartPage(MainWindowViewModel* window, std::optional<QString> launchError);
+    // The window's tabs changed: whether a start page can close may have too.
+    void AnnounceCanClose() { RaisePropertyChanged("CanClose"); }
+    // Shows a merge in the tab and loads it; its end (git's merge tool) raises MergeFinished.
+    QCoro::Task<> StartMergeAsync(MergeTarget target, std::stop_token token = {});
+    // Merges every conflicted file of the clone.
+    QCoro::Task<> ResolveConflictsAsync();
+    // Leaves the merge and lists the changes again.
+    QCoro::Task<> CloseMergeAsync();
+
+    // --- Review state ---
+
+    // Whether review comments wait to be published (none before pull requests have them).
+    bool HasUnpublishedComments() const { return false; }
+    // Asks what to do with comments not published yet; false when the user cancelled.
+    // Without drafts there is nothing to ask.
+    QCoro::Task<bool> SettleUnpublishedCommentsAsync();
+    void ShowSection(ReviewSection section) { SetSection(section); }
+    void ShowSuggestions();
+    void DismissSuggestionsNotice();
+
+    // --- Commands, navigation and staging ---
+
+    // Stage or discard lines (unstaged changes), unstage lines (staged changes), or none.
+    DiffStagingMode StagingMode() const;
+    bool IsPartiallyStaged() const;
+    bool CanComment() const;
+    // The comparison's version of a side (1 right, 0 left) as a thread anchor; none
+    // without a comparison or when the side has no version.
+    std::optional<ThreadAnchor> AnchorFor(int side, int startLine, int line) const;
+    // Follows a moved block to its other end: `fileIndex` names a path of the moves shown.
+    // Within the shown file the diff scrolls at once; another file is selected and scrolls
+    // once its comparison is shown.
+    Q_INVOKABLE void NavigateToMove(int fileIndex, int side, int line);
+    // Stages the selected file whole (unstaged changes) or unstages it (staged changes).
+    QCoro::Task<> MoveFileAsync();
+    // Discards the unstaged changes of the selected file.
+    QCoro::Task<> DiscardFileAsync();
+
+    Command* RefreshCommand();
+    Command* OpenSuggestionCommand();
+    Command* OpenThreadCommand();
+    Command* OpenDraftCommand();
+    Command* ResolveConflictsCommand();
+    Command* CloseMergeCommand();
+    Command* ToggleViewedCommand();
+    Command* MoveFileCommand();
+    Command* DiscardFileCommand();
+    Command* ShowUnstagedCommand();
+    Command* ShowStagedCommand();
+    Command* ShowSuggestionsCommand();
+    Command* DismissSuggestionsNoticeCommand();
+    Command* ShowSectionCommand();
+    Command* NextFileCommand();
+    Command* PreviousFileCommand();
+    Command* ToggleLayoutCommand();
+    Command* ToggleWhitespaceCommand();
+    Command* LoadAnywayCommand();
+
 signals:
     // Scroll the diff to a zero-based line of a side (1 right, 0 left).
     void RevealRequested(int side, int line);
+    // The merge of git's merge tool shown in this tab ended.
+    void MergeFinished(velmor::MergeFinishedEventArgs args);
 
 private:
     struct PendingReveal
@@ -264,6 +361,8 @@ private:
     QVariant PullRequestKeyValue() const;
     QVariant ReviewKeyValue() const;
     QVariant TabBadgeValue() const;
+    QCoro::Task<> ShowLocalSourceAsync(ChangeSource source);
+    void OnMergeFinished(const MergeFinishedEventArgs& args);
 
     MainWindowViewModel* m_window;
     QStringList m_pathFilters;
@@ -327,6 +426,31 @@ private:
     std::optional<QString> m_suggestionsNotice;
     ObjectListModel* m_updates;
     ObjectListModel* m_commits;
+
+    bool m_mergetoolFinished = false;
+
+    struct Commands
+    {
+        Command* Refresh = nullptr;
+        Command* OpenSuggestion = nullptr;
+        Command* OpenThread = nullptr;
+        Command* OpenDraft = nullptr;
+        Command* ResolveConflicts = nullptr;
+        Command* CloseMerge = nullptr;
+        Command* ToggleViewed = nullptr;
+        Command* MoveFile = nullptr;
+        Command* DiscardFile = nullptr;
+        Command* ShowUnstaged = nullptr;
+        Command* ShowStaged = nullptr;
+        Command* ShowSuggestions = nullptr;
+        Command* DismissSuggestionsNotice = nullptr;
+        Command* ShowSection = nullptr;
+        Command* NextFile = nullptr;
+        Command* PreviousFile = nullptr;
+        Command* ToggleLayout = nullptr;
+        Command* ToggleWhitespace = nullptr;
+        Command* LoadAnyway = nullptr;
+    } m_commands;
 };
 
 } // namespace velmor

@@ -1,6 +1,7 @@
 #include "App/ViewModels/MainWindowViewModel.h"
 
 #include "App/Agents/SuggestionEndpoint.h"
+#include "App/Ui/IUiContext.h"
 #include "App/PullRequests/PullRequestLocator.h"
 #include "App/Reviews/InMemoryReviewStateStore.h"
 #include "Diagnostics/ICrashReports.h"
@@ -76,8 +77,15 @@ MainWindowViewModel::MainWindowViewModel(LaunchOptions launchOptions, std::share
     , m_accountDirectories(std::move(accountDirectories))
     , m_settings(m_settingsStore->File().Read().value_or(AppSettings::Default()))
 {
+    m_documents = new ObjectListModel(this, RowOwnership::None);
     if (m_enterpriseHosts)
         m_enterpriseHosts->Set(m_settings.GitHubEnterpriseHosts);
+    m_theme = m_settings.Theme;
+    m_codeFontSize = m_settings.CodeFontSize;
+    // A start page can close only while another tab exists.
+    connect(m_documents, &QAbstractItemModel::rowsInserted, this, &MainWindowViewModel::OnDocumentsChanged);
+    connect(m_documents, &QAbstractItemModel::rowsRemoved, this, &MainWindowViewModel::OnDocumentsChanged);
+    connect(m_documents, &QAbstractItemModel::modelReset, this, &MainWindowViewModel::OnDocumentsChanged);
 }
 
 MainWindowViewModel::~MainWindowViewModel() = default;

@@ -2,18 +2,31 @@
 
 #include "App/Launch/AppBuild.h"
 #include "App/Launch/LaunchOptions.h"
+#include "App/Merging/MergeFinishedEventArgs.h"
 #include "App/Settings/AppSettings.h"
 #include "App/Settings/ISettingsStore.h"
 #include "App/Settings/PlatformStyle.h"
+#include "App/Settings/ThemePreference.h"
+#include "App/Settings/WindowPlacement.h"
+#include "App/Ui/ObjectListModel.h"
 #include "App/Ui/ObservableObject.h"
+#include "App/ViewModels/ClosedTab.h"
+#include "App/ViewModels/UnpublishedCommentsChoice.h"
 
 #include <QCoroTask>
 
+#include <QHash>
+#include <QList>
+#include <QVariant>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace velmor {
 
+class Command;
+class DocumentViewModel;
 class EnterpriseHosts;
 class IAccountDirectory;
 class IAccountSession;
@@ -28,12 +41,32 @@ class SuggestionEndpoint;
 class TimeProvider;
 
 // The model of the main window: its settings, the services its documents open clones and
-// review states with, and (as the window grows) the tabs. Documents read it and write the
-// settings through UpdateSettings. UI thread only.
+// review states with, the tabs and the active one, start-up and the closing of tabs.
+// Documents read it and write the settings through UpdateSettings. It owns its documents;
+// a document that leaves the tabs is disposed and deleted. UI thread only.
 class MainWindowViewModel final : public ObservableObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("App/ViewModels/DocumentViewModel.h")
+    Q_MOC_INCLUDE("App/Ui/Command.h")
     Q_PROPERTY(velmor::PlatformStyle PlatformStyle READ PlatformStyle WRITE SetPlatformStyle NOTIFY PropertyChanged)
+    Q_PROPERTY(velmor::ObjectListModel* Documents READ Documents CONSTANT)
+    Q_PROPERTY(velmor::DocumentViewModel* ActiveDocument READ ActiveDocument WRITE SetActiveDocument NOTIFY PropertyChanged)
+    Q_PROPERTY(bool IsInboxShown READ IsInboxShown WRITE SetIsInboxShown NOTIFY PropertyChanged)
+    Q_PROPERTY(bool IsSettingsActive READ IsSettingsActive WRITE SetIsSettingsActive NOTIFY PropertyChanged)
+    Q_PROPERTY(bool HasSettingsTab READ HasSettingsTab NOTIFY PropertyChanged)
+    Q_PROPERTY(bool IsDiffShown READ IsDiffShown NOTIFY PropertyChanged)
+    Q_PROPERTY(bool IsMergeShown READ IsMergeShown NOTIFY PropertyChanged)
+    Q_PROPERTY(bool IsStartPageShown READ IsStartPageShown NOTIFY PropertyChanged)
+    Q_PROPERTY(QString Title READ Title NOTIFY PropertyChanged)
+    Q_PROPERTY(QString NewTabTip READ NewTabTip NOTIFY PropertyChanged)
+    Q_PROPERTY(velmor::ThemePreference Theme READ Theme WRITE SetTheme NOTIFY PropertyChanged)
+    Q_PROPERTY(QVariantList ThemeOptions READ ThemeOptions CONSTANT)
+    Q_PROPERTY(velmor::Command* ActivateCommand READ ActivateCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* CloseDocumentCommand READ CloseDocumentCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* NewTabCommand READ NewTabCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* ReopenClosedTabCommand READ ReopenClosedTabCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* ShowDocumentCommand READ ShowDocumentCommand CONSTANT)
 
 public:
     // The inputs from `pullRequestLocator` on are optional; a missing one takes its
@@ -77,7 +110,132 @@ public:
     IUiContext* UiContext() const { return m_uiContext; }
 
     velmor::PlatformStyle PlatformStyle() const { return m_platformStyle; }
-    void SetPlatformStyle(velmor::PlatformStyle style) { SetField(m_platformStyle, style, "PlatformStyle"); }
+    // Leaving the Windows look also leaves the settings tab page.
+    void SetPlatformStyle(velmor::PlatformStyle style);
+
+    // --- Tabs ---
+
+    ObjectListModel* Documents() const { return m_documents; }
+    std::vector<DocumentViewModel*> DocumentList() const;
+    DocumentViewModel* ActiveDocument() const { return m_activeDocument; }
+    // Raises ActiveDocumentChanging first; the same document again changes nothing.
+    void SetActiveDocument(DocumentViewModel* document);
+    bool IsInboxShown() const { return m_isInboxShown; }
+    void SetIsInboxShown(bool shown);
+    bool IsSettingsActive() const { return m_isSettingsActive; }
+    void SetIsSettingsActive(bool active);
+    // Settings show as a tab page only in the Windows look, and only once a settings
+    // screen exists (none yet).
+    bool HasSettingsTab() const { return false; }
+    bool IsDiffShown() const;
+    bool IsMergeShown() const;
+    bool IsStartPageShown() const;
+    QString Title() const;
+    QString NewTabTip() const;
+    ThemePreference Theme() const { return m_theme; }
+    // Stores the theme and writes it to the settings.
+    void SetTheme(ThemePreference theme);
+    QVariantList ThemeOptions() const;
+    const std::optional<double>& CodeFontSize() const { return m_codeFontSize; }
+    // Announces only; the settings are not written.
+    void SetCodeFontSize(std::optional<double> size);
+    // Some tab holds a merge that git's merge tool waits for.
+    bool IsMergetoolPending() const;
+    // Some tab holds review comments not published yet (none before comments exist).
+    bool HasUnpublishedComments() const;
+
+    const QList<ClosedTab>& ClosedTabs() const { return m_closedTabs; }
+    // The newest agent activity the user dismissed on a start page, by review key.
+    QHash<QString, TimePoint>& DismissedActivity() { return m_dismissedActivity; }
+
+    Command* ActivateCommand();
+    Command* CloseDocumentCommand();
+    Command* NewTabCommand();
+    Command* ReopenClosedTabCommand();
+    Command* ShowDocumentCommand();
+
+    // Set by the window once it has opened. ChooseFolder answers a folder or none for a
+    // title; AskAboutUnpublishedComments answers what to do with that many comments.
+    std::function<QCoro::Task<std::optional<QString>>(QString title)> ChooseFolder;
+    std::function<QCoro::Task<UnpublishedCommentsChoice>(int count)> AskAboutUnpublishedComments;
+
+    // Called once by the window after it opened: captures the UI thread's queue and makes
+    // the first tab from the command line.
+    QCoro::Task<> LoadAsync(std::stop_token token = {});
+
+    void Activate(DocumentViewModel* document);
+    // Activates the start-page tab, or adds one.
+    void NewTab();
+    // Drops tabs that show nothing, then puts `document` in the place of `replace` when
+    // that is still a tab, else at the end. Returns `document`.
+    DocumentViewModel* Add(DocumentViewModel* document, DocumentViewModel* replace = nullptr);
+    // Takes the document out of the tabs without disposing it; false when it was none.
+    bool Remove(DocumentViewModel* document);
+    QCoro::Task<> CloseDocumentAsync(DocumentViewModel* document);
+    // Activates `existing`; `replace`, when still a tab, is removed and disposed.
+    QCoro::Task<> ShowInsteadAsync(DocumentViewModel* existing, DocumentViewModel* replace);
+    QCoro::Task<> ReopenClosedTabAsync();
+    // The entry leaves the list even when the reopening fails.
+    QCoro::Task<> ReopenAsync(ClosedTab closed, DocumentViewModel* replace);
+    void RememberClosed(DocumentViewModel* document);
+    // False when the user cancelled.
+    QCoro::Task<bool> SettleUnpublishedCommentsAsync();
+    void ShowDocument();
+    // The running program, or none when unknown.
+    static std::optional<QString> ExecutablePath();
+    // Once: disposes every tab in order.
+    QCoro::Task<> DisposeAsync();
+
+    // --- Opening and remembering ---
+
+    // Opens a clone in a tab (in the place of `replace`), or shows the tab that has it.
+    // A failure is reported where `replace` asked from.
+    QCoro::Task<> OpenFolderInTabAsync(QString folder, DocumentViewModel* replace, std::optional<ChangeSource> source = std::nullopt);
+    // The first tab without a pull request whose clone is `folder`.
+    DocumentViewModel* FindClone(const QString& folder) const;
+    static bool IsSameFolder(const QString& first, const QString& second);
+    void ReportOpenError(DocumentViewModel* replace, const QString& message);
+    // Puts `folder` first in the recent repositories; 20 are kept.
+    QCoro::Task<> RememberRepository(QString folder);
+    QCoro::Task<> SaveWindowPlacement(WindowPlacement placement);
+
+    static constexpr int MaxClosedTabs = 10;
+    static constexpr int MaxRecentRepositories = 20;
+
+signals:
+    // The active tab asked to scroll a side (1 right, 0 left) to a zero-based line.
+    void RevealRequested(int side, int line);
+    // Just before ActiveDocument changes, before any notification.
+    void ActiveDocumentChanging();
+    void AboutRequested();
+    // A tab's merge for git's merge tool ended; the process exits with the code.
+    void ExitRequested(velmor::MergeFinishedEventArgs args);
+    void SetupRequested();
+
+private:
+    void OnDocumentsChanged();
+    void OnActivePropertyChanged(const QString& name);
+    void CheckActiveTab();
+    void AnnounceShownPage(bool changing, bool withTitle);
+    QCoro::Task<> DisposeAndDelete(DocumentViewModel* document);
+    bool IsTab(const DocumentViewModel* document) const;
+
+    ObjectListModel* m_documents = nullptr;
+    DocumentViewModel* m_activeDocument = nullptr;
+    QMetaObject::Connection m_activeConnection;
+    bool m_isInboxShown = false;
+    bool m_isSettingsActive = false;
+    ThemePreference m_theme = ThemePreference::System;
+    std::optional<double> m_codeFontSize;
+    QList<ClosedTab> m_closedTabs;
+    QHash<QString, TimePoint> m_dismissedActivity;
+    std::unique_ptr<IUiContext> m_ownedUiContext;
+    bool m_disposed = false;
+    Command* m_activateCommand = nullptr;
+    Command* m_closeDocumentCommand = nullptr;
+    Command* m_newTabCommand = nullptr;
+    Command* m_reopenClosedTabCommand = nullptr;
+    Command* m_showDocumentCommand = nullptr;
 
 private:
     LaunchOptions m_launchOptions;

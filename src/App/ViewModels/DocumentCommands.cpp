@@ -1,0 +1,286 @@
+// A document's commands, navigation and staging rule, its sections and notices, and the
+// merge shown in its tab.
+#include "App/ViewModels/DocumentViewModel.h"
+
+#include "App/Merging/MergeViewModel.h"
+#include "App/Ui/AsyncRelayCommand.h"
+#include "App/Ui/RelayCommand.h"
+#include "App/ViewModels/MainWindowViewModel.h"
+#include "App/ViewModels/StartPageViewModel.h"
+#include "Foundation/Detach.h"
+#include "Git/IGitRepository.h"
+#include "Review/LocalStaging.h"
+
+namespace velmor {
+
+namespace {
+
+RelayCommand* Plain(std::function<void()> action)
+{
+    return new RelayCommand([action = std::move(action)](const QVariant&) { action(); });
+}
+
+AsyncRelayCommand* Async(std::function<QCoro::Task<>()> action)
+{
+    return new AsyncRelayCommand([action = std::move(action)](QVariant, std::stop_token) { return action(); });
+}
+
+} // namespace
+
+// --- The start page ---
+
+DocumentViewModel* DocumentViewModel::ForStartPage(MainWindowViewModel* window, std::optional<QString> launchError)
+{
+    auto* document = new DocumentViewModel(window, ChangeSource::Unstaged(), {}, window);
+    document->m_startPage = new StartPageViewModel(window, document, std::move(launchError), document);
+    return document;
+}
+
+// --- Merges ---
+
+QCoro::Task<> DocumentViewModel::StartMergeAsync(MergeTarget target, std::stop_token token)
+{
+    auto* merge = new MergeViewModel(target, m_repository, this);
+    connect(merge, &MergeViewModel::Finished, this, &DocumentViewModel::OnMergeFinished);
+    MergeViewModel* previous = m_merge;
+    m_mergetoolFinished = false;
+    SetField(m_merge, merge, "Merge", {"IsMergeShown", "IsShown", "CanClose", "IsMergetoolPending"});
+    if (previous)
+        previous->deleteLater();
+    QCoro::Task<> loading = merge->LoadAsync(std::move(token));
+    co_await std::move(loading);
+}
+
+void DocumentViewModel::OnMergeFinished(const MergeFinishedEventArgs& args)
+{
+    m_mergetoolFinished = true;
+    RaisePropertyChanged("IsMergetoolPending");
+    RaisePropertyChanged("CanClose");
+    emit MergeFinished(args);
+}
+
+QCoro::Task<> DocumentViewModel::ResolveConflictsAsync()
+{
+    QCoro::Task<> merging = StartMergeAsync(MergeTarget::AllConflicts());
+    co_await std::move(merging);
+}
+
+QCoro::Task<> DocumentViewModel::CloseMergeAsync()
+{
+    if (MergeViewModel* previous = m_merge) {
+        SetField(m_merge, static_cast<MergeViewModel*>(nullptr), "Merge", {"IsMergeShown", "IsShown", "CanClose", "IsMergetoolPending"});
+        previous->deleteLater();
+    }
+    QCoro::Task<> refreshing = RefreshAsync();
+    co_await std::move(refreshing);
+}
+
+// --- Review state, sections and notices ---
+
+QCoro::Task<bool> DocumentViewModel::SettleUnpublishedCommentsAsync()
+{
+    // Drafts exist only in pull-request documents with review comments; without any there
+    // is nothing to ask.
+    co_return true;
+}
+
+void DocumentViewModel::ShowSuggestions()
+{
+    SetField(m_suggestionsNotice, std::optional<QString>(), "SuggestionsNotice");
+    SetShowAiSuggestions(true);
+    SetSection(ReviewSection::Threads);
+}
+
+void DocumentViewModel::DismissSuggestionsNotice()
+{
+    SetField(m_suggestionsNotice, std::optional<QString>(), "SuggestionsNotice");
+}
+
+QCoro::Task<> DocumentViewModel::ShowLocalSourceAsync(ChangeSource source)
+{
+    // Leaving an open pull request comes with the pull-request documents; what stays is
+    // settling its comments and switching the source.
+    const LifetimeToken alive = Lifetime();
+    const bool settled = co_await SettleUnpublishedCommentsAsync();
+    if (settled && alive)
+        SetSource(source);
+}
+
+// --- Staging rule ---
+
+DiffStagingMode DocumentViewModel::StagingMode() const
+{
+    if (!IsLocal() || !m_comparison || !m_diff || LocalStaging::WhyNot(m_comparison->Change, m_diff))
+        return DiffStagingMode::None;
+    return IsStaged() ? DiffStagingMode::Staged : DiffStagingMode::Unstaged;
+}
+
+bool DocumentViewModel::IsPartiallyStaged() const
+{
+    // Partial staging is read from the local-changes panel, which only local documents
+    // have; no other document is partially staged.
+    return false;
+}
+
+bool DocumentViewModel::CanComment() const
+{
+    // Comments need a pull request whose provider takes them.
+    return false;
+}
+
+QCoro::Task<> DocumentViewModel::MoveFileAsync()
+{
+    // Whole files move through the local-changes panel, which only local documents have.
+    if (!IsLocal() || !m_files->SelectedFile())
+        co_return;
+}
+
+QCoro::Task<> DocumentViewModel::DiscardFileAsync()
+{
+    if (!IsLocal() || !IsUnstaged() || !m_files->SelectedFile())
+        co_return;
+}
+
+// --- Navigation ---
+
+std::optional<ThreadAnchor> DocumentViewModel::AnchorFor(int side, int startLine, int line) const
+{
+    if (!m_comparison)
+        return std::nullopt;
+    const std::optional<FileVersion>& version = side == 1 ? m_comparison->Change.New : m_comparison->Change.Old;
+    if (!version)
+        return std::nullopt;
+    return ThreadAnchor{version->Path, side == 1 ? ThreadSide::Right : ThreadSide::Left, startLine, line};
+}
+
+void DocumentViewModel::NavigateToMove(int fileIndex, int side, int line)
+{
+    std::optional<QString> target;
+    if (m_moveAnalysis && m_moves && m_moves == m_analysisMoves) {
+        const auto& paths = m_moveAnalysis->Paths;
+        if (fileIndex >= 0 && static_cast<size_t>(fileIndex) < paths.size())
+            target = paths[static_cast<size_t>(fileIndex)];
+    } else {
+        target = m_diffPath;
+    }
+    if (!target)
+        return;
+    if (target == m_diffPath) {
+        emit RevealRequested(side, line);
+        return;
+    }
+    m_pendingReveal = PendingReveal{*target, side, line};
+    m_files->Select(*target);
+}
+
+// --- Commands ---
+
+Command* DocumentViewModel::RefreshCommand()
+{
+    return CommandOnce(m_commands.Refresh, [this] {
+        return new AsyncRelayCommand([this](QVariant, std::stop_token token) { return RefreshAsync(std::move(token)); });
+    });
+}
+
+Command* DocumentViewModel::OpenSuggestionCommand()
+{
+    // Suggestions are opened from the review pages of pull-request documents.
+    return CommandOnce(m_commands.OpenSuggestion, [] { return new RelayCommand([](const QVariant&) {}); });
+}
+
+Command* DocumentViewModel::OpenThreadCommand()
+{
+    // Threads are opened from the review pages of pull-request documents.
+    return CommandOnce(m_commands.OpenThread, [] { return new RelayCommand([](const QVariant&) {}); });
+}
+
+Command* DocumentViewModel::OpenDraftCommand()
+{
+    // Drafts are opened from the review pages of pull-request documents.
+    return CommandOnce(m_commands.OpenDraft, [] { return new RelayCommand([](const QVariant&) {}); });
+}
+
+Command* DocumentViewModel::ResolveConflictsCommand()
+{
+    return CommandOnce(m_commands.ResolveConflicts, [this] { return Async([this] { return ResolveConflictsAsync(); }); });
+}
+
+Command* DocumentViewModel::CloseMergeCommand()
+{
+    return CommandOnce(m_commands.CloseMerge, [this] { return Async([this] { return CloseMergeAsync(); }); });
+}
+
+Command* DocumentViewModel::ToggleViewedCommand()
+{
+    // Viewed marks belong to pull-request documents.
+    return CommandOnce(m_commands.ToggleViewed, [] { return Plain([] {}); });
+}
+
+Command* DocumentViewModel::MoveFileCommand()
+{
+    return CommandOnce(m_commands.MoveFile, [this] { return Async([this] { return MoveFileAsync(); }); });
+}
+
+Command* DocumentViewModel::DiscardFileCommand()
+{
+    return CommandOnce(m_commands.DiscardFile, [this] { return Async([this] { return DiscardFileAsync(); }); });
+}
+
+Command* DocumentViewModel::ShowUnstagedCommand()
+{
+    return CommandOnce(m_commands.ShowUnstaged, [this] { return Async([this] { return ShowLocalSourceAsync(ChangeSource::Unstaged()); }); });
+}
+
+Command* DocumentViewModel::ShowStagedCommand()
+{
+    return CommandOnce(m_commands.ShowStaged, [this] { return Async([this] { return ShowLocalSourceAsync(ChangeSource::Staged()); }); });
+}
+
+Command* DocumentViewModel::ShowSuggestionsCommand()
+{
+    return CommandOnce(m_commands.ShowSuggestions, [this] { return Plain([this] { ShowSuggestions(); }); });
+}
+
+Command* DocumentViewModel::DismissSuggestionsNoticeCommand()
+{
+    return CommandOnce(m_commands.DismissSuggestionsNotice, [this] { return Plain([this] { DismissSuggestionsNotice(); }); });
+}
+
+Command* DocumentViewModel::ShowSectionCommand()
+{
+    return CommandOnce(m_commands.ShowSection, [this] {
+        return new RelayCommand([this](const QVariant& parameter) {
+            if (parameter.canConvert<int>())
+                ShowSection(static_cast<ReviewSection>(parameter.toInt()));
+        });
+    });
+}
+
+Command* DocumentViewModel::NextFileCommand()
+{
+    return CommandOnce(m_commands.NextFile, [this] { return Plain([this] { m_files->SelectRelative(1); }); });
+}
+
+Command* DocumentViewModel::PreviousFileCommand()
+{
+    return CommandOnce(m_commands.PreviousFile, [this] { return Plain([this] { m_files->SelectRelative(-1); }); });
+}
+
+Command* DocumentViewModel::ToggleLayoutCommand()
+{
+    return CommandOnce(m_commands.ToggleLayout, [this] {
+        return Plain([this] { SetLayout(m_layout == DiffLayout::Unified ? DiffLayout::SideBySide : DiffLayout::Unified); });
+    });
+}
+
+Command* DocumentViewModel::ToggleWhitespaceCommand()
+{
+    return CommandOnce(m_commands.ToggleWhitespace, [this] { return Plain([this] { SetHideWhitespace(!m_hideWhitespace); }); });
+}
+
+Command* DocumentViewModel::LoadAnywayCommand()
+{
+    return CommandOnce(m_commands.LoadAnyway, [this] { return Plain([this] { LoadAnyway(); }); });
+}
+
+} // namespace velmor

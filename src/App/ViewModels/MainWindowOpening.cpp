@@ -1,0 +1,101 @@
+// Opening folders in tabs, where an opening failure is shown, and what the window
+// remembers in the settings.
+#include "App/ViewModels/MainWindowViewModel.h"
+
+#include "App/Reviews/IReviewStateStore.h"
+#include "App/ViewModels/DocumentViewModel.h"
+#include "App/ViewModels/StartPageViewModel.h"
+#include "Foundation/TimeProvider.h"
+#include "Git/IGitRepository.h"
+
+#include <QPointer>
+
+namespace velmor {
+
+QCoro::Task<> MainWindowViewModel::OpenFolderInTabAsync(QString folder, DocumentViewModel* replace, std::optional<ChangeSource> source)
+{
+    const LifetimeToken alive = Lifetime();
+    const QPointer<DocumentViewModel> replaced(replace);
+    auto* document = new DocumentViewModel(this, source.value_or(ChangeSource::Unstaged()), {}, this);
+    // Tasks are made before they are awaited: g++ 12 destroys some temporaries of a
+    // co_await expression twice, the arguments' copies among them.
+    QCoro::Task<bool> opening = document->OpenRepositoryAsync(folder);
+    const bool opened = co_await std::move(opening);
+    if (!alive)
+        co_return;
+    if (!opened) {
+        ReportOpenError(replaced, document->ErrorMessage().value_or(QString()));
+        co_await DisposeAndDelete(document);
+        co_return;
+    }
+    const QString workingTree = document->Repository()->WorkingTree();
+    QCoro::Task<> remembering = RememberRepository(workingTree);
+    co_await std::move(remembering);
+    if (!alive)
+        co_return;
+    if (DocumentViewModel* existing = FindClone(workingTree)) {
+        // The open tab is shown as it is, whatever source was asked for.
+        co_await DisposeAndDelete(document);
+        if (alive)
+            co_await ShowInsteadAsync(existing, replaced);
+        co_return;
+    }
+    Activate(Add(document, replaced));
+    if (replaced)
+        co_await DisposeAndDelete(replaced);
+    if (alive && IsTab(document)) {
+        QCoro::Task<> refreshing = document->RefreshAsync();
+        co_await std::move(refreshing);
+    }
+}
+
+DocumentViewModel* MainWindowViewModel::FindClone(const QString& folder) const
+{
+    for (DocumentViewModel* document : DocumentList()) {
+        if (!document->PullRequest() && document->Repository() && IsSameFolder(document->Repository()->WorkingTree(), folder))
+            return document;
+    }
+    return nullptr;
+}
+
+bool MainWindowViewModel::IsSameFolder(const QString& first, const QString& second)
+{
+    return IReviewStateStore::LocalKey(first) == IReviewStateStore::LocalKey(second);
+}
+
+void MainWindowViewModel::ReportOpenError(DocumentViewModel* replace, const QString& message)
+{
+    if (replace && replace->StartPage()) {
+        replace->StartPage()->SetErrorMessage(message);
+        return;
+    }
+    // Other failures are shown by the inbox, which comes with the pull-request inbox.
+}
+
+QCoro::Task<> MainWindowViewModel::RememberRepository(QString folder)
+{
+    const TimePoint now = m_timeProvider->GetUtcNow();
+    QCoro::Task<> updating = UpdateSettings([folder, now](AppSettings settings) {
+        QList<RecentRepository> recent{RecentRepository{folder, now}};
+        for (const RecentRepository& entry : settings.RecentRepositories) {
+            if (recent.size() >= MaxRecentRepositories)
+                break;
+            if (!IsSameFolder(entry.Path, folder))
+                recent.append(entry);
+        }
+        settings.RecentRepositories = std::move(recent);
+        return settings;
+    });
+    co_await std::move(updating);
+}
+
+QCoro::Task<> MainWindowViewModel::SaveWindowPlacement(WindowPlacement placement)
+{
+    QCoro::Task<> updating = UpdateSettings([placement](AppSettings settings) {
+        settings.Window = placement;
+        return settings;
+    });
+    co_await std::move(updating);
+}
+
+} // namespace velmor
