@@ -3,22 +3,14 @@
 // --data, settings and review states in that folder) registered first; the document is
 // opened and refreshed as the window's first tab would be.
 #include "ProbeArgs.h"
+#include "ProbeContainer.h"
 #include "ScriptRoots.h"
 #include "ScriptSession.h"
 #include "ScriptValues.h"
 
-#include "App/Controls/Model/DiffBoundValues.h"
-#include "App/Controls/Model/DiffInlineItem.h"
-#include "App/Reviews/JsonReviewStateStore.h"
-#include "App/Services/FileComparison.h"
-#include "App/Settings/JsonSettingsStore.h"
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
-#include "Desktop/CommandLine.h"
-#include "Desktop/Program.h"
 #include "Foundation/Await.h"
-#include "Foundation/StreamTextWriter.h"
-#include "Foundation/TimeProvider.h"
 #include "Git/RevisionExpression.h"
 
 #include <QDir>
@@ -43,47 +35,6 @@ public:
     DocumentViewModel* Document = nullptr;
 };
 
-// A shared list prints its count, or null.
-template <typename Pointer>
-void RegisterCounted()
-{
-    RegisterValueFormatter(QMetaType::fromType<Pointer>(), [](const QVariant& value) {
-        const Pointer list = value.value<Pointer>();
-        return list ? QStringLiteral("[%1]").arg(list->size()) : QStringLiteral("null");
-    });
-}
-
-void RegisterFormatters()
-{
-    RegisterValueFormatter(QMetaType::fromType<FileDiffPtr>(), [](const QVariant& value) {
-        return value.value<FileDiffPtr>() ? QStringLiteral("{FileDiff}") : QStringLiteral("null");
-    });
-    RegisterValueFormatter(QMetaType::fromType<FileComparison>(), [](const QVariant&) { return QStringLiteral("{FileComparison}"); });
-    RegisterCounted<MovedBlockListPtr>();
-    RegisterCounted<DiffInlineItemListPtr>();
-    RegisterCounted<LineSetPtr>();
-}
-
-// The launch options of `velmor` with these arguments; a refused line has printed its
-// sentence.
-LaunchOptions ParseVelmorLine(const QStringList& arguments)
-{
-    LaunchOptions options;
-    const int exitCode = CommandLine::Invoke(
-        arguments,
-        [&options](const LaunchOptions& parsed) {
-            options = parsed;
-            return 0;
-        },
-        [](const AgentRequest&) {
-            StreamTextWriter::StandardError().WriteLine(QStringLiteral("vm --document takes the command line of the window, not of an agent command."));
-            return 1;
-        });
-    if (exitCode != 0)
-        throw ScriptRootRefused{exitCode};
-    return options;
-}
-
 ChangeSource ParseSource(const QString& text)
 {
     if (text == QLatin1String("unstaged"))
@@ -98,20 +49,9 @@ ChangeSource ParseSource(const QString& text)
 const ScriptRootRegistration document(
     ScriptRootKind::ViewModel, "--document", [](ProbeArgs& args, TimeProvider* time, QObject* owner, ScriptSession& session) {
         const std::optional<QString> data = args.Option(QStringLiteral("--data"));
-        const LaunchOptions options = ParseVelmorLine(args.TakeAfterSeparator());
-        // The script's clock lives as long as the command: a handle that owns nothing.
-        const std::shared_ptr<TimeProvider> clock(std::shared_ptr<void>(), time);
-        auto* root = new DocumentRoot(Program::BuildServices(options,
-                                                             [&](ServiceCollection& first) {
-                                                                 first.AddSingleton<TimeProvider>(clock);
-                                                                 if (data) {
-                                                                     first.AddSingleton<ISettingsStore>(std::make_shared<JsonSettingsStore>(*data));
-                                                                     first.AddSingleton<IReviewStateStore>(
-                                                                         std::make_shared<JsonReviewStateStore>(*data));
-                                                                 }
-                                                             }),
-                                      owner);
-        RegisterFormatters();
+        const LaunchOptions options = ParseVelmorLine(args.TakeAfterSeparator(), QStringLiteral("vm --document"));
+        auto* root = new DocumentRoot(BuildProbeServices(options, time, data), owner);
+        RegisterDocumentFormatters();
         DocumentViewModel* document = new DocumentViewModel(root->Window.get(), options.Source, options.PathFilters);
         root->Document = document;
         QObject::connect(document, &DocumentViewModel::RevealRequested,

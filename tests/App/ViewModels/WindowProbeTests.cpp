@@ -1,0 +1,75 @@
+// `velmor-probe vm --window`: the main window's model driven through the real executable.
+#include "App/Merging/MergeToolFolder.h"
+#include "common/Printers.h"
+#include "common/ProbeRun.h"
+#include "common/TestRepository.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velmor {
+namespace {
+
+class WindowProbe : public testing::Test
+{
+protected:
+    WindowProbe()
+    {
+        m_repository.WriteFile(QStringLiteral("a.txt"), "a\n");
+        m_repository.Commit(QStringLiteral("first"));
+        m_repository.WriteFile(QStringLiteral("a.txt"), "a\nmore\n");
+    }
+
+    test::ProbeResult Run(const QByteArray& script, const QStringList& velmorArguments)
+    {
+        QStringList arguments{QStringLiteral("vm"), QStringLiteral("--window"), QStringLiteral("--data"), m_data.path(), QStringLiteral("--")};
+        return test::RunProbe(arguments + velmorArguments, script);
+    }
+
+    test::TestRepository m_repository;
+    QTemporaryDir m_data;
+};
+
+TEST_F(WindowProbe, ClosesTheCloneAndOpensItAgainFromTheStartPage)
+{
+    const QByteArray script = "get Documents.Count\nget ActiveDocument.TabLabel\nget IsDiffShown\nget ActiveDocument.DiffPath\n"
+                              "close-tab 0\nget ActiveDocument.TabLabel\nget IsStartPageShown\n"
+                              "open-folder " + m_repository.Path().toUtf8() + "\nget Documents.Count\nget ActiveDocument.TabLabel\n"
+                              "activate 0\nget IsDiffShown\n";
+    const test::ProbeResult result = Run(script, {QStringLiteral("-C"), m_repository.Path()});
+    EXPECT_EQ(result.Error, QString());
+    EXPECT_EQ(QString::fromUtf8(result.Output),
+              QStringLiteral("Documents.Count = 1\nActiveDocument.TabLabel = \"repo\"\nIsDiffShown = true\nActiveDocument.DiffPath = \"a.txt\"\n"
+                             "ActiveDocument.TabLabel = \"New Tab\"\nIsStartPageShown = true\n"
+                             "Documents.Count = 1\nActiveDocument.TabLabel = \"repo\"\nIsDiffShown = true\n"));
+    EXPECT_EQ(result.ExitCode, 0);
+}
+
+TEST_F(WindowProbe, AFolderThatFailsFromTheStartPageShowsThereAndANamedOneIsTheLaunchError)
+{
+    const QString plain = m_repository.CreateFolder(QStringLiteral("plain"));
+    const QByteArray script = "get ActiveDocument.StartPage.LaunchError\nopen-folder " + plain.toUtf8() + "/none\n"
+                              "get ActiveDocument.StartPage.ErrorMessage\nactivate 3\n";
+    const test::ProbeResult result = Run(script, {QStringLiteral("-C"), plain});
+    EXPECT_EQ(QString::fromUtf8(result.Output),
+              QStringLiteral("ActiveDocument.StartPage.LaunchError = \"%1 is not inside a git working tree.\"\n"
+                             "ActiveDocument.StartPage.ErrorMessage = \"%1/none does not exist.\"\n")
+                  .arg(plain));
+    EXPECT_EQ(result.Error, QStringLiteral("There is no tab 3.\n"));
+    EXPECT_EQ(result.ExitCode, 1);
+}
+
+TEST_F(WindowProbe, AMergeToolMergePrintsTheExitRequest)
+{
+    test::MergeToolFolder files;
+    const MergeTarget target = files.Target(QByteArray("a\n"), QByteArray("x\n"), QByteArray("y\n"));
+    const test::ProbeResult result = Run("get IsMergeShown\nrun ActiveDocument.Merge.AbortCommand\n",
+                                         {QStringLiteral("merge"), *target.BasePath, *target.LocalPath, *target.RemotePath, *target.MergedPath});
+    EXPECT_EQ(result.Error, QString());
+    EXPECT_EQ(QString::fromUtf8(result.Output), QStringLiteral("IsMergeShown = true\nExitRequested 1\n"));
+}
+
+} // namespace
+} // namespace velmor

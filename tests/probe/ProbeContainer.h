@@ -1,0 +1,30 @@
+#pragma once
+
+#include "App/Launch/LaunchOptions.h"
+#include "Foundation/ServiceProvider.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace velmor {
+class TimeProvider;
+}
+
+namespace velmor::probe {
+
+// The launch options of `velmor` with these arguments; a refused line has printed its
+// sentence and throws ScriptRootRefused. `root` names the probe's root in the sentence
+// that refuses an agent command.
+LaunchOptions ParseVelmorLine(const QStringList& arguments, const QString& root);
+
+// The container `velmor` builds for these options, with the script's clock and, given a
+// data folder, settings and review states in that folder registered first.
+std::unique_ptr<ServiceProvider> BuildProbeServices(const LaunchOptions& options, TimeProvider* time, const std::optional<QString>& data);
+
+// How documents' shared values print: lists by their count, diffs and comparisons by name.
+void RegisterDocumentFormatters();
+
+} // namespace velmor::probe

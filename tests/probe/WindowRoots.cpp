@@ -1,0 +1,125 @@
+// The main window's view model as a script root: `vm --window`. The container is the one
+// `velmor` builds for the command line after "--", as for `vm --document`; the window takes
+// the look the window would resolve and loads as it does once the window has opened.
+// Words: activate I, close-tab I, open-folder DIR, answer NAME JSON.
+#include "ProbeArgs.h"
+#include "ProbeContainer.h"
+#include "ScriptRoots.h"
+#include "ScriptSession.h"
+#include "ScriptValues.h"
+
+#include "App/ViewModels/DocumentViewModel.h"
+#include "App/ViewModels/MainWindowViewModel.h"
+#include "App/Ui/Command.h"
+#include "Foundation/Await.h"
+#include "Foundation/VelmorException.h"
+
+#include <QMetaEnum>
+
+#include <deque>
+
+namespace velmor::probe {
+namespace {
+
+// Keeps the container, the window and the queued answers of its prompts.
+class WindowRoot final : public QObject
+{
+public:
+    WindowRoot(std::unique_ptr<ServiceProvider> services, QObject* parent)
+        : QObject(parent)
+        , Services(std::move(services))
+        , Window(Services->Get<MainWindowViewModel>())
+    {
+    }
+    ~WindowRoot() override { Await(Window->DisposeAsync()); }
+
+    std::unique_ptr<ServiceProvider> Services;
+    std::shared_ptr<MainWindowViewModel> Window;
+    std::map<QString, std::deque<Json>> Answers;
+
+    // The next queued answer of a prompt, or null.
+    Json Next(const QString& name)
+    {
+        std::deque<Json>& queued = Answers[name];
+        if (queued.empty())
+            return Json();
+        Json answer = std::move(queued.front());
+        queued.pop_front();
+        return answer;
+    }
+};
+
+DocumentViewModel* TabAt(MainWindowViewModel& window, const QString& text)
+{
+    bool isNumber = false;
+    const int index = text.trimmed().toInt(&isNumber);
+    if (!isNumber || index < 0 || index >= window.Documents()->Count())
+        throw VelmorException(QStringLiteral("There is no tab %1.").arg(text.trimmed()));
+    return window.Documents()->At<DocumentViewModel>(index);
+}
+
+void InstallPrompts(WindowRoot* root)
+{
+    MainWindowViewModel& window = *root->Window;
+    window.ChooseFolder = [root](QString title) -> QCoro::Task<std::optional<QString>> {
+        PrintLine(QStringLiteral("asked ChooseFolder ") + title);
+        const Json answer = root->Next(QStringLiteral("ChooseFolder"));
+        co_return answer.is_string() ? std::optional<QString>(QString::fromStdString(answer.get<std::string>())) : std::nullopt;
+    };
+    window.AskAboutUnpublishedComments = [root](int count) -> QCoro::Task<UnpublishedCommentsChoice> {
+        PrintLine(QStringLiteral("asked AskAboutUnpublishedComments %1").arg(count));
+        const Json answer = root->Next(QStringLiteral("AskAboutUnpublishedComments"));
+        const QMetaEnum choices = QMetaEnum::fromType<UnpublishedCommentsChoice>();
+        const int value = answer.is_string() ? choices.keyToValue(answer.get<std::string>().c_str()) : -1;
+        co_return value < 0 ? UnpublishedCommentsChoice::Cancel : static_cast<UnpublishedCommentsChoice>(value);
+    };
+}
+
+void AddWords(WindowRoot* root, ScriptSession& session)
+{
+    MainWindowViewModel* window = root->Window.get();
+    session.AddWord(QStringLiteral("activate"), [window](ScriptSession& s, const QString& rest) {
+        window->ActivateCommand()->Execute(QVariant::fromValue(static_cast<QObject*>(TabAt(*window, rest))));
+        s.Settle();
+    });
+    session.AddWord(QStringLiteral("close-tab"), [window](ScriptSession& s, const QString& rest) {
+        window->CloseDocumentCommand()->Execute(QVariant::fromValue(static_cast<QObject*>(TabAt(*window, rest))));
+        s.Settle();
+    });
+    session.AddWord(QStringLiteral("open-folder"), [window](ScriptSession& s, const QString& rest) {
+        DocumentViewModel* active = window->ActiveDocument();
+        DocumentViewModel* replace = active && active->StartPage() ? active : nullptr;
+        Await(window->OpenFolderInTabAsync(rest.trimmed(), replace));
+        s.Settle();
+    });
+    session.AddWord(QStringLiteral("answer"), [root](ScriptSession&, const QString& rest) {
+        const QString trimmed = rest.trimmed();
+        const qsizetype space = trimmed.indexOf(QLatin1Char(' '));
+        const QString name = space < 0 ? trimmed : trimmed.left(space);
+        if (name != QLatin1String("ChooseFolder") && name != QLatin1String("AskAboutUnpublishedComments"))
+            throw VelmorException(QStringLiteral("answer takes ChooseFolder or AskAboutUnpublishedComments, not %1.").arg(name));
+        root->Answers[name].push_back(ParseScriptJson(space < 0 ? QStringLiteral("null") : trimmed.mid(space + 1)));
+    });
+}
+
+const ScriptRootRegistration window(
+    ScriptRootKind::ViewModel, "--window", [](ProbeArgs& args, TimeProvider* time, QObject* owner, ScriptSession& session) {
+        const std::optional<QString> data = args.Option(QStringLiteral("--data"));
+        const LaunchOptions options = ParseVelmorLine(args.TakeAfterSeparator(), QStringLiteral("vm --window"));
+        auto* root = new WindowRoot(BuildProbeServices(options, time, data), owner);
+        RegisterDocumentFormatters();
+        MainWindowViewModel& model = *root->Window;
+        model.SetPlatformStyle(options.UiStyle.value_or(model.Settings().PlatformStyleOverride.value_or(PlatformStyle::Windows)));
+        InstallPrompts(root);
+        AddWords(root, session);
+        QObject::connect(&model, &MainWindowViewModel::ExitRequested,
+                         [](const MergeFinishedEventArgs& finished) { PrintLine(QStringLiteral("ExitRequested %1").arg(finished.ExitCode)); });
+        QObject::connect(&model, &MainWindowViewModel::RevealRequested,
+                         [](int side, int line) { PrintLine(QStringLiteral("RevealRequested %1 %2").arg(side).arg(line)); });
+        Await(model.LoadAsync());
+        session.Settle();
+        return ScriptRoot{&model, nullptr};
+    });
+
+} // namespace
+} // namespace velmor::probe
