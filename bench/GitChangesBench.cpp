@@ -3,6 +3,7 @@
 #include "Core/ChangeSource.h"
 #include "Git/GitProcess.h"
 #include "Git/GitRepository.h"
+#include "ManyChangedFiles.h"
 #include "common/Await.h"
 #include "common/TestRepository.h"
 
@@ -26,21 +27,12 @@ struct Fixture
 {
     Fixture()
     {
-        for (int i = 0; i < FileCount; ++i)
-            Repository.WriteFile(Path(i), Content(i, "first"));
+        bench::WriteManyFiles(Repository, FileCount, "first");
         Repository.Commit("first");
-        for (int i = 0; i < FileCount; ++i)
-            Repository.WriteFile(Path(i), Content(i, "second"));
+        bench::WriteManyFiles(Repository, FileCount, "second");
         Commit = Repository.Commit("second");
-        for (int i = 0; i < FileCount; ++i)
-            Repository.WriteFile(Path(i), Content(i, "third"));
+        bench::WriteManyFiles(Repository, FileCount, "third");
         Opened = test::Await(GitRepository::OpenAsync(Repository.Path(), {}));
-    }
-
-    static QString Path(int i) { return QStringLiteral("folder%1/file%2.txt").arg(i % 50).arg(i); }
-    static QByteArray Content(int i, const char* version)
-    {
-        return QStringLiteral("file %1\nsome text that stays\n%2\nmore text that stays\n").arg(i).arg(QLatin1String(version)).toUtf8();
     }
 
     test::TestRepository Repository;

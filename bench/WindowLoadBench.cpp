@@ -6,6 +6,7 @@
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "Foundation/Detach.h"
 #include "Git/GitRepositoryFactory.h"
+#include "ManyChangedFiles.h"
 #include "common/Await.h"
 #include "common/TestRepository.h"
 #include "common/settle/Settle.h"
@@ -28,17 +29,9 @@ struct Fixture
 {
     Fixture()
     {
-        for (int i = 0; i < FileCount; ++i)
-            Repository.WriteFile(Path(i), Content(i, "first"));
+        bench::WriteManyFiles(Repository, FileCount, "first");
         Repository.Commit("first");
-        for (int i = 0; i < FileCount; ++i)
-            Repository.WriteFile(Path(i), Content(i, "second"));
-    }
-
-    static QString Path(int i) { return QStringLiteral("folder%1/file%2.txt").arg(i % 50).arg(i); }
-    static QByteArray Content(int i, const char* version)
-    {
-        return QStringLiteral("file %1\nsome text that stays\n%2\nmore text that stays\n").arg(i).arg(QLatin1String(version)).toUtf8();
+        bench::WriteManyFiles(Repository, FileCount, "second");
     }
 
     test::TestRepository Repository;

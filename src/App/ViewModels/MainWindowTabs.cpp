@@ -119,25 +119,23 @@ void MainWindowViewModel::CheckActiveTab()
 
 void MainWindowViewModel::SetIsInboxShown(bool shown)
 {
-    if (m_isInboxShown == shown)
-        return;
-    emit PropertyChanging(QStringLiteral("IsInboxShown"));
-    AnnounceShownPage(true, false);
-    m_isInboxShown = shown;
-    RaisePropertyChanged("IsInboxShown");
-    AnnounceShownPage(false, false);
-    CheckActiveTab();
+    SetPageFlag(m_isInboxShown, shown, "IsInboxShown", false);
 }
 
 void MainWindowViewModel::SetIsSettingsActive(bool active)
 {
-    if (m_isSettingsActive == active)
+    SetPageFlag(m_isSettingsActive, active, "IsSettingsActive", true);
+}
+
+void MainWindowViewModel::SetPageFlag(bool& flag, bool value, const char* name, bool withTitle)
+{
+    if (flag == value)
         return;
-    emit PropertyChanging(QStringLiteral("IsSettingsActive"));
-    AnnounceShownPage(true, true);
-    m_isSettingsActive = active;
-    RaisePropertyChanged("IsSettingsActive");
-    AnnounceShownPage(false, true);
+    emit PropertyChanging(QString::fromLatin1(name));
+    AnnounceShownPage(true, withTitle);
+    flag = value;
+    RaisePropertyChanged(name);
+    AnnounceShownPage(false, withTitle);
     CheckActiveTab();
 }
 

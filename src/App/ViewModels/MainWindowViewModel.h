@@ -217,6 +217,8 @@ private:
     void OnActivePropertyChanged(const QString& name);
     void CheckActiveTab();
     void AnnounceShownPage(bool changing, bool withTitle);
+    // Sets whether the inbox or the settings cover the tabs, announcing the pages.
+    void SetPageFlag(bool& flag, bool value, const char* name, bool withTitle);
     QCoro::Task<> DisposeAndDelete(DocumentViewModel* document);
     bool IsTab(const DocumentViewModel* document) const;
 

@@ -68,16 +68,20 @@ QStringList& SettingsWarnings::Messages()
     return messages;
 }
 
+void WriteSettingsFile(const QString& directory, const std::function<void(AppSettings&)>& adjust)
+{
+    AppSettings settings = AppSettings::Default();
+    adjust(settings);
+    QFile file(QDir(directory).filePath(QStringLiteral("settings.json")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(JsonSettingsStore::Serialize(settings));
+}
+
 DocumentHarness::DocumentHarness(const std::function<void(AppSettings&)>& adjustSettings)
     : Settings(std::make_shared<CountingSettingsStore>(Data.path()))
 {
-    if (adjustSettings) {
-        AppSettings settings = AppSettings::Default();
-        adjustSettings(settings);
-        QFile file(QDir(Data.path()).filePath(QStringLiteral("settings.json")));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(JsonSettingsStore::Serialize(settings));
-    }
+    if (adjustSettings)
+        WriteSettingsFile(Data.path(), adjustSettings);
     Window = std::make_unique<MainWindowViewModel>(LaunchOptions::Default(), Factory, Settings);
 }
 

@@ -86,6 +86,9 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
+// Writes settings.json into `directory`: the defaults as `adjust` changes them.
+void WriteSettingsFile(const QString& directory, const std::function<void(AppSettings&)>& adjust);
+
 // A clone, a window over counting settings, and one document on it.
 class DocumentHarness
 {

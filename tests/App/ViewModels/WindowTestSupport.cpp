@@ -12,13 +12,8 @@ namespace velmor::test {
 WindowHarness::WindowHarness(LaunchOptions launch, const std::function<void(AppSettings&)>& adjustSettings)
     : Settings(std::make_shared<CountingSettingsStore>(Data.path()))
 {
-    if (adjustSettings) {
-        AppSettings settings = AppSettings::Default();
-        adjustSettings(settings);
-        QFile file(QDir(Data.path()).filePath(QStringLiteral("settings.json")));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(JsonSettingsStore::Serialize(settings));
-    }
+    if (adjustSettings)
+        WriteSettingsFile(Data.path(), adjustSettings);
     Window = std::make_unique<MainWindowViewModel>(std::move(launch), Factory, Settings, nullptr, nullptr, Time);
 }
 
