@@ -5,12 +5,16 @@
 #include "App/Services/FileComparer.h"
 #include "App/Ui/IUiContext.h"
 #include "App/Merging/MergeViewModel.h"
+#include "App/ViewModels/CommitPickerViewModel.h"
+#include "App/ViewModels/LocalChangesViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
+#include "App/ViewModels/PullRequestPickerViewModel.h"
 #include "App/ViewModels/StartPageViewModel.h"
 #include "Foundation/Detach.h"
 #include "Foundation/IOException.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Git/GitException.h"
+#include "Git/GitRepository.h"
 #include "Git/IRepositoryFactory.h"
 
 #include <QPointer>
@@ -25,6 +29,12 @@ template <typename T>
 QVariant OptionalValue(const std::optional<T>& value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+// "1 changed file", "0 unpushed commits".
+QString Counted(int count, const QString& word)
+{
+    return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString LastSegment(QString path)
@@ -74,6 +84,8 @@ void DocumentViewModel::SetSection(ReviewSection section)
 void DocumentViewModel::OnSourceChanged()
 {
     m_loadAnyway.clear();
+    if (m_local)
+        m_local->OnSourceChanged();
     if (!m_suppressRefresh)
         Detach(RefreshAsync());
 }
@@ -177,12 +189,16 @@ QString DocumentViewModel::TabLabel() const
 
 QString DocumentViewModel::TabDetail() const
 {
+    if (IsLocal())
+        return m_local->BranchName();
     return m_repositoryName ? SourceLabel() : QString();
 }
 
 std::optional<QString> DocumentViewModel::TabBadge() const
 {
     // Only local changes carry a badge: the count of the local-changes panel.
+    if (IsLocal() && m_local->ChangedFileCount() > 0)
+        return QString::number(m_local->ChangedFileCount());
     return std::nullopt;
 }
 
@@ -190,6 +206,10 @@ QString DocumentViewModel::TabTip() const
 {
     if (m_startPage)
         return QStringLiteral("Start page");
+    if (IsLocal() && m_repository)
+        return m_repository->WorkingTree() + QStringLiteral(" \u2014 branch ") + m_local->BranchName() + QStringLiteral(" \u00B7 ")
+            + Counted(m_local->ChangedFileCount(), QStringLiteral("changed file")) + QStringLiteral(" \u00B7 ")
+            + Counted(m_local->Ahead(), QStringLiteral("unpushed commit"));
     if (m_repository)
         return m_repository->WorkingTree() + QStringLiteral(" \u2014 ") + SourceLabel();
     return DocumentTitle();
@@ -224,9 +244,62 @@ QCoro::Task<bool> DocumentViewModel::OpenRepositoryAsync(QString path, std::stop
     SetErrorMessage(std::nullopt);
     SetField(m_repositoryName, std::optional<QString>(LastSegment(repository->WorkingTree())), "RepositoryName", {"TabLabel", "TabTip"});
     SetField(m_title, *m_repositoryName + QStringLiteral(" \u2014 Velmor"), "Title");
+    CreateRepositoryParts(repository);
     m_watcher = factory->Watch(repository);
     connect(m_watcher.get(), &IRepositoryWatcher::Changed, this, &DocumentViewModel::OnRepositoryChanged);
     co_return true;
+}
+
+void DocumentViewModel::CreateRepositoryParts(const std::shared_ptr<IGitRepository>& repository)
+{
+    m_commitPicker = new CommitPickerViewModel(repository, m_window->TimeProvider(), this);
+    connect(m_commitPicker, &CommitPickerViewModel::SourceChosen, this,
+            [this](const ChangeSource& source) { Detach(LeavePullRequestForAsync(source)); });
+    RaisePropertyChanged("CommitPicker");
+    // Staging, discarding and finding the hosting service work on a clone run by git;
+    // a repository of another kind has neither the panel nor the pull-request picker.
+    const std::shared_ptr<GitRepository> git = std::dynamic_pointer_cast<GitRepository>(repository);
+    if (!git)
+        return;
+    m_pullRequestPicker = new PullRequestPickerViewModel(m_window->Locator(), git, this);
+    RaisePropertyChanged("PullRequestPicker");
+    m_local = new LocalChangesViewModel(*this, git, m_pathFilters, m_window->TimeProvider(), this);
+    connect(m_local, &ObservableObject::PropertyChanged, this, &DocumentViewModel::OnLocalPropertyChanged);
+    for (const char* name : {"Local", "IsLocal", "StagingMode", "TabDetail", "TabBadge", "TabTip", "ReviewKey"})
+        RaisePropertyChanged(name);
+}
+
+void DocumentViewModel::OnLocalPropertyChanged(const QString& name)
+{
+    if (name == QLatin1String("BranchName") || name == QLatin1String("ChangedFileCount") || name == QLatin1String("Ahead")) {
+        RaisePropertyChanged("TabDetail");
+        RaisePropertyChanged("TabBadge");
+        RaisePropertyChanged("TabTip");
+    }
+}
+
+std::optional<QString> DocumentViewModel::LocalSelectedPath() const
+{
+    const FileItemViewModel* selected = m_files->SelectedFile();
+    return selected ? std::optional<QString>(selected->Path()) : std::nullopt;
+}
+
+void DocumentViewModel::ShowLocalFile(ChangeSourceKind kind, const QString& path)
+{
+    if (kind != m_source.Kind) {
+        m_pathToSelect = path;
+        SetSource(kind == ChangeSourceKind::Staged ? ChangeSource::Staged() : ChangeSource::Unstaged());
+        return;
+    }
+    m_files->Select(path);
+}
+
+QCoro::Task<> DocumentViewModel::LeavePullRequestForAsync(ChangeSource source)
+{
+    // Settling a pull request's unpublished comments and leaving it come with the
+    // pull-request document.
+    SetSource(source);
+    co_return;
 }
 
 void DocumentViewModel::OnRepositoryChanged()
@@ -254,7 +327,18 @@ QCoro::Task<> DocumentViewModel::RefreshAsync(std::stop_token token)
     const QStringList filters = m_pathFilters;
     const std::shared_ptr<IGitRepository> repository = m_repository;
     try {
-        std::vector<FileChange> changes = co_await repository->ListChangesAsync(source, filters, run.Token());
+        std::vector<FileChange> changes;
+        if (IsLocal()) {
+            // The panel lists both kinds of changes at once; the document shows one.
+            LocalChangesViewModel* local = m_local;
+            const std::stop_token localToken = run.Token();
+            co_await local->RefreshAsync(localToken);
+            if (!current())
+                co_return;
+            changes = source.Kind == ChangeSourceKind::Staged ? local->StagedChanges() : local->UnstagedChanges();
+        } else {
+            changes = co_await repository->ListChangesAsync(source, filters, run.Token());
+        }
         if (!current())
             co_return;
         if (m_pullRequestPaths) {
@@ -311,7 +395,11 @@ QCoro::Task<> DocumentViewModel::RefreshAsync(std::stop_token token)
 
 void DocumentViewModel::OnFilesPropertyChanged(const QString& name)
 {
+    if (m_local && name == QLatin1String("Filter"))
+        m_local->OnFilterChanged();
     if (name == QLatin1String("SelectedFile")) {
+        if (m_local)
+            m_local->OnSelectedFileChanged();
         if (!m_settingFiles)
             Detach(LoadComparisonAsync(m_files->SelectedFile()));
     } else if (name == QLatin1String("AsTree")) {

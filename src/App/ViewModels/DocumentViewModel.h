@@ -15,6 +15,7 @@
 #include "App/Ui/ObservableObject.h"
 #include "App/Ui/OperationSlot.h"
 #include "App/ViewModels/FileListViewModel.h"
+#include "App/ViewModels/ILocalChangesHost.h"
 #include "App/ViewModels/ReviewSection.h"
 #include "Core/ChangeSource.h"
 #include "Diffing/FileDiff.h"
@@ -48,10 +49,16 @@ class StartPageViewModel;
 // built, a pull request or a merge). It owns the repository and its watcher, the file
 // list, the comparison of the selected file and the moved-code and since-review analyses,
 // with one operation slot per kind of long operation. UI thread only.
-class DocumentViewModel final : public ObservableObject
+class DocumentViewModel final : public ObservableObject, public ILocalChangesHost
 {
     Q_OBJECT
     Q_MOC_INCLUDE("App/ViewModels/MainWindowViewModel.h")
+    Q_MOC_INCLUDE("App/ViewModels/LocalChangesViewModel.h")
+    Q_MOC_INCLUDE("App/ViewModels/CommitPickerViewModel.h")
+    Q_MOC_INCLUDE("App/ViewModels/PullRequestPickerViewModel.h")
+    Q_PROPERTY(velmor::LocalChangesViewModel* Local READ Local NOTIFY PropertyChanged)
+    Q_PROPERTY(velmor::CommitPickerViewModel* CommitPicker READ CommitPicker NOTIFY PropertyChanged)
+    Q_PROPERTY(velmor::PullRequestPickerViewModel* PullRequestPicker READ PullRequestPicker NOTIFY PropertyChanged)
     Q_MOC_INCLUDE("App/ViewModels/StartPageViewModel.h")
     Q_MOC_INCLUDE("App/Merging/MergeViewModel.h")
     Q_MOC_INCLUDE("App/Ui/Command.h")
@@ -249,6 +256,19 @@ public:
     // source stays the same.
     Q_INVOKABLE void LoadAnyway();
 
+    // Shows one file of the local changes: switches to its list's source first when
+    // needed (the file is selected after that refresh), otherwise selects it.
+    Q_INVOKABLE void ShowLocalFile(velmor::ChangeSourceKind kind, const QString& path) override;
+    // Shows a local or history source instead. Without a pull request this sets Source.
+    QCoro::Task<> LeavePullRequestForAsync(ChangeSource source);
+
+    // What the local-changes panel reads of its document.
+    ChangeSource LocalSource() const override { return m_source; }
+    QString LocalFilter() const override { return m_files->Filter(); }
+    std::optional<QString> LocalSelectedPath() const override;
+    void ShowLocalSource(ChangeSource source) override { SetSource(source); }
+    QCoro::Task<> RefreshLocalAsync(std::stop_token token) override { return RefreshAsync(std::move(token)); }
+
     void StartMoveAnalysis();
     void StopMoveAnalysis();
     void ApplyMoves();
@@ -345,6 +365,9 @@ private:
     void OnSourceChanged();
     void OnRepositoryChanged();
     void OnFilesPropertyChanged(const QString& name);
+    // The pickers and the local-changes panel of a newly opened repository.
+    void CreateRepositoryParts(const std::shared_ptr<IGitRepository>& repository);
+    void OnLocalPropertyChanged(const QString& name);
     void WriteSetting(SettingsChange change);
     void ShowComparisonFailure(const QString& message);
     QCoro::Task<> AnalyzeMovesAsync();
