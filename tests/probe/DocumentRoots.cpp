@@ -8,7 +8,11 @@
 #include "ScriptSession.h"
 #include "ScriptValues.h"
 
+#include "App/Ui/ObjectListModel.h"
+#include "App/ViewModels/CommitItemViewModel.h"
+#include "App/ViewModels/CommitPickerViewModel.h"
 #include "App/ViewModels/DocumentViewModel.h"
+#include "App/ViewModels/PullRequestPickerViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "Foundation/Await.h"
 #include "Git/RevisionExpression.h"
@@ -46,6 +50,31 @@ ChangeSource ParseSource(const QString& text)
     return RevisionExpression::Parse(text);
 }
 
+// The pickers' choices print when raised; "pick-commits I..." selects rows of the commit
+// picker's list, in that order.
+void AddPickerWords(DocumentViewModel* document, ScriptSession& session)
+{
+    if (CommitPickerViewModel* picker = document->CommitPicker()) {
+        QObject::connect(picker, &CommitPickerViewModel::SourceChosen,
+                         [](const ChangeSource& source) { PrintLine(QStringLiteral("SourceChosen ") + source.ToString()); });
+        session.AddWord(QStringLiteral("pick-commits"), [picker](ScriptSession&, const QString& rest) {
+            QList<CommitItemViewModel*> rows;
+            for (const QString& word : rest.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                bool ok = false;
+                const int row = word.toInt(&ok);
+                if (!ok || row < 0 || row >= picker->Commits()->Count())
+                    throw VelmorException(QStringLiteral("pick-commits needs rows of CommitPicker.Commits, not '") + word + QStringLiteral("'."));
+                rows.append(picker->Commits()->At<CommitItemViewModel>(row));
+            }
+            picker->SetSelectedCommits(rows);
+        });
+    }
+    if (PullRequestPickerViewModel* picker = document->PullRequestPicker()) {
+        QObject::connect(picker, &PullRequestPickerViewModel::Chosen,
+                         [](const PullRequestTarget& target) { PrintLine(QStringLiteral("Chosen ") + target.ToString()); });
+    }
+}
+
 const ScriptRootRegistration document(
     ScriptRootKind::ViewModel, "--document", [](ProbeArgs& args, TimeProvider* time, QObject* owner, ScriptSession& session) {
         const std::optional<QString> data = args.Option(QStringLiteral("--data"));
@@ -62,6 +91,7 @@ const ScriptRootRegistration document(
         });
         if (Await(document->OpenRepositoryAsync(options.RepositoryPath.value_or(QDir::currentPath()))))
             Await(document->RefreshAsync());
+        AddPickerWords(document, session);
         session.Settle();
         return ScriptRoot{document, nullptr};
     });

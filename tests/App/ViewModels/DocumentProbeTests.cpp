@@ -83,5 +83,21 @@ TEST_F(DocumentProbe, AFolderThatIsNoCloneShowsGitsSentence)
     EXPECT_EQ(result.ExitCode, 0);
 }
 
+TEST_F(DocumentProbe, ReachesThePanelAndThePickersAndPrintsTheirChoices)
+{
+    const QString first = m_repository.Git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+    m_repository.Git({QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("--allow-empty"), QStringLiteral("-m"), QStringLiteral("second")});
+    const QString second = m_repository.Git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+    const test::ProbeResult result = Run("get Local.BranchName\nget Local.UnstagedTitle\nrun CommitPicker.LoadMoreCommand\n"
+                                         "get CommitPicker.Commits.Count\npick-commits 1 0\nrun CommitPicker.ShowSelectionCommand\n"
+                                         "get SourceLabel\nset PullRequestPicker.Query \"#12\"\nrun PullRequestPicker.OpenQueryCommand\n");
+    EXPECT_EQ(result.Error, QString());
+    EXPECT_EQ(QString::fromUtf8(result.Output),
+              QStringLiteral("Local.BranchName = \"main\"\nLocal.UnstagedTitle = \"UNSTAGED \u00B7 2\"\nCommitPicker.Commits.Count = 2\n"
+                             "SourceChosen %1..%2\nSourceLabel = \"%3..%4\"\nChosen #12\n")
+                  .arg(first, second, first.left(8), second.left(8)));
+    EXPECT_EQ(result.ExitCode, 0);
+}
+
 } // namespace
 } // namespace velmor
