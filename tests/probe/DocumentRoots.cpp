@@ -78,8 +78,9 @@ void AddPickerWords(DocumentViewModel* document, ScriptSession& session)
 const ScriptRootRegistration document(
     ScriptRootKind::ViewModel, "--document", [](ProbeArgs& args, TimeProvider* time, QObject* owner, ScriptSession& session) {
         const std::optional<QString> data = args.Option(QStringLiteral("--data"));
+        const std::optional<QString> fakeProvider = args.Option(QStringLiteral("--fake-provider"));
         const LaunchOptions options = ParseVelmorLine(args.TakeAfterSeparator(), QStringLiteral("vm --document"));
-        auto* root = new DocumentRoot(BuildProbeServices(options, time, data), owner);
+        auto* root = new DocumentRoot(BuildProbeServices(options, time, data, fakeProvider), owner);
         RegisterDocumentFormatters();
         DocumentViewModel* document = new DocumentViewModel(root->Window.get(), options.Source, options.PathFilters);
         root->Document = document;

@@ -12,6 +12,7 @@
 #include "App/Settings/JsonSettingsStore.h"
 #include "Desktop/CommandLine.h"
 #include "Desktop/Program.h"
+#include "fakes/FakePullRequestProvider.h"
 #include "Foundation/StreamTextWriter.h"
 #include "Foundation/TimeProvider.h"
 
@@ -60,12 +61,15 @@ LaunchOptions ParseVelmorLine(const QStringList& arguments, const QString& root)
     return options;
 }
 
-std::unique_ptr<ServiceProvider> BuildProbeServices(const LaunchOptions& options, TimeProvider* time, const std::optional<QString>& data)
+std::unique_ptr<ServiceProvider> BuildProbeServices(const LaunchOptions& options, TimeProvider* time, const std::optional<QString>& data,
+                                                    const std::optional<QString>& fakeProvider)
 {
     // The script's clock lives as long as the command: a handle that owns nothing.
     const std::shared_ptr<TimeProvider> clock(std::shared_ptr<void>(), time);
     return Program::BuildServices(options, [&](ServiceCollection& first) {
         first.AddSingleton<TimeProvider>(clock);
+        if (fakeProvider)
+            first.AddSingleton<IPullRequestProvider>(std::shared_ptr<IPullRequestProvider>(test::FakePullRequestProvider::FromJsonFile(*fakeProvider)));
         if (data) {
             first.AddSingleton<ISettingsStore>(std::make_shared<JsonSettingsStore>(*data));
             first.AddSingleton<IReviewStateStore>(std::make_shared<JsonReviewStateStore>(*data));

@@ -21,8 +21,10 @@ namespace velmor::probe {
 LaunchOptions ParseVelmorLine(const QStringList& arguments, const QString& root);
 
 // The container `velmor` builds for these options, with the script's clock and, given a
-// data folder, settings and review states in that folder registered first.
-std::unique_ptr<ServiceProvider> BuildProbeServices(const LaunchOptions& options, TimeProvider* time, const std::optional<QString>& data);
+// data folder, settings and review states in that folder registered first; given a fake
+// service's JSON file (--fake-provider), that service comes first among the providers.
+std::unique_ptr<ServiceProvider> BuildProbeServices(const LaunchOptions& options, TimeProvider* time, const std::optional<QString>& data,
+                                                    const std::optional<QString>& fakeProvider = std::nullopt);
 
 // How documents' shared values print: lists by their count, diffs and comparisons by name.
 void RegisterDocumentFormatters();

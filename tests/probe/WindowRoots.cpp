@@ -105,8 +105,9 @@ void AddWords(WindowRoot* root, ScriptSession& session)
 const ScriptRootRegistration window(
     ScriptRootKind::ViewModel, "--window", [](ProbeArgs& args, TimeProvider* time, QObject* owner, ScriptSession& session) {
         const std::optional<QString> data = args.Option(QStringLiteral("--data"));
+        const std::optional<QString> fakeProvider = args.Option(QStringLiteral("--fake-provider"));
         const LaunchOptions options = ParseVelmorLine(args.TakeAfterSeparator(), QStringLiteral("vm --window"));
-        auto* root = new WindowRoot(BuildProbeServices(options, time, data), owner);
+        auto* root = new WindowRoot(BuildProbeServices(options, time, data, fakeProvider), owner);
         RegisterDocumentFormatters();
         MainWindowViewModel& model = *root->Window;
         model.SetPlatformStyle(options.UiStyle.value_or(model.Settings().PlatformStyleOverride.value_or(PlatformStyle::Windows)));

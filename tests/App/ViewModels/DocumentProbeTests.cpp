@@ -3,6 +3,7 @@
 #include "common/ProbeRun.h"
 #include "common/TestRepository.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,24 @@ TEST_F(DocumentProbe, ReachesThePanelAndThePickersAndPrintsTheirChoices)
               QStringLiteral("Local.BranchName = \"main\"\nLocal.UnstagedTitle = \"UNSTAGED \u00B7 2\"\nCommitPicker.Commits.Count = 2\n"
                              "SourceChosen %1..%2\nSourceLabel = \"%3..%4\"\nChosen #12\n")
                   .arg(first, second, first.left(8), second.left(8)));
+    EXPECT_EQ(result.ExitCode, 0);
+}
+
+TEST_F(DocumentProbe, ListsTheFakeServicesPullRequestsInThePicker)
+{
+    m_repository.Git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), QStringLiteral("https://fake.test/org/repo.git")});
+    const QString service = m_data.filePath(QStringLiteral("service.json"));
+    QFile file(service);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"pullRequests": [{"number": 5, "title": "Half done", "sourceBranch": "topic", "isDraft": true,
+                   "author": {"id": "u1", "displayName": "Ada"}}]})");
+    file.close();
+    const test::ProbeResult result = test::RunProbe(
+        {QStringLiteral("vm"), QStringLiteral("--document"), QStringLiteral("--fake-provider"), service, QStringLiteral("--data"), m_data.path(),
+         QStringLiteral("--"), QStringLiteral("-C"), m_repository.Path()},
+        "run PullRequestPicker.LoadCommand\nget PullRequestPicker.Items.Count\nget PullRequestPicker.Message\n");
+    EXPECT_EQ(result.Error, QString());
+    EXPECT_EQ(QString::fromUtf8(result.Output), QStringLiteral("PullRequestPicker.Items.Count = 1\nPullRequestPicker.Message = null\n"));
     EXPECT_EQ(result.ExitCode, 0);
 }
 

@@ -79,6 +79,9 @@ std::shared_ptr<FakePullRequestProvider> FakePullRequestProvider::FromJsonFile(c
                                      item.value("number", 1), Text(item, "sourceBranch"), std::move(iterations));
         entry.PullRequest.Title = Text(item, "title");
         entry.PullRequest.Description = Text(item, "description");
+        entry.PullRequest.IsDraft = item.value("isDraft", false);
+        if (const auto author = item.find("author"); author != item.end() && author->is_object())
+            entry.PullRequest.Author = {Text(*author, "id"), Text(*author, "displayName")};
         for (const Json& thread : item.value("threads", Json::array()))
             entry.Threads.push_back(ThreadOf(thread, static_cast<int>(entry.Threads.size()) + 1));
         entry.PullRequest.TargetBranch = Text(item, "targetBranch", QStringLiteral("main"));

@@ -32,6 +32,7 @@ public:
 
     // Reads entries from a JSON file: {"hasToken": true, "pullRequests": [{"organization",
     // "name", "number", "title", "description", "sourceBranch", "targetBranch", "status",
+    // "isDraft", "author": {"id", "displayName"},
     // "iterations": [{"sourceCommit", "targetCommit", "mergeBaseCommit"}], "threads":
     // [{"path", "side": "Right", "startLine", "endLine", "status": "Active", "comments":
     // [{"author", "content", "isSystem"}]}]}]}; iterations are numbered from 1, thread lines
