@@ -86,6 +86,7 @@ const ScriptRootRegistration document(
         root->Document = document;
         QObject::connect(document, &DocumentViewModel::RevealRequested,
                          [](int side, int line) { PrintLine(QStringLiteral("RevealRequested %1 %2").arg(side).arg(line)); });
+        AddStageWord(session, [document] { return document; });
         session.AddWord(QStringLiteral("source"), [document](ScriptSession& s, const QString& rest) {
             document->SetSource(ParseSource(rest));
             s.Settle();

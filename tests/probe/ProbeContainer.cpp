@@ -3,6 +3,7 @@
 #include "ProbeContainer.h"
 
 #include "ScriptRoots.h"
+#include "ScriptSession.h"
 #include "ScriptValues.h"
 
 #include "App/Controls/Model/DiffBoundValues.h"
@@ -10,11 +11,16 @@
 #include "App/Reviews/JsonReviewStateStore.h"
 #include "App/Services/FileComparison.h"
 #include "App/Settings/JsonSettingsStore.h"
+#include "App/ViewModels/DocumentViewModel.h"
 #include "Desktop/CommandLine.h"
 #include "Desktop/Program.h"
 #include "fakes/FakePullRequestProvider.h"
 #include "Foundation/StreamTextWriter.h"
+#include "Foundation/Await.h"
 #include "Foundation/TimeProvider.h"
+#include "Foundation/VelmorException.h"
+
+#include <QMetaEnum>
 
 namespace velmor::probe {
 
@@ -30,7 +36,46 @@ void RegisterCounted()
     });
 }
 
+// "1,2" as line indices.
+std::set<int> LineIndices(const QString& text, const QString& word)
+{
+    std::set<int> lines;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool isNumber = false;
+        const int line = part.toInt(&isNumber);
+        if (!isNumber || line < 0)
+            throw VelmorException(QStringLiteral("stage takes line indices, not %1.").arg(word));
+        lines.insert(line);
+    }
+    return lines;
+}
+
 } // namespace
+
+void AddStageWord(ScriptSession& session, std::function<DocumentViewModel*()> document)
+{
+    session.AddWord(QStringLiteral("stage"), [document = std::move(document)](ScriptSession& s, const QString& rest) {
+        const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QMetaEnum actions = QMetaEnum::fromType<StagingAction>();
+        const int action = words.isEmpty() ? -1 : actions.keyToValue(words.front().toUtf8().constData());
+        if (action < 0)
+            throw VelmorException(QStringLiteral("stage takes Stage, Unstage or Discard, then left=I,J and right=K."));
+        LineSelection lines;
+        for (const QString& word : words.mid(1)) {
+            if (word.startsWith(QLatin1String("left=")))
+                lines.Left = LineIndices(word.mid(5), word);
+            else if (word.startsWith(QLatin1String("right=")))
+                lines.Right = LineIndices(word.mid(6), word);
+            else
+                throw VelmorException(QStringLiteral("stage takes left=I,J and right=K, not %1.").arg(word));
+        }
+        DocumentViewModel* target = document();
+        if (!target)
+            throw VelmorException(QStringLiteral("There is no document to stage in."));
+        Await(target->ApplyStagingAsync(static_cast<StagingAction>(action), lines));
+        s.Settle();
+    });
+}
 
 void RegisterDocumentFormatters()
 {

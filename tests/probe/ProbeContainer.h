@@ -9,7 +9,10 @@
 #include <memory>
 #include <optional>
 
+#include <functional>
+
 namespace velmor {
+class DocumentViewModel;
 class TimeProvider;
 }
 
@@ -28,5 +31,11 @@ std::unique_ptr<ServiceProvider> BuildProbeServices(const LaunchOptions& options
 
 // How documents' shared values print: lists by their count, diffs and comparisons by name.
 void RegisterDocumentFormatters();
+
+class ScriptSession;
+
+// `stage Stage|Unstage|Discard [left=I,J] [right=K]`: stages, unstages or discards those
+// lines of the document's shown diff and settles.
+void AddStageWord(ScriptSession& session, std::function<DocumentViewModel*()> document);
 
 } // namespace velmor::probe

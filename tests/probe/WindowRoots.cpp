@@ -113,6 +113,7 @@ const ScriptRootRegistration window(
         model.SetPlatformStyle(options.UiStyle.value_or(model.Settings().PlatformStyleOverride.value_or(PlatformStyle::Windows)));
         InstallPrompts(root);
         AddWords(root, session);
+        AddStageWord(session, [window = &model] { return window->ActiveDocument(); });
         QObject::connect(&model, &MainWindowViewModel::ExitRequested,
                          [](const MergeFinishedEventArgs& finished) { PrintLine(QStringLiteral("ExitRequested %1").arg(finished.ExitCode)); });
         QObject::connect(&model, &MainWindowViewModel::RevealRequested,

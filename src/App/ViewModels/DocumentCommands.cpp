@@ -2,12 +2,15 @@
 // merge shown in its tab.
 #include "App/ViewModels/DocumentViewModel.h"
 
+#include "App/Controls/Model/StagingAction.h"
 #include "App/Merging/MergeViewModel.h"
+#include "App/ViewModels/LocalChangesViewModel.h"
 #include "App/Ui/AsyncRelayCommand.h"
 #include "App/Ui/RelayCommand.h"
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "App/ViewModels/StartPageViewModel.h"
 #include "Foundation/Detach.h"
+#include "Git/GitRepository.h"
 #include "Git/IGitRepository.h"
 #include "Review/LocalStaging.h"
 
@@ -23,6 +26,32 @@ RelayCommand* Plain(std::function<void()> action)
 AsyncRelayCommand* Async(std::function<QCoro::Task<>()> action)
 {
     return new AsyncRelayCommand([action = std::move(action)](QVariant, std::stop_token) { return action(); });
+}
+
+// One staging action on picked lines of the shown diff. A discard hands its snapshot to
+// the panel, which offers to undo it.
+QCoro::Task<> StageLinesAsync(std::shared_ptr<GitRepository> repository, StagingAction action, FileChange change, FileDiffPtr diff,
+                              LineSelection lines, QPointer<LocalChangesViewModel> local, std::stop_token token)
+{
+    switch (action) {
+    case StagingAction::Stage: {
+        QCoro::Task<> staging = LocalStaging::StageAsync(repository, change, diff, lines, token);
+        co_await std::move(staging);
+        break;
+    }
+    case StagingAction::Unstage: {
+        QCoro::Task<> unstaging = LocalStaging::UnstageAsync(repository, change, diff, lines, token);
+        co_await std::move(unstaging);
+        break;
+    }
+    case StagingAction::Discard: {
+        QCoro::Task<DiscardUndo> discarding = LocalStaging::DiscardAsync(repository, change, diff, lines, token);
+        DiscardUndo undo = co_await std::move(discarding);
+        if (local)
+            local->Discarded(std::move(undo));
+        break;
+    }
+    }
 }
 
 } // namespace
@@ -96,16 +125,6 @@ void DocumentViewModel::DismissSuggestionsNotice()
     SetField(m_suggestionsNotice, std::optional<QString>(), "SuggestionsNotice");
 }
 
-QCoro::Task<> DocumentViewModel::ShowLocalSourceAsync(ChangeSource source)
-{
-    // Leaving an open pull request comes with the pull-request documents; what stays is
-    // settling its comments and switching the source.
-    const LifetimeToken alive = Lifetime();
-    const bool settled = co_await SettleUnpublishedCommentsAsync();
-    if (settled && alive)
-        SetSource(source);
-}
-
 // --- Staging rule ---
 
 DiffStagingMode DocumentViewModel::StagingMode() const
@@ -117,9 +136,10 @@ DiffStagingMode DocumentViewModel::StagingMode() const
 
 bool DocumentViewModel::IsPartiallyStaged() const
 {
-    // Partial staging is read from the local-changes panel, which only local documents
-    // have; no other document is partially staged.
-    return false;
+    if (!IsLocal())
+        return false;
+    const FileItemViewModel* selected = m_files->SelectedFile();
+    return m_local->IsPartial(selected ? selected->Path() : QString());
 }
 
 bool DocumentViewModel::CanComment() const
@@ -128,17 +148,38 @@ bool DocumentViewModel::CanComment() const
     return false;
 }
 
+QCoro::Task<> DocumentViewModel::ApplyStagingAsync(StagingAction action, LineSelection lines)
+{
+    const std::shared_ptr<GitRepository> repository = std::dynamic_pointer_cast<GitRepository>(m_repository);
+    if (!IsLocal() || !repository || !m_comparison || !m_diff)
+        co_return;
+    // The panel runs one operation at a time (a request while it is busy is dropped),
+    // shows failures and refreshes the document afterwards.
+    const FileChange change = m_comparison->Change;
+    const FileDiffPtr diff = m_diff;
+    const QPointer<LocalChangesViewModel> local(m_local);
+    QCoro::Task<> running = m_local->RunAsync([repository, action, change, diff, lines, local](std::stop_token token) {
+        return StageLinesAsync(repository, action, change, diff, lines, local, std::move(token));
+    });
+    co_await std::move(running);
+}
+
 QCoro::Task<> DocumentViewModel::MoveFileAsync()
 {
-    // Whole files move through the local-changes panel, which only local documents have.
-    if (!IsLocal() || !m_files->SelectedFile())
+    const FileItemViewModel* selected = m_files->SelectedFile();
+    if (!IsLocal() || !selected)
         co_return;
+    QCoro::Task<> moving = m_local->MoveFileAsync(m_source.Kind, selected->Path());
+    co_await std::move(moving);
 }
 
 QCoro::Task<> DocumentViewModel::DiscardFileAsync()
 {
-    if (!IsLocal() || !IsUnstaged() || !m_files->SelectedFile())
+    const FileItemViewModel* selected = m_files->SelectedFile();
+    if (!IsLocal() || !IsUnstaged() || !selected)
         co_return;
+    QCoro::Task<> discarding = m_local->DiscardFilesAsync(QStringList(selected->Path()));
+    co_await std::move(discarding);
 }
 
 // --- Navigation ---
@@ -228,12 +269,12 @@ Command* DocumentViewModel::DiscardFileCommand()
 
 Command* DocumentViewModel::ShowUnstagedCommand()
 {
-    return CommandOnce(m_commands.ShowUnstaged, [this] { return Async([this] { return ShowLocalSourceAsync(ChangeSource::Unstaged()); }); });
+    return CommandOnce(m_commands.ShowUnstaged, [this] { return Async([this] { return LeavePullRequestForAsync(ChangeSource::Unstaged()); }); });
 }
 
 Command* DocumentViewModel::ShowStagedCommand()
 {
-    return CommandOnce(m_commands.ShowStaged, [this] { return Async([this] { return ShowLocalSourceAsync(ChangeSource::Staged()); }); });
+    return CommandOnce(m_commands.ShowStaged, [this] { return Async([this] { return LeavePullRequestForAsync(ChangeSource::Staged()); }); });
 }
 
 Command* DocumentViewModel::ShowSuggestionsCommand()

@@ -3,6 +3,7 @@
 #include "App/Controls/Model/DiffBoundValues.h"
 #include "App/Controls/Model/DiffInlineItem.h"
 #include "App/Controls/Model/DiffStagingMode.h"
+#include "App/Controls/Model/StagingAction.h"
 #include "App/Launch/MergeTarget.h"
 #include "App/Merging/MergeFinishedEventArgs.h"
 #include "App/Reviews/ReviewStateSlot.h"
@@ -19,6 +20,7 @@
 #include "App/ViewModels/ReviewSection.h"
 #include "Core/ChangeSource.h"
 #include "Diffing/FileDiff.h"
+#include "Diffing/LineSelection.h"
 #include "Review/ThreadAnchor.h"
 #include "Review/SinceReviewAnalysis.h"
 
@@ -321,6 +323,9 @@ public:
     // Within the shown file the diff scrolls at once; another file is selected and scrolls
     // once its comparison is shown.
     Q_INVOKABLE void NavigateToMove(int fileIndex, int side, int line);
+    // Stages, unstages or discards picked lines of the shown diff through the panel.
+    // Nothing happens outside local changes or without a diff.
+    QCoro::Task<> ApplyStagingAsync(StagingAction action, LineSelection lines);
     // Stages the selected file whole (unstaged changes) or unstages it (staged changes).
     QCoro::Task<> MoveFileAsync();
     // Discards the unstaged changes of the selected file.
@@ -384,7 +389,6 @@ private:
     QVariant PullRequestKeyValue() const;
     QVariant ReviewKeyValue() const;
     QVariant TabBadgeValue() const;
-    QCoro::Task<> ShowLocalSourceAsync(ChangeSource source);
     void OnMergeFinished(const MergeFinishedEventArgs& args);
 
     MainWindowViewModel* m_window;

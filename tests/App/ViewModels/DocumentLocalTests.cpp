@@ -18,18 +18,6 @@ namespace {
 
 using test::Await;
 
-// Opens clones as they are (no test wrapper), with watchers the test does not use.
-class GitRepositoryOpener final : public IRepositoryFactory
-{
-public:
-    QCoro::Task<std::shared_ptr<IGitRepository>> OpenAsync(QString path, std::stop_token token) override
-    {
-        std::shared_ptr<GitRepository> opened = co_await GitRepository::OpenAsync(path, token);
-        co_return opened;
-    }
-    std::unique_ptr<IRepositoryWatcher> Watch(std::shared_ptr<IGitRepository>) override { return std::make_unique<test::ManualWatcher>(); }
-};
-
 class DocumentLocal : public testing::Test
 {
 protected:
@@ -75,7 +63,7 @@ protected:
     test::TestRepository m_repository;
     QTemporaryDir m_data;
     std::unique_ptr<MainWindowViewModel> m_window = std::make_unique<MainWindowViewModel>(
-        LaunchOptions::Default(), std::make_shared<GitRepositoryOpener>(), std::make_shared<test::CountingSettingsStore>(m_data.path()));
+        LaunchOptions::Default(), std::make_shared<test::GitRepositoryOpener>(), std::make_shared<test::CountingSettingsStore>(m_data.path()));
     std::unique_ptr<DocumentViewModel> m_document;
 };
 

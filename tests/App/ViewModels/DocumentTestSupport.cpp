@@ -40,6 +40,12 @@ std::unique_ptr<IRepositoryWatcher> TestRepositoryFactory::Watch(std::shared_ptr
     return watcher;
 }
 
+QCoro::Task<std::shared_ptr<IGitRepository>> GitRepositoryOpener::OpenAsync(QString path, std::stop_token token)
+{
+    std::shared_ptr<GitRepository> opened = co_await GitRepository::OpenAsync(std::move(path), std::move(token));
+    co_return opened;
+}
+
 QCoro::Task<AppSettings> CountingSettingsStore::Update(SettingsChange change, bool* written)
 {
     ++Updates;

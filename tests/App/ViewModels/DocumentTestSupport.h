@@ -54,6 +54,15 @@ public:
     ManualWatcher* LastWatcher = nullptr;
 };
 
+// Opens clones as they are (no test wrapper, so documents get their local-changes panel),
+// with watchers the test does not use.
+class GitRepositoryOpener final : public IRepositoryFactory
+{
+public:
+    QCoro::Task<std::shared_ptr<IGitRepository>> OpenAsync(QString path, std::stop_token token) override;
+    std::unique_ptr<IRepositoryWatcher> Watch(std::shared_ptr<IGitRepository>) override { return std::make_unique<ManualWatcher>(); }
+};
+
 // The settings of a temporary folder, counting the updates that reach the file; or failing
 // them.
 class CountingSettingsStore final : public ISettingsStore

@@ -61,6 +61,18 @@ TEST_F(WindowProbe, AFolderThatFailsFromTheStartPageShowsThereAndANamedOneIsTheL
     EXPECT_EQ(result.ExitCode, 1);
 }
 
+TEST_F(WindowProbe, StagesPickedLinesOfTheActiveDocument)
+{
+    const test::ProbeResult result = Run("get ActiveDocument.StagingMode\nstage Stage right=1\nget ActiveDocument.Files.Count\n"
+                                         "get ActiveDocument.DiffMessage\nstage Keep\n",
+                                         {QStringLiteral("-C"), m_repository.Path()});
+    EXPECT_EQ(QString::fromUtf8(result.Output),
+              QStringLiteral("ActiveDocument.StagingMode = Unstaged\nActiveDocument.Files.Count = 0\nActiveDocument.DiffMessage = \"No changes.\"\n"));
+    EXPECT_EQ(result.Error, QStringLiteral("stage takes Stage, Unstage or Discard, then left=I,J and right=K.\n"));
+    EXPECT_EQ(m_repository.Git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--numstat")}),
+              QStringLiteral("1\t0\ta.txt"));
+}
+
 TEST_F(WindowProbe, AMergeToolMergePrintsTheExitRequest)
 {
     test::MergeToolFolder files;
