@@ -17,8 +17,8 @@ static_assert(std::atomic<pid_t>::is_always_lock_free, "a signal handler may onl
 // Zero marks a free slot. Never destroyed, so a signal during exit still finds it.
 std::array<std::atomic<pid_t>, Capacity>& Slots()
 {
-    static auto* slots = new std::array<std::atomic<pid_t>, Capacity>{};
-    return *slots;
+    static auto* table = new std::array<std::atomic<pid_t>, Capacity>{};
+    return *table;
 }
 
 } // namespace

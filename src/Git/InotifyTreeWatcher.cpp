@@ -33,7 +33,7 @@ QString ErrorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-bool IsFolder(const QString& parent, const dirent& entry)
+bool IsFolderEntry(const QString& parent, const dirent& entry)
 {
     if (entry.d_type == DT_DIR)
         return true;
@@ -54,7 +54,7 @@ QStringList SubFolders(const QString& folder)
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        if (IsFolder(folder, *entry))
+        if (IsFolderEntry(folder, *entry))
             result.append(folder + QLatin1Char('/') + QFile::decodeName(entry->d_name));
     }
     ::closedir(dir);

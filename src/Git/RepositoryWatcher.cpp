@@ -17,7 +17,7 @@ namespace velmor {
 namespace {
 
 // Linux file systems tell apart names that differ only in case, so paths compare exactly.
-constexpr Qt::CaseSensitivity PathCase =
+constexpr Qt::CaseSensitivity WatchedPathCase =
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     Qt::CaseInsensitive;
 #else
@@ -134,10 +134,10 @@ void RepositoryWatcher::Schedule()
 bool RepositoryWatcher::IsUnder(const QString& path, const QString& root)
 {
     const QString trimmedRoot = WithoutTrailingSeparator(root);
-    if (WithoutTrailingSeparator(path).compare(trimmedRoot, PathCase) == 0)
+    if (WithoutTrailingSeparator(path).compare(trimmedRoot, WatchedPathCase) == 0)
         return true;
     const QString prefix = trimmedRoot.endsWith(QLatin1Char('/')) ? trimmedRoot : trimmedRoot + QLatin1Char('/');
-    return path.startsWith(prefix, PathCase);
+    return path.startsWith(prefix, WatchedPathCase);
 }
 
 bool RepositoryWatcher::IsIgnored(const QString& fullPath, const QString& gitDirectory)

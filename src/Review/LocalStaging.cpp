@@ -48,7 +48,7 @@ QCoro::Task<void> WriteIndexEntryAsync(std::shared_ptr<GitRepository> repository
     co_await repository->WriteIndexAsync(path, bytes, filters, stopToken);
 }
 
-QString LineCount(int count)
+QString LineCountText(int count)
 {
     return count == 1 ? QStringLiteral("1 line") : QString::number(count) + QStringLiteral(" lines");
 }
@@ -137,7 +137,7 @@ QCoro::Task<DiscardUndo> LocalStaging::DiscardAsync(std::shared_ptr<GitRepositor
     if (snapshot.IsLink || onDisk->Lines() != diff->Right()->Lines())
         throw InvalidOperationException(FileName(path) + QStringLiteral(" changed since it was shown; nothing was discarded."));
 
-    DiscardUndo undo{{std::move(snapshot)}, LineCount(lines.Count()) + QStringLiteral(" in ") + FileName(path)};
+    DiscardUndo undo{{std::move(snapshot)}, LineCountText(lines.Count()) + QStringLiteral(" in ") + FileName(path)};
     OperationCanceledException::ThrowIfCancellationRequested(stopToken);
     // The file keeps its own mode.
     const std::optional<unsigned> keepMode;

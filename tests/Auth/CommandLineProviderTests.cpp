@@ -24,7 +24,7 @@ using test::Await;
 
 const QString AzureDevOpsResource = QStringLiteral("499b84ac-1321-427f-aa17-267ca6975798");
 
-CredentialRequest Request(const char* remote, std::optional<QString> resource = std::nullopt, bool interactive = false)
+CredentialRequest CommandRequest(const char* remote, std::optional<QString> resource = std::nullopt, bool interactive = false)
 {
     return CredentialRequest{.Remote = QUrl(QString::fromLatin1(remote)), .EntraResource = std::move(resource),
                              .AllowInteractive = interactive};
@@ -47,14 +47,14 @@ TEST(GitHubCliProviderTests, OnlyThePublicHostWithoutResourceAsksGh)
     };
     const QStringList asked{QStringLiteral("auth token --hostname github.com")};
     const Row rows[] = {
-        {"The token comes without its line break", Request("https://github.com/"), "printf 'gho_abc\\n'", QStringLiteral("gho_abc"), asked},
-        {"The host's letter case does not matter", Request("https://GitHub.COM/octo"), "printf '  gho_abc \\r\\n'",
+        {"The token comes without its line break", CommandRequest("https://github.com/"), "printf 'gho_abc\\n'", QStringLiteral("gho_abc"), asked},
+        {"The host's letter case does not matter", CommandRequest("https://GitHub.COM/octo"), "printf '  gho_abc \\r\\n'",
          QStringLiteral("gho_abc"), asked},
-        {"An Enterprise host never starts gh", Request("https://ghe.example/"), "printf 'gho_abc\\n'", std::nullopt, {}},
-        {"A request with a resource never starts gh", Request("https://github.com/", AzureDevOpsResource), "printf 'gho_abc\\n'",
+        {"An Enterprise host never starts gh", CommandRequest("https://ghe.example/"), "printf 'gho_abc\\n'", std::nullopt, {}},
+        {"A request with a resource never starts gh", CommandRequest("https://github.com/", AzureDevOpsResource), "printf 'gho_abc\\n'",
          std::nullopt, {}},
-        {"Not signed in", Request("https://github.com/"), "echo 'not logged in' >&2; exit 1", std::nullopt, asked},
-        {"Blank output", Request("https://github.com/"), "printf ' \\n'", std::nullopt, asked},
+        {"Not signed in", CommandRequest("https://github.com/"), "echo 'not logged in' >&2; exit 1", std::nullopt, asked},
+        {"Blank output", CommandRequest("https://github.com/"), "printf ' \\n'", std::nullopt, asked},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -83,15 +83,15 @@ TEST(AzureCliProviderTests, AResourceRequestAsksAzForItsToken)
     };
     const TimePoint expiry = TimePoint::FromUnixSeconds(1'800'000'000);
     const Row rows[] = {
-        {"expires_on as a number", Request("https://dev.azure.com/org", AzureDevOpsResource),
+        {"expires_on as a number", CommandRequest("https://dev.azure.com/org", AzureDevOpsResource),
          R"(printf '{"accessToken":"tok","expires_on":1800000000,"tokenType":"Bearer"}')", expiry, true, true},
-        {"expires_on as a text", Request("https://dev.azure.com/org", AzureDevOpsResource),
+        {"expires_on as a text", CommandRequest("https://dev.azure.com/org", AzureDevOpsResource),
          R"(printf '{"accessToken":"tok","expiresOn":"2027-01-15 09:00:00.000000","expires_on":"1800000000"}')", expiry, true, true},
-        {"The tool fails", Request("https://dev.azure.com/org", AzureDevOpsResource),
+        {"The tool fails", CommandRequest("https://dev.azure.com/org", AzureDevOpsResource),
          R"(printf '{"accessToken":"tok"}'; exit 1)", std::nullopt, false, true},
-        {"Exit code 0 with text that is not JSON", Request("https://dev.azure.com/org", AzureDevOpsResource),
+        {"Exit code 0 with text that is not JSON", CommandRequest("https://dev.azure.com/org", AzureDevOpsResource),
          "echo 'Please run az login'", std::nullopt, false, true},
-        {"No resource never starts az", Request("https://dev.azure.com/org"), R"(printf '{"accessToken":"tok"}')", std::nullopt,
+        {"No resource never starts az", CommandRequest("https://dev.azure.com/org"), R"(printf '{"accessToken":"tok"}')", std::nullopt,
          false, false},
     };
     for (const Row& row : rows) {
@@ -170,18 +170,18 @@ std::vector<ToolRow> ToolRows()
          [runner](std::chrono::milliseconds timeout) {
              return std::make_shared<GitCredentialManagerProvider>(runner, 1h, timeout);
          },
-         Request("https://github.com/")},
+         CommandRequest("https://github.com/")},
         {"git's credential helper, interactive", "git",
          [runner](std::chrono::milliseconds timeout) {
              return std::make_shared<GitCredentialManagerProvider>(runner, timeout, 1h);
          },
-         Request("https://github.com/", std::nullopt, true)},
+         CommandRequest("https://github.com/", std::nullopt, true)},
         {"the GitHub CLI", "gh",
          [runner](std::chrono::milliseconds timeout) { return std::make_shared<GitHubCliProvider>(runner, timeout); },
-         Request("https://github.com/")},
+         CommandRequest("https://github.com/")},
         {"the Azure CLI", "az",
          [runner](std::chrono::milliseconds timeout) { return std::make_shared<AzureCliProvider>(runner, timeout); },
-         Request("https://dev.azure.com/org", AzureDevOpsResource)},
+         CommandRequest("https://dev.azure.com/org", AzureDevOpsResource)},
     };
 }
 

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 using test::Await;
 using test::ScriptedCredentialProvider;
 
-CredentialRequest Request(const char* remote, std::optional<QString> resource = std::nullopt)
+CredentialRequest ChainRequest(const char* remote, std::optional<QString> resource = std::nullopt)
 {
     return CredentialRequest{.Remote = QUrl(QString::fromLatin1(remote)), .EntraResource = std::move(resource)};
 }
@@ -64,7 +64,7 @@ TEST(CredentialChainKeyTests, KeysAreAuthorityFirstSegmentAndResource)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(CredentialChain::Key(Request(row.remote, row.resource)), QString::fromLatin1(row.key));
+        EXPECT_EQ(CredentialChain::Key(ChainRequest(row.remote, row.resource)), QString::fromLatin1(row.key));
     }
 }
 
@@ -96,12 +96,12 @@ TEST_F(CredentialChainTest, RemotesOfOneKeyShareTheCachedTokenAndOtherKeysDoNot)
     first->AddToken(first->Token(QStringLiteral("org-token")));
     first->AddToken(first->Token(QStringLiteral("no-resource-token")));
 
-    EXPECT_EQ(Get(Request("https://dev.azure.com/Org/ProjectA", QStringLiteral("res")))->Value, QStringLiteral("org-token"));
+    EXPECT_EQ(Get(ChainRequest("https://dev.azure.com/Org/ProjectA", QStringLiteral("res")))->Value, QStringLiteral("org-token"));
     // Another letter case of host and organisation and another project: the same entry.
-    EXPECT_EQ(Get(Request("https://DEV.azure.com/org/ProjectB", QStringLiteral("res")))->Value, QStringLiteral("org-token"));
+    EXPECT_EQ(Get(ChainRequest("https://DEV.azure.com/org/ProjectB", QStringLiteral("res")))->Value, QStringLiteral("org-token"));
     EXPECT_EQ(first->Requests().size(), 1u);
     // The same remote without resource is another entry.
-    EXPECT_EQ(Get(Request("https://dev.azure.com/Org/ProjectA"))->Value, QStringLiteral("no-resource-token"));
+    EXPECT_EQ(Get(ChainRequest("https://dev.azure.com/Org/ProjectA"))->Value, QStringLiteral("no-resource-token"));
     EXPECT_EQ(first->Requests().size(), 2u);
     EXPECT_TRUE(second->Requests().empty());
 }
@@ -110,7 +110,7 @@ TEST_F(CredentialChainTest, ACachedTokenIsAskedForAgainOnceItIsNoLongerFresh)
 {
     first->AddToken(Expiring(*first, QStringLiteral("one"), 10min));
     first->AddToken(Expiring(*first, QStringLiteral("two"), 1h));
-    const CredentialRequest request = Request("https://github.com/");
+    const CredentialRequest request = ChainRequest("https://github.com/");
 
     EXPECT_EQ(Get(request)->Value, QStringLiteral("one"));
     clock.Advance(4min);
@@ -124,7 +124,7 @@ TEST_F(CredentialChainTest, ATokenAboutToExpireIsPassedOverAndNotCached)
 {
     first->AddToken(Expiring(*first, QStringLiteral("short"), 4min));
     second->AddToken(second->Token(QStringLiteral("lasting")));
-    const CredentialRequest request = Request("https://dev.azure.com/org", QStringLiteral("res"));
+    const CredentialRequest request = ChainRequest("https://dev.azure.com/org", QStringLiteral("res"));
 
     EXPECT_EQ(Get(request), second->Token(QStringLiteral("lasting")));
     EXPECT_EQ(Get(request), second->Token(QStringLiteral("lasting")));
@@ -141,9 +141,9 @@ TEST_F(CredentialChainTest, NoFreshTokenAnywhereGivesNoneAndAsksEveryProvider)
 {
     first->AddNone();
     second->AddToken(Expiring(*second, QStringLiteral("stale"), -1min));
-    EXPECT_EQ(Get(Request("https://github.com/")), std::nullopt);
-    EXPECT_EQ(first->Requests(), std::vector{Request("https://github.com/")});
-    EXPECT_EQ(second->Requests(), std::vector{Request("https://github.com/")});
+    EXPECT_EQ(Get(ChainRequest("https://github.com/")), std::nullopt);
+    EXPECT_EQ(first->Requests(), std::vector{ChainRequest("https://github.com/")});
+    EXPECT_EQ(second->Requests(), std::vector{ChainRequest("https://github.com/")});
 }
 
 TEST_F(CredentialChainTest, AFailingProviderEndsTheRequestAndLaterProvidersAreNotAsked)
@@ -170,7 +170,7 @@ TEST_F(CredentialChainTest, AFailingProviderEndsTheRequestAndLaterProvidersAreNo
         later->AddToken(later->Token(QStringLiteral("never")));
         CredentialChain failingChain({failing, later}, clock);
         try {
-            Await(failingChain.GetAsync(Request("https://github.com/"), {}));
+            Await(failingChain.GetAsync(ChainRequest("https://github.com/"), {}));
             ADD_FAILURE() << "expected the provider's failure";
         } catch (const VelmorException& failure) {
             EXPECT_EQ(failure.Message(), row.message);
@@ -187,7 +187,7 @@ TEST_F(CredentialChainTest, RejectionTellsTheProviderOfTheCachedEntryElseTheOneT
     cached.Source = QStringLiteral("Second");
     first->AddToken(cached);
     first->AddToken(first->Token(QStringLiteral("after")));
-    const CredentialRequest request = Request("https://dev.azure.com/org", QStringLiteral("res"));
+    const CredentialRequest request = ChainRequest("https://dev.azure.com/org", QStringLiteral("res"));
     ASSERT_EQ(Get(request), cached);
 
     Await(chain.RejectAsync(request, cached, {}));
@@ -212,7 +212,7 @@ TEST_F(CredentialChainTest, RejectingATokenOfAnUnknownSourceOnlyDropsTheEntry)
 {
     first->AddToken(first->Token(QStringLiteral("cached")));
     first->AddToken(first->Token(QStringLiteral("again")));
-    const CredentialRequest request = Request("https://github.com/");
+    const CredentialRequest request = ChainRequest("https://github.com/");
     ASSERT_TRUE(Get(request));
 
     AccessToken stranger = first->Token(QStringLiteral("stranger"));
@@ -227,10 +227,10 @@ TEST_F(CredentialChainTest, SignOutDropsEveryTokenOfTheHostThenAsksEveryProvider
 {
     for (const char* value : {"org-a", "org-a-resource", "org-b", "other-host"})
         first->AddToken(first->Token(QString::fromLatin1(value)));
-    const CredentialRequest orgA = Request("https://dev.azure.com/a");
-    const CredentialRequest orgAResource = Request("https://dev.azure.com/a", QStringLiteral("res"));
-    const CredentialRequest orgB = Request("https://Dev.Azure.com/b/project");
-    const CredentialRequest otherHost = Request("https://dev.azure.com.example/a");
+    const CredentialRequest orgA = ChainRequest("https://dev.azure.com/a");
+    const CredentialRequest orgAResource = ChainRequest("https://dev.azure.com/a", QStringLiteral("res"));
+    const CredentialRequest orgB = ChainRequest("https://Dev.Azure.com/b/project");
+    const CredentialRequest otherHost = ChainRequest("https://dev.azure.com.example/a");
     for (const CredentialRequest& request : {orgA, orgAResource, orgB, otherHost})
         ASSERT_TRUE(Get(request));
 
@@ -252,7 +252,7 @@ TEST_F(CredentialChainTest, SignOutClearsTheCacheBeforeAFailingProviderStopsIt)
     first->AddToken(first->Token(QStringLiteral("cached")));
     first->AddToken(first->Token(QStringLiteral("fresh")));
     first->FailSignOut(std::make_exception_ptr(IOException(QStringLiteral("The helper failed."))));
-    const CredentialRequest request = Request("https://github.com/octo");
+    const CredentialRequest request = ChainRequest("https://github.com/octo");
     ASSERT_TRUE(Get(request));
 
     EXPECT_THROW(Await(chain.SignOutAsync(QUrl(QStringLiteral("https://github.com/")), {})), IOException);

@@ -15,7 +15,7 @@ namespace {
 
 using test::Await;
 
-CredentialRequest Request(const char* remote, bool interactive = false)
+CredentialRequest ManagerRequest(const char* remote, bool interactive = false)
 {
     return CredentialRequest{.Remote = QUrl(QString::fromLatin1(remote)), .AllowInteractive = interactive};
 }
@@ -36,7 +36,7 @@ TEST(GitCredentialManagerProviderTests, DescribeWritesProtocolHostAndTheFirstPat
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.remote);
-        EXPECT_EQ(GitCredentialManagerProvider::Describe(Request(row.remote)), QString::fromLatin1(row.description));
+        EXPECT_EQ(GitCredentialManagerProvider::Describe(ManagerRequest(row.remote)), QString::fromLatin1(row.description));
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(GitCredentialHelperTest, FillSendsTheDescriptionAndTakesThePassword)
         QFile::remove(repository.Root() + QStringLiteral("/helper.log"));
         UseHttpPath(row.useHttpPath);
         Answer(row.answer);
-        EXPECT_EQ(Fill(Request(row.remote)), row.token);
+        EXPECT_EQ(Fill(ManagerRequest(row.remote)), row.token);
         const std::vector<HelperRun> runs = Runs();
         ASSERT_FALSE(runs.empty());
         EXPECT_EQ(runs[0].Arguments, QStringLiteral("get"));
@@ -200,7 +200,7 @@ TEST_F(GitCredentialHelperTest, TheHelperRunsInTheRootFolderWithTheFixedEnvironm
             // A variable inherited from a git hook must not aim the run at a repository.
             test::ScopedEnvironment inherited;
             inherited.Set("GIT_DIR", repository.Path() + QStringLiteral("/.git"));
-            ASSERT_TRUE(Fill(Request("https://github.com/", row.interactive)));
+            ASSERT_TRUE(Fill(ManagerRequest("https://github.com/", row.interactive)));
         }
         const std::vector<HelperRun> runs = Runs();
         ASSERT_EQ(runs.size(), 1u);
@@ -212,7 +212,7 @@ TEST_F(GitCredentialHelperTest, TheHelperRunsInTheRootFolderWithTheFixedEnvironm
 TEST_F(GitCredentialHelperTest, RejectSendsThePasswordAndSignOutDoesNot)
 {
     UseHttpPath();
-    const CredentialRequest request = Request("https://dev.azure.com/org/project");
+    const CredentialRequest request = ManagerRequest("https://dev.azure.com/org/project");
     const AccessToken token{QStringLiteral("refused"), AccessTokenScheme::Basic, std::nullopt, provider.Name()};
     Await(provider.RejectAsync(request, token, {}));
     Await(provider.SignOutAsync(QUrl(QStringLiteral("https://dev.azure.com/org")), {}));
@@ -240,10 +240,10 @@ TEST_F(GitCredentialHelperTest, AnAskpassProgramRunsOnlyForAnInteractiveRequest)
     environment.Set("SSH_ASKPASS", repository.Root() + QStringLiteral("/askpass.sh"));
     Answer({});
 
-    EXPECT_EQ(Fill(Request("https://github.com/", false)), std::nullopt);
+    EXPECT_EQ(Fill(ManagerRequest("https://github.com/", false)), std::nullopt);
     EXPECT_FALSE(QFile::exists(askpassLog));
 
-    const std::optional<AccessToken> prompted = Fill(Request("https://github.com/", true));
+    const std::optional<AccessToken> prompted = Fill(ManagerRequest("https://github.com/", true));
     ASSERT_TRUE(prompted);
     EXPECT_EQ(prompted->Value, QStringLiteral("prompted"));
     EXPECT_TRUE(QFile::exists(askpassLog));

@@ -23,7 +23,7 @@ namespace {
 
 using Action = ScriptedBrowser::Action;
 
-const QString Resource = QStringLiteral("499b84ac-1321-427f-aa17-267ca6975798");
+const QString MsalResource = QStringLiteral("499b84ac-1321-427f-aa17-267ca6975798");
 
 QUrl Org(const QString& name)
 {
@@ -40,12 +40,12 @@ protected:
 
     std::optional<AccessToken> Get(const QUrl& remote, bool interactive = false, bool choose = false)
     {
-        return Await(provider->TryGetAsync({remote, Resource, interactive, choose}, {}));
+        return Await(provider->TryGetAsync({remote, MsalResource, interactive, choose}, {}));
     }
 
     void Reject(const QUrl& remote)
     {
-        Await(provider->RejectAsync({remote, Resource, true, false}, {}, {}));
+        Await(provider->RejectAsync({remote, MsalResource, true, false}, {}, {}));
     }
 
     // The next sign-in approves with a fresh code and yields an access token "at-CODE" for
@@ -211,7 +211,7 @@ TEST_F(MsalProviderTest, TheCallersCancellationStaysACancellation)
     browser->Add(Action::Ignore);
     std::stop_source stop;
     QTimer::singleShot(0, [&] { stop.request_stop(); });
-    EXPECT_THROW(Await(provider->TryGetAsync({Org(QStringLiteral("one")), Resource, true, false}, stop.get_token())),
+    EXPECT_THROW(Await(provider->TryGetAsync({Org(QStringLiteral("one")), MsalResource, true, false}, stop.get_token())),
                  OperationCanceledException);
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 using test::RunProbe;
 
-const QString AzureDevOpsResource = QStringLiteral("499b84ac-1321-427f-aa17-267ca6975798");
+const QString ProbeAzureDevOpsResource = QStringLiteral("499b84ac-1321-427f-aa17-267ca6975798");
 
 TEST(ProbeCredentialCommands, StepsRunThroughOneChainOfTheRegisteredProviders)
 {
@@ -40,7 +40,7 @@ TEST(ProbeCredentialCommands, StepsRunThroughOneChainOfTheRegisteredProviders)
         {"git's helper comes first and its plain password goes as Basic", {"credentials", "get", "https://github.com/"},
          "cat > /dev/null; printf 'username=u\\npassword=s3cr3t\\n'", ghToken, noAz,
          QStringLiteral("Basic token from Git Credential Manager (expires unknown) | Basic OnMzY3IzdA==\n"), {fill}, {}},
-        {"A resource goes to the Azure CLI", {"credentials", "--resource", AzureDevOpsResource, "get", "https://dev.azure.com/org"},
+        {"A resource goes to the Azure CLI", {"credentials", "--resource", ProbeAzureDevOpsResource, "get", "https://dev.azure.com/org"},
          noHelper, ghToken, R"(printf '{"accessToken":"aztok","expires_on":1800000000}')",
          QStringLiteral("Bearer token from Azure CLI (expires 2027-01-15 08:00:00Z) | Bearer aztok\n"), {fill}, {}},
         {"A tool time-out of the command line", {"credentials", "--tool-timeout-ms", "500", "get", "https://github.com/"},

@@ -13,10 +13,10 @@ namespace {
 
 // A small linear congruential generator, so that the cases are the same on every
 // standard library.
-class Random
+class RandomSource
 {
 public:
-    explicit Random(std::uint64_t seed)
+    explicit RandomSource(std::uint64_t seed)
         : m_state(seed)
     {
     }
@@ -36,13 +36,13 @@ const QStringList Alphabet = {QStringLiteral("a"), QStringLiteral("b"), QStringL
                               QStringLiteral("a "), QStringLiteral(""), QStringLiteral("}"), QStringLiteral("    }"),
                               QStringLiteral("x = 1;"), QStringLiteral("x=1;")};
 
-TextLine RandomLine(Random& random, int alphabetSize)
+TextLine RandomLine(RandomSource& random, int alphabetSize)
 {
     const LineEnding ending = random.Below(8) == 0 ? LineEnding::CarriageReturnLineFeed : LineEnding::LineFeed;
     return {Alphabet[random.Below(alphabetSize)], ending};
 }
 
-std::vector<TextLine> RandomLines(Random& random, int maxCount, int alphabetSize)
+std::vector<TextLine> RandomLines(RandomSource& random, int maxCount, int alphabetSize)
 {
     std::vector<TextLine> lines(static_cast<size_t>(random.Below(maxCount + 1)));
     for (TextLine& line : lines)
@@ -51,7 +51,7 @@ std::vector<TextLine> RandomLines(Random& random, int maxCount, int alphabetSize
 }
 
 // The right side as a few edits of the left, so that most pairs share long runs.
-std::vector<TextLine> Edit(const std::vector<TextLine>& left, Random& random, int alphabetSize)
+std::vector<TextLine> Edit(const std::vector<TextLine>& left, RandomSource& random, int alphabetSize)
 {
     std::vector<TextLine> right = left;
     const int edits = random.Below(6);
@@ -135,7 +135,7 @@ class DiffProperties : public ::testing::TestWithParam<Configuration>
 
 TEST_P(DiffProperties, HoldForRandomDocumentPairs)
 {
-    Random random(0x5EED0000u + static_cast<unsigned>(GetParam().Algorithm) * 2 + static_cast<unsigned>(GetParam().Whitespace));
+    RandomSource random(0x5EED0000u + static_cast<unsigned>(GetParam().Algorithm) * 2 + static_cast<unsigned>(GetParam().Whitespace));
     for (int round = 0; round < 3000; ++round) {
         const int alphabetSize = 2 + random.Below(static_cast<int>(Alphabet.size()) - 1);
         const std::vector<TextLine> left = RandomLines(random, 24, alphabetSize);
@@ -151,7 +151,7 @@ TEST_P(DiffProperties, HoldForRandomDocumentPairs)
 // Large, mostly different pairs make the Myers bisection reach its cost limit.
 TEST_P(DiffProperties, HoldWhenTheCostLimitCutsBisectionsShort)
 {
-    Random random(0xC0577u + static_cast<unsigned>(GetParam().Algorithm));
+    RandomSource random(0xC0577u + static_cast<unsigned>(GetParam().Algorithm));
     QStringList words;
     for (int i = 0; i < 40; ++i)
         words.append(QStringLiteral("line %1").arg(i));

@@ -17,7 +17,7 @@
 namespace velmor {
 namespace {
 
-QByteArray ReadAll(const QString& path)
+QByteArray ReadWhole(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -32,13 +32,13 @@ void WriteRaw(const QString& path, const QByteArray& bytes, unsigned mode = 0644
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
-unsigned ModeOf(const QString& path)
+unsigned PermissionsOf(const QString& path)
 {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-bool IsLink(const QString& path)
+bool IsSymbolicLink(const QString& path)
 {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
@@ -106,8 +106,8 @@ TEST_P(AtomicFileWriterModeTest, TheWrittenFileHasTheExpectedModeAndContentAndNo
     const QString written = AtomicFileWriter::Write(path, "new\n", options);
 
     EXPECT_EQ(written, path);
-    EXPECT_EQ(ReadAll(path), "new\n");
-    EXPECT_EQ(ModeOf(path), row.Expected) << std::oct << ModeOf(path);
+    EXPECT_EQ(ReadWhole(path), "new\n");
+    EXPECT_EQ(PermissionsOf(path), row.Expected) << std::oct << PermissionsOf(path);
     EXPECT_EQ(Entries(Folder()), QStringList{QStringLiteral("file.txt")});
 }
 
@@ -132,10 +132,10 @@ TEST_F(AtomicFileWriterTest, AChainOfLinksIsFollowedToItsTargetWhichIsReplacedBe
     const QString written = AtomicFileWriter::Write(link, "new");
 
     EXPECT_EQ(written, Folder(QStringLiteral("links")) + QStringLiteral("/../real/file.json"));
-    EXPECT_EQ(ReadAll(real), "new");
-    EXPECT_EQ(ModeOf(real), 0600u);
-    EXPECT_TRUE(IsLink(link));
-    EXPECT_TRUE(IsLink(middle));
+    EXPECT_EQ(ReadWhole(real), "new");
+    EXPECT_EQ(PermissionsOf(real), 0600u);
+    EXPECT_TRUE(IsSymbolicLink(link));
+    EXPECT_TRUE(IsSymbolicLink(middle));
     EXPECT_EQ(Entries(Folder(QStringLiteral("real"))), QStringList{QStringLiteral("file.json")});
     EXPECT_EQ(Entries(Folder()), QStringList{QStringLiteral("file.json")});
 }
@@ -173,8 +173,8 @@ TEST_F(AtomicFileWriterTest, ADanglingLinkGetsItsTargetCreated)
 
     AtomicFileWriter::Write(link, "new");
 
-    EXPECT_TRUE(IsLink(link));
-    EXPECT_EQ(ReadAll(Folder() + QStringLiteral("/target.json")), "new");
+    EXPECT_TRUE(IsSymbolicLink(link));
+    EXPECT_EQ(ReadWhole(Folder() + QStringLiteral("/target.json")), "new");
 }
 
 TEST_F(AtomicFileWriterTest, AFinalLinkCanBeReplacedItselfLeavingItsTargetAlone)
@@ -188,9 +188,9 @@ TEST_F(AtomicFileWriterTest, AFinalLinkCanBeReplacedItselfLeavingItsTargetAlone)
     options.ReplaceFinalLink = true;
     AtomicFileWriter::Write(link, "new", options);
 
-    EXPECT_FALSE(IsLink(link));
-    EXPECT_EQ(ReadAll(link), "new");
-    EXPECT_EQ(ReadAll(victim), "keep me");
+    EXPECT_FALSE(IsSymbolicLink(link));
+    EXPECT_EQ(ReadWhole(link), "new");
+    EXPECT_EQ(ReadWhole(victim), "keep me");
 }
 
 TEST_F(AtomicFileWriterTest, ALeftoverAtAFixedTemporaryNameIsRemovedNeverWrittenThrough)
@@ -204,8 +204,8 @@ TEST_F(AtomicFileWriterTest, ALeftoverAtAFixedTemporaryNameIsRemovedNeverWritten
     options.TemporarySuffix = QStringLiteral(".42.tmp");
     AtomicFileWriter::Write(path, "new", options);
 
-    EXPECT_EQ(ReadAll(path), "new");
-    EXPECT_EQ(ReadAll(victim), "keep me");
+    EXPECT_EQ(ReadWhole(path), "new");
+    EXPECT_EQ(ReadWhole(victim), "keep me");
     EXPECT_EQ(Entries(Folder()), QStringList{QStringLiteral("state.json")});
 }
 
@@ -218,7 +218,7 @@ TEST_F(AtomicFileWriterTest, MissingFoldersAreCreatedWhenAsked)
     options.CreateFolders = true;
     AtomicFileWriter::Write(path, "x", options);
 
-    EXPECT_EQ(ReadAll(path), "x");
+    EXPECT_EQ(ReadWhole(path), "x");
 }
 
 struct FailureCase
@@ -244,7 +244,7 @@ TEST_P(AtomicFileWriterFailureTest, FailsWithASentenceAndChangesNothing)
     const QString folder = Folder();
     const QString path = GetParam().Prepare(folder);
     const QStringList before = Entries(folder);
-    const QByteArray oldBytes = ReadAll(path);
+    const QByteArray oldBytes = ReadWhole(path);
 
     QString message;
     {
@@ -257,7 +257,7 @@ TEST_P(AtomicFileWriterFailureTest, FailsWithASentenceAndChangesNothing)
     }
 
     EXPECT_EQ(message, QStringLiteral("Could not write '%1': %2.").arg(path, QLatin1String(GetParam().Reason)));
-    EXPECT_EQ(ReadAll(path), oldBytes);
+    EXPECT_EQ(ReadWhole(path), oldBytes);
     EXPECT_EQ(Entries(folder), before);
 }
 

@@ -42,7 +42,7 @@ QByteArray ReadRaw(const QByteArray& path)
     return bytes;
 }
 
-const FileChange* Find(const std::vector<FileChange>& changes, const QString& path)
+const FileChange* FindChange(const std::vector<FileChange>& changes, const QString& path)
 {
     for (const FileChange& change : changes) {
         if (change.Path() == path)
@@ -72,8 +72,8 @@ TEST_F(ExactPathTest, ANameThatBeginsWithAColonIsListedReadStagedDiscardedAndWri
     const auto repository = Open(m_fixture.Path());
 
     const std::vector<FileChange> changes = Await(repository->ListChangesAsync(ChangeSource::Unstaged(), {}, {}));
-    const FileChange* tracked = Find(changes, QStringLiteral(":tracked.txt"));
-    const FileChange* added = Find(changes, QStringLiteral(":new.txt"));
+    const FileChange* tracked = FindChange(changes, QStringLiteral(":tracked.txt"));
+    const FileChange* added = FindChange(changes, QStringLiteral(":new.txt"));
     ASSERT_TRUE(tracked && added);
     EXPECT_EQ(Await(repository->ReadAsync(*tracked->Old, {})), QByteArray("committed\n"));
     EXPECT_EQ(Await(repository->ReadAsync(*tracked->New, {})), QByteArray("edited\n"));
@@ -106,8 +106,8 @@ TEST_F(ExactPathTest, ANameThatIsNotUtf8IsCarriedByteForByteOrRefusedWithASenten
     const QString siblingPath = FileNameCodec::ToText(sibling);
 
     const std::vector<FileChange> changes = Await(repository->ListChangesAsync(ChangeSource::Unstaged(), {}, {}));
-    const FileChange* modified = Find(changes, trackedPath);
-    const FileChange* untracked = Find(changes, siblingPath);
+    const FileChange* modified = FindChange(changes, trackedPath);
+    const FileChange* untracked = FindChange(changes, siblingPath);
     ASSERT_TRUE(modified && untracked);
     EXPECT_EQ(modified->Status, FileChangeStatus::Modified);
     EXPECT_EQ(untracked->Status, FileChangeStatus::Untracked);

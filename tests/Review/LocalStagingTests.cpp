@@ -24,7 +24,7 @@ namespace {
 using test::Await;
 using test::StagingBench;
 
-QByteArray Utf16Le(const QString& text)
+QByteArray EncodeUtf16Le(const QString& text)
 {
     QByteArray bytes("\xFF\xFE", 2);
     bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
@@ -57,8 +57,8 @@ const EncodingCase EncodingCases[] = {
     {"UTF-8 with a byte-order mark and CR LF endings", "\xEF\xBB\xBFone\r\ntwo\r\nthree\r\n",
      "\xEF\xBB\xBFone\r\nadded\r\ntwo\r\nTHREE\r\n", "\xEF\xBB\xBFone\r\nadded\r\ntwo\r\nthree\r\n",
      "\xEF\xBB\xBFone\r\ntwo\r\nTHREE\r\n"},
-    {"UTF-16 little-endian with its mark", Utf16Le("one\ntwo\nthree\n"), Utf16Le("one\nadded\ntwo\nTHREE\n"),
-     Utf16Le("one\nadded\ntwo\nthree\n"), Utf16Le("one\ntwo\nTHREE\n")},
+    {"UTF-16 little-endian with its mark", EncodeUtf16Le("one\ntwo\nthree\n"), EncodeUtf16Le("one\nadded\ntwo\nTHREE\n"),
+     EncodeUtf16Le("one\nadded\ntwo\nthree\n"), EncodeUtf16Le("one\ntwo\nTHREE\n")},
     {"Latin-1", "caf\xE9\nna\xEFve\nthree\n", "caf\xE9\nad\xF6\x64\x65\x64\nna\xEFve\nTHREE\n",
      "caf\xE9\nad\xF6\x64\x65\x64\nna\xEFve\nthree\n", "caf\xE9\nna\xEFve\nTHREE\n"},
     {"a missing final line end", "one\ntwo\nthree", "one\nadded\ntwo\nTHREE", "one\nadded\ntwo\nthree", "one\ntwo\nTHREE"},
@@ -126,7 +126,7 @@ void PrintTo(const UnrepresentableCase& row, std::ostream* os)
 
 const UnrepresentableCase UnrepresentableCases[] = {
     {"AUtf8MarkFollowedByInvalidUtf8", "\xEF\xBB\xBFone \xFF\ntwo\nthree\n", "\xEF\xBB\xBFone \xFF\nadded\ntwo\nTHREE\n"},
-    {"Utf16WithAnOddLastByte", Utf16Le("one\ntwo\nthree\n") + "x", Utf16Le("one\nadded\ntwo\nTHREE\n") + "x"},
+    {"Utf16WithAnOddLastByte", EncodeUtf16Le("one\ntwo\nthree\n") + "x", EncodeUtf16Le("one\nadded\ntwo\nTHREE\n") + "x"},
     {"Utf32WithAValueAboveU10FFFF", Utf32Le({'o', 'n', 'e', 0x110000, '\n', 't', 'w', 'o', '\n', 'x', '\n'}, true),
      Utf32Le({'o', 'n', 'e', 0x110000, '\n', 'a', '\n', 't', 'w', 'o', '\n', 'X', '\n'}, true)},
 };

@@ -18,7 +18,7 @@
 namespace velmor::probe {
 namespace {
 
-void PrintError(const QString& line)
+void PrintAgentError(const QString& line)
 {
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
@@ -50,7 +50,7 @@ const ProbeRegistration agentSchema("agent-schema", "agent-schema NAME", [](QStr
     const QString name = args.Required(QStringLiteral("NAME"));
     const std::optional<QByteArray> text = AgentSchemas::Text(name);
     if (!text) {
-        PrintError(QStringLiteral("Unknown schema '%1'; expected one of: %2").arg(name, AgentSchemas::Names().join(QStringLiteral(", "))));
+        PrintAgentError(QStringLiteral("Unknown schema '%1'; expected one of: %2").arg(name, AgentSchemas::Names().join(QStringLiteral(", "))));
         co_return 1;
     }
     PrintBytes(*text);
@@ -70,7 +70,7 @@ const ProbeRegistration agentJson(
         try {
             found->second(bytes);
         } catch (const AgentJsonException& failure) {
-            PrintError(QStringLiteral("The text is not valid JSON: ") + failure.Message());
+            PrintAgentError(QStringLiteral("The text is not valid JSON: ") + failure.Message());
             co_return 1;
         }
         co_return 0;
@@ -118,7 +118,7 @@ const ProbeRegistration resolveScope(
         const PullRequestSession session = co_await OpenSessionAsync(std::move(locator), std::move(folder), number, std::move(quiet));
         const std::variant<IterationComparison, QString> resolved = ReviewScope::Resolve(scope, session, reviewed);
         if (const QString* sentence = std::get_if<QString>(&resolved)) {
-            PrintError(*sentence);
+            PrintAgentError(*sentence);
             co_return 1;
         }
         PrintLine(std::get<IterationComparison>(resolved).ToString());

@@ -27,7 +27,7 @@
 namespace velmor::probe {
 namespace {
 
-QString DataFolder(ProbeArgs& args)
+QString DiagnosticsDataFolder(ProbeArgs& args)
 {
     return args.Option(QStringLiteral("--dir")).value_or(JsonSettingsStore::DefaultDirectory());
 }
@@ -52,7 +52,7 @@ struct ProbeReporter
 {
     explicit ProbeReporter(ProbeArgs& args)
     {
-        options.Directory = DataFolder(args);
+        options.Directory = DiagnosticsDataFolder(args);
         options.AppVersion = args.Option(QStringLiteral("--version")).value_or(options.AppVersion);
         factory = MakerServerFactory(args, QStringLiteral("crash-reports"), options.AppVersion);
         reporter = std::make_unique<CrashReporter>(factory->CreateClient(QStringLiteral("crash-reports")), options,
@@ -82,7 +82,7 @@ ReleaseVersion ParseVersion(const QString& text)
 // show whether their entries interleave.
 const ProbeRegistration logWrite("log-write", "log-write [--dir DIR] [--repeat N] LEVEL MESSAGE", [](QStringList arguments) -> QCoro::Task<int> {
     ProbeArgs args(std::move(arguments));
-    DiagnosticLog log(DataFolder(args), TimeProvider::System());
+    DiagnosticLog log(DiagnosticsDataFolder(args), TimeProvider::System());
     const int repeat = args.Option(QStringLiteral("--repeat")).value_or(QStringLiteral("1")).toInt();
     const QString level = args.Required(QStringLiteral("LEVEL"));
     const QString message = args.Required(QStringLiteral("MESSAGE"));

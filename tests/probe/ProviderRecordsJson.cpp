@@ -14,7 +14,7 @@ Json Address(const QUrl& url)
 
 // A record read by `read`; JSON that does not fit fails with a sentence naming `what`.
 template <typename Read>
-auto ReadRecord(const Json& value, const char* what, Read read)
+auto ReadProviderRecord(const Json& value, const char* what, Read read)
 {
     try {
         const JsonObjectReader r(value, what);
@@ -162,19 +162,19 @@ Json ToJson(const ReviewSubmissionResult& result)
 
 ThreadAnchor ThreadAnchorFromJson(const Json& value)
 {
-    return ReadRecord(value, "anchor", [](const JsonObjectReader& r) {
+    return ReadProviderRecord(value, "anchor", [](const JsonObjectReader& r) {
         return ThreadAnchor{r.Text("Path"), r.Enum<ThreadSide>("Side"), r.Int32("StartLine"), r.Int32("EndLine")};
     });
 }
 
 ReviewIdentity ReviewIdentityFromJson(const Json& value)
 {
-    return ReadRecord(value, "identity", [](const JsonObjectReader& r) { return ReviewIdentity{r.Text("Id"), r.Text("DisplayName")}; });
+    return ReadProviderRecord(value, "identity", [](const JsonObjectReader& r) { return ReviewIdentity{r.Text("Id"), r.Text("DisplayName")}; });
 }
 
 CommentDraft CommentDraftFromJson(const Json& value)
 {
-    return ReadRecord(value, "draft", [](const JsonObjectReader& r) {
+    return ReadProviderRecord(value, "draft", [](const JsonObjectReader& r) {
         CommentDraft draft;
         draft.Id = r.Text("Id");
         draft.Content = r.Text("Content");
@@ -189,7 +189,7 @@ CommentDraft CommentDraftFromJson(const Json& value)
 
 ReviewSubmission ReviewSubmissionFromJson(const Json& value)
 {
-    return ReadRecord(value, "submission", [](const JsonObjectReader& r) {
+    return ReadProviderRecord(value, "submission", [](const JsonObjectReader& r) {
         return ReviewSubmission{r.RecordList("Drafts", &CommentDraftFromJson), r.OptionalEnum<ReviewVote>("Vote"),
                                 r.OptionalRecord("Reviewer", &ReviewIdentityFromJson)};
     });
@@ -197,7 +197,7 @@ ReviewSubmission ReviewSubmissionFromJson(const Json& value)
 
 ProviderAccount ProviderAccountFromJson(const Json& value, const QString& providerId)
 {
-    return ReadRecord(value, "account", [&providerId](const JsonObjectReader& r) {
+    return ReadProviderRecord(value, "account", [&providerId](const JsonObjectReader& r) {
         QStringList projects;
         const Json* listed = r.OptionalArray("Projects");
         for (const Json& project : listed ? *listed : Json::array()) {

@@ -11,7 +11,7 @@ namespace velmor::probe {
 
 namespace {
 
-QUrl Address(const QString& text)
+QUrl AddressOf(const QString& text)
 {
     const QUrl url(text);
     if (!url.isValid() || url.isRelative())
@@ -52,10 +52,10 @@ ProviderScript::ProviderScript(HttpScript& script, HttpScriptCredentials& creden
         co_return ToJson(self.Provider().MatchRemote(Argument(op, 1, 2, QStringLiteral("[\"match-remote\", TEXT]"))));
     });
     AddOp(QStringLiteral("parse-pr"), [](ProviderScript& self, Json op, std::stop_token) -> QCoro::Task<Json> {
-        co_return ToJson(self.Provider().ParsePullRequestUrl(Address(Argument(op, 1, 2, QStringLiteral("[\"parse-pr\", URL]")))));
+        co_return ToJson(self.Provider().ParsePullRequestUrl(AddressOf(Argument(op, 1, 2, QStringLiteral("[\"parse-pr\", URL]")))));
     });
     AddOp(QStringLiteral("match-account"), [](ProviderScript& self, Json op, std::stop_token) -> QCoro::Task<Json> {
-        co_return ToJson(self.Provider().MatchAccount(Address(Argument(op, 1, 2, QStringLiteral("[\"match-account\", URL]")))));
+        co_return ToJson(self.Provider().MatchAccount(AddressOf(Argument(op, 1, 2, QStringLiteral("[\"match-account\", URL]")))));
     });
     AddOp(QStringLiteral("list-active"), [](ProviderScript& self, Json op, std::stop_token stop) -> QCoro::Task<Json> {
         RepositoryRef repository = self.RepositoryArgument(Argument(op, 1, 2, QStringLiteral("[\"list-active\", REPO]")));
@@ -227,7 +227,7 @@ RepositoryRef ProviderScript::RepositoryArgument(const QString& text)
 
 PullRequestRef ProviderScript::PullRequestArgument(const QString& text)
 {
-    std::optional<PullRequestRef> pullRequest = Provider().ParsePullRequestUrl(Address(text));
+    std::optional<PullRequestRef> pullRequest = Provider().ParsePullRequestUrl(AddressOf(text));
     if (!pullRequest)
         throw VelmorException(QStringLiteral("'%1' is not a pull request address of %2.").arg(text, Provider().DisplayName()));
     return *pullRequest;

@@ -24,7 +24,7 @@ namespace {
     throw VelmorException(sentence);
 }
 
-void PrintError(const QString& message)
+void PrintSessionError(const QString& message)
 {
     std::fflush(stdout);
     const QByteArray bytes = message.toUtf8() + '\n';
@@ -67,7 +67,7 @@ ScriptSession::ScriptSession(QObject* root, ManualTimeProvider* time)
     : m_root(root)
     , m_time(time)
 {
-    SetUnobservedFailureHandler([](std::exception_ptr failure) { PrintError(QStringLiteral("Unobserved failure: %1").arg(FailureMessage(failure))); });
+    SetUnobservedFailureHandler([](std::exception_ptr failure) { PrintSessionError(QStringLiteral("Unobserved failure: %1").arg(FailureMessage(failure))); });
     AddVmWords();
 }
 

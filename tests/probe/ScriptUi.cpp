@@ -29,7 +29,7 @@ namespace velmor::probe {
 
 namespace {
 
-[[noreturn]] void Fail(const QString& sentence)
+[[noreturn]] void FailUi(const QString& sentence)
 {
     throw VelmorException(sentence);
 }
@@ -84,7 +84,7 @@ QSize ParseScriptSize(const QString& text)
     static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch() || match.captured(1).toInt() == 0 || match.captured(2).toInt() == 0)
-        Fail(QStringLiteral("'%1' is not a size such as 800x600.").arg(text));
+        FailUi(QStringLiteral("'%1' is not a size such as 800x600.").arg(text));
     return QSize(match.captured(1).toInt(), match.captured(2).toInt());
 }
 
@@ -99,7 +99,7 @@ ScriptUi::ScriptUi(QWidget* view, QSize size)
     m_window->resize(size);
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
-        Fail(QStringLiteral("The window could not be shown."));
+        FailUi(QStringLiteral("The window could not be shown."));
 }
 
 ScriptUi::~ScriptUi() = default;
@@ -111,9 +111,9 @@ QWidget* ScriptUi::Find(const QString& name) const
     for (const QString& part : name.split(QLatin1Char('/'))) {
         const std::vector<QWidget*> found = NamedUnder(current, part, first);
         if (found.empty())
-            Fail(QStringLiteral("There is no widget named %1.").arg(name));
+            FailUi(QStringLiteral("There is no widget named %1.").arg(name));
         if (found.size() > 1)
-            Fail(QStringLiteral("%1 names %2 widgets.").arg(part).arg(found.size()));
+            FailUi(QStringLiteral("%1 names %2 widgets.").arg(part).arg(found.size()));
         current = found.front();
         first = false;
     }
@@ -181,10 +181,10 @@ void ScriptUi::AddWords(ScriptSession& session)
     session.AddWord(QStringLiteral("key"), [this](ScriptSession&, const QString& rest) {
         const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.isEmpty() || parts.size() > 2)
-            Fail(QStringLiteral("key needs a key sequence and may name a widget."));
+            FailUi(QStringLiteral("key needs a key sequence and may name a widget."));
         const QKeySequence sequence = QKeySequence::fromString(parts[0], QKeySequence::PortableText);
         if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
-            Fail(QStringLiteral("'%1' is not a key sequence.").arg(parts[0]));
+            FailUi(QStringLiteral("'%1' is not a key sequence.").arg(parts[0]));
         // A named widget takes the focus first, as a click would give it; later keys
         // without a name go to it.
         QWidget* target = parts.size() == 2 ? Find(parts[1]) : QApplication::focusWidget();
@@ -198,11 +198,11 @@ void ScriptUi::AddWords(ScriptSession& session)
     session.AddWord(QStringLiteral("type"), [this](ScriptSession&, const QString& rest) {
         const qsizetype space = rest.indexOf(QLatin1Char(' '));
         if (space <= 0)
-            Fail(QStringLiteral("type needs a widget name and a JSON string."));
+            FailUi(QStringLiteral("type needs a widget name and a JSON string."));
         QWidget* widget = Find(rest.left(space));
         const Json text = ParseScriptJson(rest.mid(space + 1).trimmed());
         if (!text.is_string())
-            Fail(QStringLiteral("type takes a JSON string, not %1.").arg(QString::fromLatin1(text.type_name())));
+            FailUi(QStringLiteral("type takes a JSON string, not %1.").arg(QString::fromLatin1(text.type_name())));
         widget->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(widget, QString::fromStdString(text.get<std::string>()));
     });
@@ -210,12 +210,12 @@ void ScriptUi::AddWords(ScriptSession& session)
         // widget NAME PROPERTY JSON: sets a property the widget's class declares.
         const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.size() < 3)
-            Fail(QStringLiteral("widget needs a widget name, a property and a JSON value."));
+            FailUi(QStringLiteral("widget needs a widget name, a property and a JSON value."));
         QWidget* widget = Find(parts[0]);
         const QMetaObject* meta = widget->metaObject();
         const int index = meta->indexOfProperty(parts[1].toLatin1().constData());
         if (index < 0)
-            Fail(QStringLiteral("%1 has no property %2.").arg(ShortClassName(meta), parts[1]));
+            FailUi(QStringLiteral("%1 has no property %2.").arg(ShortClassName(meta), parts[1]));
         const QMetaProperty property = meta->property(index);
         const QString json = rest.section(QLatin1Char(' '), 2, -1, QString::SectionSkipEmpty);
         std::optional<QMetaEnum> enumeration = property.isEnumType() ? std::optional(property.enumerator()) : std::nullopt;
@@ -228,7 +228,7 @@ void ScriptUi::AddWords(ScriptSession& session)
                 enumeration = scope->enumerator(index);
         }
         if (!property.write(widget, ConvertJson(ParseScriptJson(json), property.metaType(), parts[1], enumeration)))
-            Fail(QStringLiteral("%1's property %2 cannot be set.").arg(parts[0], parts[1]));
+            FailUi(QStringLiteral("%1's property %2 cannot be set.").arg(parts[0], parts[1]));
     });
     session.AddWord(QStringLiteral("hover"), [this](ScriptSession&, const QString& rest) {
         QWidget* widget = Find(rest);
@@ -238,12 +238,12 @@ void ScriptUi::AddWords(ScriptSession& session)
     session.AddWord(QStringLiteral("shot"), [this](ScriptSession&, const QString& rest) {
         const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.isEmpty() || parts.size() > 2)
-            Fail(QStringLiteral("shot needs a PNG path and may name a widget."));
+            FailUi(QStringLiteral("shot needs a PNG path and may name a widget."));
         QImage image = m_window->grab().toImage();
         if (parts.size() == 2)
             image = image.copy(GeometryInWindow(Find(parts[1])));
         if (!image.save(parts[0], "PNG"))
-            Fail(QStringLiteral("The picture could not be written to %1.").arg(parts[0]));
+            FailUi(QStringLiteral("The picture could not be written to %1.").arg(parts[0]));
     });
     session.AddWord(QStringLiteral("pixel"), [this](ScriptSession&, const QString& rest) {
         const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -252,10 +252,10 @@ void ScriptUi::AddWords(ScriptSession& session)
         const int x = parts.size() == 3 ? parts[1].toInt(&xOk) : 0;
         const int y = parts.size() == 3 ? parts[2].toInt(&yOk) : 0;
         if (!xOk || !yOk)
-            Fail(QStringLiteral("pixel needs a widget name and two whole numbers."));
+            FailUi(QStringLiteral("pixel needs a widget name and two whole numbers."));
         const QRect geometry = GeometryInWindow(Find(parts[0]));
         if (x < 0 || y < 0 || x >= geometry.width() || y >= geometry.height())
-            Fail(QStringLiteral("%1, %2 lies outside %3, which is %4 by %5.").arg(x).arg(y).arg(parts[0]).arg(geometry.width()).arg(geometry.height()));
+            FailUi(QStringLiteral("%1, %2 lies outside %3, which is %4 by %5.").arg(x).arg(y).arg(parts[0]).arg(geometry.width()).arg(geometry.height()));
         const QImage image = m_window->grab().toImage();
         PrintLine(QColor::fromRgba(image.pixel(geometry.topLeft() + QPoint(x, y))).name(QColor::HexArgb).toUpper());
     });

@@ -13,7 +13,7 @@ namespace velmor::probe {
 
 namespace {
 
-[[noreturn]] void Fail(const QString& sentence)
+[[noreturn]] void FailValue(const QString& sentence)
 {
     throw VelmorException(sentence);
 }
@@ -38,7 +38,7 @@ std::vector<Segment> ParsePath(const QString& path)
     for (const QString& part : path.split(QLatin1Char('.'))) {
         const QRegularExpressionMatch match = segmentPattern.match(part);
         if (!match.hasMatch())
-            Fail(QStringLiteral("\"%1\" is not a path of member names and [row] indices.").arg(path));
+            FailValue(QStringLiteral("\"%1\" is not a path of member names and [row] indices.").arg(path));
         Segment segment{match.captured(1), {}};
         for (auto it = indexPattern.globalMatch(match.captured(2)); it.hasNext();)
             segment.Indices.push_back(it.next().captured(1).toLongLong());
@@ -51,16 +51,16 @@ QVariant Element(const QVariant& list, qsizetype index, const QString& pathSoFar
 {
     if (auto* model = qobject_cast<ObjectListModel*>(ObjectFromVariant(list))) {
         if (index >= model->Count())
-            Fail(QStringLiteral("%1 has no row %2; it has %3.").arg(pathSoFar).arg(index).arg(model->Count()));
+            FailValue(QStringLiteral("%1 has no row %2; it has %3.").arg(pathSoFar).arg(index).arg(model->Count()));
         return QVariant::fromValue(model->At(static_cast<int>(index)));
     }
     if (list.canConvert<QVariantList>() && list.metaType() != QMetaType::fromType<QString>()) {
         const QVariantList items = list.toList();
         if (index >= items.size())
-            Fail(QStringLiteral("%1 has no item %2; it has %3.").arg(pathSoFar).arg(index).arg(items.size()));
+            FailValue(QStringLiteral("%1 has no item %2; it has %3.").arg(pathSoFar).arg(index).arg(items.size()));
         return items[index];
     }
-    Fail(QStringLiteral("%1 is not a list.").arg(pathSoFar));
+    FailValue(QStringLiteral("%1 is not a list.").arg(pathSoFar));
 }
 
 const char* JsonKind(const Json& json)
@@ -84,11 +84,11 @@ ScriptTarget ResolvePath(QObject* root, const QString& path)
     for (const Segment& segment : ParsePath(path)) {
         QObject* object = ObjectFromVariant(target.Value);
         if (!object)
-            Fail(soFar.isEmpty() ? QStringLiteral("The script has no root object.") : QStringLiteral("%1 is null.").arg(soFar));
+            FailValue(soFar.isEmpty() ? QStringLiteral("The script has no root object.") : QStringLiteral("%1 is null.").arg(soFar));
         const QMetaObject* meta = object->metaObject();
         const int index = meta->indexOfProperty(segment.Name.toLatin1().constData());
         if (index < 0)
-            Fail(QStringLiteral("%1 has no member %2.").arg(ShortClassName(meta), segment.Name));
+            FailValue(QStringLiteral("%1 has no member %2.").arg(ShortClassName(meta), segment.Name));
         soFar = soFar.isEmpty() ? segment.Name : soFar + QLatin1Char('.') + segment.Name;
         target.Owner = object;
         target.Property = meta->property(index);
@@ -110,7 +110,7 @@ QObject* ResolveObject(QObject* root, const QString& path)
     const ScriptTarget target = ResolvePath(root, path);
     QObject* object = ObjectFromVariant(target.Value);
     if (!object)
-        Fail(target.Value.isValid() && (target.Value.metaType().flags() & QMetaType::PointerToQObject)
+        FailValue(target.Value.isValid() && (target.Value.metaType().flags() & QMetaType::PointerToQObject)
                  ? QStringLiteral("%1 is null.").arg(path)
                  : QStringLiteral("%1 is not an object.").arg(path));
     return object;
@@ -190,14 +190,14 @@ Json ParseScriptJson(const QString& text)
     try {
         return Json::parse(text.toStdString());
     } catch (const Json::exception&) {
-        Fail(QStringLiteral("'%1' is not JSON.").arg(text));
+        FailValue(QStringLiteral("'%1' is not JSON.").arg(text));
     }
 }
 
 QVariant ConvertJson(const Json& json, QMetaType type, const QString& what, const std::optional<QMetaEnum>& enumeration)
 {
     const auto mistyped = [&](const char* expected) -> QVariant {
-        Fail(QStringLiteral("%1 takes %2, not %3.").arg(what, QString::fromLatin1(expected), QString::fromLatin1(JsonKind(json))));
+        FailValue(QStringLiteral("%1 takes %2, not %3.").arg(what, QString::fromLatin1(expected), QString::fromLatin1(JsonKind(json))));
     };
     if (type == QMetaType::fromType<QVariant>()) {
         if (json.is_null())
@@ -223,7 +223,7 @@ QVariant ConvertJson(const Json& json, QMetaType type, const QString& what, cons
             bool ok = false;
             const int number = enumeration->keyToValue(json.get<std::string>().c_str(), &ok);
             if (!ok)
-                Fail(QStringLiteral("%1 has no member named %2.").arg(QString::fromLatin1(enumeration->name()),
+                FailValue(QStringLiteral("%1 has no member named %2.").arg(QString::fromLatin1(enumeration->name()),
                                                                        QString::fromStdString(json.get<std::string>())));
             return number;
         }
@@ -268,7 +268,7 @@ QVariant ConvertJson(const Json& json, QMetaType type, const QString& what, cons
         return items;
     }
     default:
-        Fail(QStringLiteral("%1 is of type %2, which a script cannot set.").arg(what, QString::fromLatin1(type.name())));
+        FailValue(QStringLiteral("%1 is of type %2, which a script cannot set.").arg(what, QString::fromLatin1(type.name())));
     }
 }
 

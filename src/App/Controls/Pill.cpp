@@ -11,7 +11,7 @@ namespace velmor {
 
 namespace {
 
-constexpr int SidePadding = 8;
+constexpr int PillSidePadding = 8;
 constexpr int EndPadding = 2;
 // 12 logical pixels, set in points.
 constexpr double TextPoints = 12 * 0.75;
@@ -59,7 +59,7 @@ QFont Pill::TextFont() const
 QSize Pill::sizeHint() const
 {
     const QFontMetrics metrics(TextFont());
-    return {metrics.horizontalAdvance(m_text) + 2 * SidePadding, metrics.height() + 2 * EndPadding};
+    return {metrics.horizontalAdvance(m_text) + 2 * PillSidePadding, metrics.height() + 2 * EndPadding};
 }
 
 void Pill::changeEvent(QEvent* event)
@@ -83,7 +83,7 @@ void Pill::paintEvent(QPaintEvent*)
     }
     painter.setFont(TextFont());
     painter.setPen(ResourceTextColor(m_registry, m_textKey));
-    painter.drawText(box.adjusted(SidePadding, EndPadding, -SidePadding, -EndPadding), Qt::AlignCenter, m_text);
+    painter.drawText(box.adjusted(PillSidePadding, EndPadding, -PillSidePadding, -EndPadding), Qt::AlignCenter, m_text);
 }
 
 } // namespace velmor

@@ -83,8 +83,6 @@ velmor--SettingsCard {
 velmor--SettingsCard QLabel#PART_Description { font-size: 9pt; color: @{TextSecondaryBrush}; }
 )qss";
 
-constexpr double PointsPerPixel = 0.75;
-
 QString NumberText(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);

@@ -8,7 +8,7 @@ namespace velmor {
 
 namespace {
 
-constexpr VariantColorRow Brushes[] = {
+constexpr VariantColorRow ControlBrushes[] = {
     {u"OnAccentBrush", 0xFFFFFFFF, 0xFF000000},
     {u"InfoBarInformationalBackground", 0xFFF6F6F6, 0xFF2B2B2B},
     {u"InfoBarSuccessBackground", 0xFFDFF6DD, 0xFF393D1B},
@@ -34,7 +34,7 @@ Controls::Controls()
         [] { return ResourceValue{ResourceReference{ResourceKeys::SystemAccentColorDark1.toString()}}; });
     SetVariantEntry(ThemeVariant::Dark, accent,
         [] { return ResourceValue{ResourceReference{ResourceKeys::SystemAccentColorLight2.toString()}}; });
-    AddSolidBrushes(*this, Brushes);
+    AddSolidBrushes(*this, ControlBrushes);
 }
 
 QString Controls::Name() const

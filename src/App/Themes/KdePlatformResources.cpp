@@ -7,7 +7,7 @@ namespace velmor {
 
 namespace {
 
-constexpr VariantColorRow Brushes[] = {
+constexpr VariantColorRow KdeBrushes[] = {
     {u"ShellBackground", 0xFFEFF0F1, 0xFF2A2E32},
     {u"LayerBackground", 0xFFFFFFFF, 0xFF1B1E20},
     {u"EditorBackground", 0xFFFCFCFC, 0xFF1B1E20},
@@ -22,8 +22,8 @@ constexpr VariantColorRow Brushes[] = {
     {u"TextTertiaryBrush", 0xFF646E78, 0xFFA1A9B1},
 };
 
-const PlatformResourceTable Table{
-    Brushes,
+const PlatformResourceTable KdeTable{
+    KdeBrushes,
     u"Noto Sans, DejaVu Sans, $Default",
     u"Noto Sans, DejaVu Sans, $Default",
     u"Hack, Noto Sans Mono, DejaVu Sans Mono, Cascadia Mono, Consolas, Menlo",
@@ -40,7 +40,7 @@ const PlatformResourceTable Table{
 } // namespace
 
 KdePlatformResources::KdePlatformResources()
-    : PlatformResources(Table)
+    : PlatformResources(KdeTable)
 {
     // The KDE look brings its own accent colour and shades; the other looks take the
     // default layer's.

@@ -4,7 +4,7 @@ namespace velmor {
 
 namespace {
 
-constexpr VariantColorRow Brushes[] = {
+constexpr VariantColorRow MacBrushes[] = {
     {u"ShellBackground", 0xFFFFFFFF, 0xFF1E1E20},
     {u"LayerBackground", 0xDBF4F4F7, 0xCC2C2C30},
     {u"EditorBackground", 0xFFFFFFFF, 0xFF1E1E20},
@@ -19,8 +19,8 @@ constexpr VariantColorRow Brushes[] = {
     {u"TextTertiaryBrush", 0xFF8E8E93, 0xFF7C7C84},
 };
 
-const PlatformResourceTable Table{
-    Brushes,
+const PlatformResourceTable MacTable{
+    MacBrushes,
     u"SF Pro Text, .AppleSystemUIFont, Helvetica Neue, $Default",
     u"SF Pro Display, .AppleSystemUIFont, Helvetica Neue, $Default",
     u"SF Mono, Menlo, Monaco, Cascadia Mono, Consolas, DejaVu Sans Mono",
@@ -37,7 +37,7 @@ const PlatformResourceTable Table{
 } // namespace
 
 MacPlatformResources::MacPlatformResources()
-    : PlatformResources(Table)
+    : PlatformResources(MacTable)
 {}
 
 QString MacPlatformResources::Name() const

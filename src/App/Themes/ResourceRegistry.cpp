@@ -18,8 +18,6 @@ namespace {
 ResourceRegistry* current = nullptr;
 
 constexpr QStringView DefaultFamily = u"$Default";
-// Logical pixels to points at the 96-pixels-per-inch reference, so that 12.5 px survives.
-constexpr double PointsPerPixel = 0.75;
 
 const ResourceDictionary* SearchDictionary(const ResourceDictionary& dictionary, QStringView key,
     ThemeVariant variant, const ResourceValue** value)

@@ -12,6 +12,9 @@
 
 namespace velmor {
 
+// Logical pixels to points at the 96-pixels-per-inch reference, so that 12.5 px survives.
+inline constexpr double PointsPerPixel = 0.75;
+
 // Where the application finds its colours, fonts, sizes and radii by name, for the current
 // light or dark variant. Searched in order: the application dictionary's own entries, its
 // merged dictionaries from the last to the first, the control styles' brushes, and the

@@ -8,7 +8,7 @@ namespace velmor {
 
 namespace {
 
-QString NumberText(double value)
+QString ShortestNumberText(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
@@ -45,10 +45,10 @@ QString ResourceText(const ResourceValue& value)
                 return ArgbText(brush.color());
             },
             [](const QColor& color) { return ArgbText(color); },
-            [](double number) { return NumberText(number); },
+            [](double number) { return ShortestNumberText(number); },
             [](const CornerRadius& r) {
-                return QStringList{NumberText(r.TopLeft), NumberText(r.TopRight), NumberText(r.BottomRight),
-                    NumberText(r.BottomLeft)}
+                return QStringList{ShortestNumberText(r.TopLeft), ShortestNumberText(r.TopRight), ShortestNumberText(r.BottomRight),
+                    ShortestNumberText(r.BottomLeft)}
                     .join(u',');
             },
             [](const FontFamilyList& list) { return list.Names; },

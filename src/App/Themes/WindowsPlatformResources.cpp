@@ -4,7 +4,7 @@ namespace velmor {
 
 namespace {
 
-constexpr VariantColorRow Brushes[] = {
+constexpr VariantColorRow WindowsBrushes[] = {
     {u"ShellBackground", 0xFFF3F3F3, 0xFF202020},
     {u"LayerBackground", 0xFFF9F9F9, 0xFF1C1C1C},
     {u"EditorBackground", 0xFFFFFFFF, 0xFF1C1C1C},
@@ -19,8 +19,8 @@ constexpr VariantColorRow Brushes[] = {
     {u"TextTertiaryBrush", 0xFF8A8A8A, 0xFF9D9D9D},
 };
 
-const PlatformResourceTable Table{
-    Brushes,
+const PlatformResourceTable WindowsTable{
+    WindowsBrushes,
     u"Segoe UI Variable Text, Segoe UI, $Default",
     u"Segoe UI Variable Display, Segoe UI, $Default",
     u"Cascadia Mono, Cascadia Code, Consolas, Menlo, DejaVu Sans Mono",
@@ -37,7 +37,7 @@ const PlatformResourceTable Table{
 } // namespace
 
 WindowsPlatformResources::WindowsPlatformResources()
-    : PlatformResources(Table)
+    : PlatformResources(WindowsTable)
 {}
 
 QString WindowsPlatformResources::Name() const

@@ -10,6 +10,7 @@ namespace velmor {
 namespace {
 
 const QString CommitType = QStringLiteral("PullRequestCommit");
+const QString ConversationThreadPrefix = QStringLiteral("issue:");
 const QString ReviewType = QStringLiteral("PullRequestReview");
 const QString ForcePushType = QStringLiteral("HeadRefForcePushedEvent");
 
@@ -239,8 +240,18 @@ ReviewComment GitHubMapper::ToComment(const GhReviewComment& comment)
 
 ReviewThread GitHubMapper::ToConversationThread(const GhReviewComment& comment)
 {
-    return ReviewThread{QStringLiteral("issue:") + QString::number(comment.Id), std::nullopt, ThreadStatus::Comment,
+    return ReviewThread{ConversationThreadPrefix + QString::number(comment.Id), std::nullopt, ThreadStatus::Comment,
                         {ToComment(comment)}};
+}
+
+bool GitHubMapper::IsConversationThread(const QString& threadId)
+{
+    return threadId.startsWith(ConversationThreadPrefix);
+}
+
+QString GitHubMapper::ToSideText(ThreadSide side)
+{
+    return side == ThreadSide::Left ? QStringLiteral("LEFT") : QStringLiteral("RIGHT");
 }
 
 std::vector<PullRequestReviewer> GitHubMapper::ToReviewers(const std::vector<GhReview>& reviews,

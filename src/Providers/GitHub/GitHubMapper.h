@@ -60,6 +60,10 @@ public:
     static ReviewComment ToComment(const GhReviewComment& comment);
     // A conversation comment as a thread of its own: "issue:" and its id, no anchor.
     static ReviewThread ToConversationThread(const GhReviewComment& comment);
+    // Whether a thread id is one ToConversationThread made.
+    static bool IsConversationThread(const QString& threadId);
+    // A diff side as the API names it: "LEFT" or "RIGHT".
+    static QString ToSideText(ThreadSide side);
 
     // One vote per reviewer (logins compared ignoring case): the last deciding review
     // (approved, changes requested, dismissed) counts, a comment only adds a reviewer not

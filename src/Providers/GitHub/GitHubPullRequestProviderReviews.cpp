@@ -19,16 +19,9 @@ namespace {
 using Kind = PullRequestProviderErrorKind;
 using namespace std::chrono_literals;
 
-const QString ConversationPrefix = QStringLiteral("issue:");
-
 // How long the clean-up of a failed submission may take: it runs after the caller's own
 // token may have stopped, so it has a limit of its own.
 constexpr std::chrono::milliseconds DeleteReviewLimit = 10s;
-
-QString SideText(ThreadSide side)
-{
-    return side == ThreadSide::Left ? QStringLiteral("LEFT") : QStringLiteral("RIGHT");
-}
 
 // The comment a draft became: the reply, or the first comment of the new thread.
 std::optional<GqlComment> AddedComment(const GqlMutationData& data)
@@ -50,7 +43,7 @@ bool GitHubPullRequestProvider::FitsReview(const std::optional<CommentDraft>& dr
     if (!draft)
         return false;
     if (draft->ThreadId)
-        return !draft->ThreadId->startsWith(ConversationPrefix);
+        return !GitHubMapper::IsConversationThread(*draft->ThreadId);
     if (!draft->Anchor || draft->Iteration != latestIteration)
         return false;
     return draft->Anchor->Side == ThreadSide::Right || draft->Anchor->IsFileLevel() || !draft->BaseIteration;
@@ -73,7 +66,7 @@ GraphQlVariables GitHubPullRequestProvider::ReviewVariables(const QString& revie
         variables.Set(QStringLiteral("subjectType"), QStringLiteral("FILE"));
         return variables;
     }
-    const QString side = SideText(anchor.Side);
+    const QString side = GitHubMapper::ToSideText(anchor.Side);
     variables.Set(QStringLiteral("line"), anchor.EndLine + 1);
     variables.Set(QStringLiteral("side"), side);
     if (anchor.StartLine != anchor.EndLine) {

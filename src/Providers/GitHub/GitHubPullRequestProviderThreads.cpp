@@ -18,13 +18,6 @@ namespace {
 
 using Kind = PullRequestProviderErrorKind;
 
-const QString ConversationPrefix = QStringLiteral("issue:");
-
-bool IsConversation(const QString& threadId)
-{
-    return threadId.startsWith(ConversationPrefix);
-}
-
 bool IsAsciiDigits(const QString& text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -44,11 +37,6 @@ std::pair<ReviewIteration, bool> Chosen(const std::vector<ReviewIteration>& iter
     return {chosen, chosen.Number == iterations.back().Number};
 }
 
-QString SideText(ThreadSide side)
-{
-    return side == ThreadSide::Left ? QStringLiteral("LEFT") : QStringLiteral("RIGHT");
-}
-
 GhNewCommentRequest NewComment(const QString& content, const QString& commit, const ThreadAnchor& anchor)
 {
     GhNewCommentRequest request{content, commit, anchor.Path, std::nullopt, QString(), std::nullopt, QString(), QString()};
@@ -57,7 +45,7 @@ GhNewCommentRequest NewComment(const QString& content, const QString& commit, co
         return request;
     }
     request.Line = anchor.EndLine + 1;
-    request.Side = SideText(anchor.Side);
+    request.Side = GitHubMapper::ToSideText(anchor.Side);
     if (anchor.StartLine != anchor.EndLine) {
         request.StartLine = anchor.StartLine + 1;
         request.StartSide = request.Side;
@@ -73,7 +61,7 @@ QUrl GitHubPullRequestProvider::CommentUrl(const PullRequestRef& pullRequest, co
     // database id may go into the address, so that ".." cannot climb to another resource.
     if (!IsAsciiDigits(commentId))
         throw PullRequestProviderException(Kind::Failed, QStringLiteral("'%1' is not a GitHub comment.").arg(commentId));
-    const QString kind = IsConversation(threadId) ? QStringLiteral("issues") : QStringLiteral("pulls");
+    const QString kind = GitHubMapper::IsConversationThread(threadId) ? QStringLiteral("issues") : QStringLiteral("pulls");
     const QString path = GitHubUrls::RepositoryPath(pullRequest.Repository) + QLatin1Char('/') + kind + QStringLiteral("/comments/")
                          + GitHubUrls::EscapeDataString(commentId);
     return GitHubUrls::ApiRootOf(pullRequest.Repository.WebUrl.host()).resolved(QUrl(path));
@@ -161,7 +149,7 @@ QCoro::Task<ReviewThread> GitHubPullRequestProvider::CreateThreadAsync(PullReque
 QCoro::Task<ReviewComment> GitHubPullRequestProvider::ReplyAsync(PullRequestRef pullRequest, QString threadId, QString content,
                                                                  SignInPrompts prompts, std::stop_token stop)
 {
-    if (IsConversation(threadId)) {
+    if (GitHubMapper::IsConversationThread(threadId)) {
         const ReviewThread thread = co_await CreateConversationCommentAsync(std::move(pullRequest), std::move(content), prompts, stop);
         co_return thread.Comments.front();
     }
@@ -236,7 +224,7 @@ QCoro::Task<void> GitHubPullRequestProvider::DeleteCommentAsync(PullRequestRef p
 QCoro::Task<void> GitHubPullRequestProvider::SetThreadStatusAsync(PullRequestRef pullRequest, QString threadId, ThreadStatus status,
                                                                   SignInPrompts prompts, std::stop_token stop)
 {
-    if (IsConversation(threadId))
+    if (GitHubMapper::IsConversationThread(threadId))
         throw PullRequestProviderException(Kind::Failed, QStringLiteral("GitHub conversation comments cannot be resolved."));
     const QString nodeId = SplitThreadId(threadId).first;
     const bool reopen = status == ThreadStatus::Active || status == ThreadStatus::Pending;

@@ -21,7 +21,7 @@
 namespace velmor {
 namespace {
 
-QJsonObject Json(const QByteArray& text)
+QJsonObject ParseObject(const QByteArray& text)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
@@ -29,7 +29,7 @@ QJsonObject Json(const QByteArray& text)
     return document.object();
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes)
+void WriteProbeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -52,7 +52,7 @@ protected:
         server.GitIn(clone, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature"), base});
 
         data = server.Root() + QStringLiteral("/fake.json");
-        WriteFile(data, QStringLiteral(R"({"pullRequests": [{"organization": "org", "name": "repo", "number": 7,
+        WriteProbeFile(data, QStringLiteral(R"({"pullRequests": [{"organization": "org", "name": "repo", "number": 7,
             "title": "Count in digits", "description": "Two becomes 2.", "sourceBranch": "feature",
             "iterations": [{"sourceCommit": "%1", "targetCommit": "%3", "mergeBaseCommit": "%3"},
                            {"sourceCommit": "%2", "targetCommit": "%3", "mergeBaseCommit": "%3"}],
@@ -96,7 +96,7 @@ TEST_F(PullRequestAgent, TheContextShowsTheComparisonAndTheThreadsWithPeople)
     const test::ProbeResult result = Agent({QStringLiteral("review-context"), QStringLiteral("--pr"), QStringLiteral("7")});
     ASSERT_EQ(result.ExitCode, 0) << result.Error.toStdString();
     EXPECT_EQ(result.Error, QStringLiteral("Loading pull request #7\u2026\nFetching 2 commits\u2026\n"));
-    const QJsonObject document = Json(result.Output);
+    const QJsonObject document = ParseObject(result.Output);
     EXPECT_EQ(document[QStringLiteral("pullRequest")].toObject(),
               (QJsonObject{{"provider", "fake"}, {"repository", "repo"}, {"number", 7}, {"title", "Count in digits"},
                            {"description", "Two becomes 2."}, {"url", "https://fake.test/org/repo/pull/7"},
@@ -120,8 +120,8 @@ TEST_F(PullRequestAgent, TheContextShowsTheComparisonAndTheThreadsWithPeople)
         Agent({QStringLiteral("review-context"), QStringLiteral("--pr"), QStringLiteral("7"), QStringLiteral("--iterations"),
                QStringLiteral("1..2")});
     ASSERT_EQ(range.ExitCode, 0) << range.Error.toStdString();
-    EXPECT_EQ(Json(range.Output)[QStringLiteral("comparison")][QStringLiteral("baseIteration")].toInt(), 1);
-    EXPECT_EQ(Json(range.Output)[QStringLiteral("comparison")][QStringLiteral("baseCommit")].toString(), first);
+    EXPECT_EQ(ParseObject(range.Output)[QStringLiteral("comparison")][QStringLiteral("baseIteration")].toInt(), 1);
+    EXPECT_EQ(ParseObject(range.Output)[QStringLiteral("comparison")][QStringLiteral("baseCommit")].toString(), first);
 
     const test::ProbeResult outOfRange =
         Agent({QStringLiteral("review-context"), QStringLiteral("--pr"), QStringLiteral("7"), QStringLiteral("--iterations"),
@@ -169,7 +169,7 @@ TEST_F(PullRequestAgent, SuggestionsAreSavedForThePullRequestAndOpenItsWindow)
     ASSERT_EQ(result.ExitCode, 0) << result.Error.toStdString();
     EXPECT_TRUE(result.Error.endsWith(QStringLiteral("Saved 1 suggestions; they show when you open pull request 7.\n")))
         << result.Error.toStdString();
-    const QJsonObject reply = Json(result.Output);
+    const QJsonObject reply = ParseObject(result.Output);
     EXPECT_EQ(reply, (QJsonObject{{"accepted", 1},
                                   {"rejected", QJsonArray{QJsonObject{{"index", 1}, {"reason", "Line 1 is past the end of 'b.txt', which has 0 lines on the left."}}}},
                                   {"ignored", QJsonArray()},
@@ -210,7 +210,7 @@ TEST(LocalAgentProbeTest, OpenStartsAWindowOnTheStagedChanges)
     const test::ProbeResult context = test::RunProbe({QStringLiteral("agent"), QStringLiteral("review-context"), QStringLiteral("--local"),
                                                       QStringLiteral("--staged"), QStringLiteral("-C"), repository.Path()});
     ASSERT_EQ(context.ExitCode, 0) << context.Error.toStdString();
-    const QString snapshot = Json(context.Output)[QStringLiteral("local")][QStringLiteral("snapshot")].toString();
+    const QString snapshot = ParseObject(context.Output)[QStringLiteral("local")][QStringLiteral("snapshot")].toString();
 
     const QString log = repository.Root() + QStringLiteral("/launches.txt");
     const test::ProbeResult suggested = test::RunProbe(

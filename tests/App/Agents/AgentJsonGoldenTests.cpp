@@ -9,7 +9,7 @@
 namespace velmor {
 namespace {
 
-const AgentJsonContext& Json()
+const AgentJsonContext& GoldenContext()
 {
     return AgentJsonContext::Shared();
 }
@@ -21,9 +21,9 @@ void ExpectGolden(const T& value, const QString& fixture)
 {
     SCOPED_TRACE(fixture.toStdString());
     const QByteArray expected = test::ReadFixture(QStringLiteral("Agents/") + fixture);
-    EXPECT_EQ(QString::fromUtf8(Json().SerializeToUtf8(value) + '\n'), QString::fromUtf8(expected));
-    EXPECT_EQ(Json().Serialize(value) + QLatin1Char('\n'), QString::fromUtf8(expected));
-    EXPECT_EQ(Json().template ParseUtf8<T>(expected), value);
+    EXPECT_EQ(QString::fromUtf8(GoldenContext().SerializeToUtf8(value) + '\n'), QString::fromUtf8(expected));
+    EXPECT_EQ(GoldenContext().Serialize(value) + QLatin1Char('\n'), QString::fromUtf8(expected));
+    EXPECT_EQ(GoldenContext().template ParseUtf8<T>(expected), value);
 }
 
 TEST(AgentJsonGoldenTest, PullRequestReviewContext)

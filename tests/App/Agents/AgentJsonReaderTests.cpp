@@ -8,7 +8,7 @@
 namespace velmor {
 namespace {
 
-const AgentJsonContext& Json()
+const AgentJsonContext& ReaderContext()
 {
     return AgentJsonContext::Shared();
 }
@@ -88,7 +88,7 @@ TEST(AgentJsonReaderTest, ReadsTheDialect)
     for (const ReadCase& row : AcceptedCases()) {
         SCOPED_TRACE(row.Name);
         try {
-            EXPECT_EQ(Json().ParseUtf8<SuggestionsDocument>(row.Text), row.Expected);
+            EXPECT_EQ(ReaderContext().ParseUtf8<SuggestionsDocument>(row.Text), row.Expected);
         } catch (const AgentJsonException& failure) {
             ADD_FAILURE() << failure.Message().toStdString();
         }
@@ -161,7 +161,7 @@ TEST(AgentJsonReaderTest, RejectsEveryFaultWithItsByteOffset)
     for (const FaultCase& row : FaultCases()) {
         SCOPED_TRACE(row.Name);
         try {
-            const std::optional<SuggestionsDocument> read = Json().ParseUtf8<SuggestionsDocument>(row.Text);
+            const std::optional<SuggestionsDocument> read = ReaderContext().ParseUtf8<SuggestionsDocument>(row.Text);
             ADD_FAILURE() << "read " << (read ? read->ToString().toStdString() : "no document");
         } catch (const AgentJsonException& failure) {
             EXPECT_EQ(failure.Offset(), row.Offset) << failure.Message().toStdString();
@@ -172,14 +172,14 @@ TEST(AgentJsonReaderTest, RejectsEveryFaultWithItsByteOffset)
 
 TEST(AgentJsonReaderTest, AllowsSixtyFourLevelsOfNesting)
 {
-    EXPECT_EQ(Json().ParseUtf8<SuggestionsDocument>(Nested(63)), SuggestionsDocument{});
+    EXPECT_EQ(ReaderContext().ParseUtf8<SuggestionsDocument>(Nested(63)), SuggestionsDocument{});
 }
 
 TEST(AgentJsonReaderTest, NamesTheMemberAndWhatWasFoundWhenAValueHasTheWrongType)
 {
     const auto messageOf = [](const QByteArray& text) {
         try {
-            Json().ParseUtf8<SuggestionsDocument>(text);
+            ReaderContext().ParseUtf8<SuggestionsDocument>(text);
         } catch (const AgentJsonException& failure) {
             return failure.Message();
         }
@@ -200,7 +200,7 @@ TEST(AgentJsonReaderTest, ReadsEnumerationsByNumberOnly)
     const auto read = [&](const char* status, const char* reaction) {
         QByteArray text = template_;
         text.replace("%1", status).replace("%2", reaction);
-        return Json().ParseUtf8<SuggestionDelivery>(text)->Suggestions.front();
+        return ReaderContext().ParseUtf8<SuggestionDelivery>(text)->Suggestions.front();
     };
 
     const StoredSuggestion posted = read("2", "1");
@@ -219,7 +219,7 @@ TEST(AgentJsonReaderTest, ReadsEnumerationsByNumberOnly)
     }
 
     const auto side = [](const QByteArray& anchor) {
-        return Json().ParseUtf8<SuggestionDelivery>(R"({"suggestions": [{"suggestion": {"anchor": )" + anchor + "}}]}")
+        return ReaderContext().ParseUtf8<SuggestionDelivery>(R"({"suggestions": [{"suggestion": {"anchor": )" + anchor + "}}]}")
             ->Suggestions.front().Suggestion.Anchor.Side;
     };
     EXPECT_EQ(side("{}"), ThreadSide::Left) << "an absent enumeration is its member 0";
@@ -228,19 +228,19 @@ TEST(AgentJsonReaderTest, ReadsEnumerationsByNumberOnly)
 
 TEST(AgentJsonReaderTest, AReplyIsAcceptedOnlyByItsExactKey)
 {
-    const auto accepted = [](const QByteArray& text) { return Json().ParseUtf8<SuggestionDeliveryReply>(text)->Accepted; };
+    const auto accepted = [](const QByteArray& text) { return ReaderContext().ParseUtf8<SuggestionDeliveryReply>(text)->Accepted; };
     EXPECT_TRUE(accepted(R"({"accepted": true, "ignored": [], "extra": {"a": 1}} // from a newer window)"));
     EXPECT_FALSE(accepted(R"({"Accepted": true})"));
     EXPECT_FALSE(accepted(R"({"ignored": [{"index": 0, "reason": "Dismissed."}]})"));
     EXPECT_THROW(accepted(R"({"accepted": 1})"), AgentJsonException);
     EXPECT_THROW(accepted(R"({"accepted": "true"})"), AgentJsonException);
-    EXPECT_EQ(Json().ParseUtf8<SuggestionDeliveryReply>(QByteArray("null")), std::nullopt);
+    EXPECT_EQ(ReaderContext().ParseUtf8<SuggestionDeliveryReply>(QByteArray("null")), std::nullopt);
 }
 
 TEST(AgentJsonReaderTest, ReadsTextsAsWellAsBytes)
 {
     const QString text = QStringLiteral("{\"pipeName\": \"velmor-1-\u00E9\", \"pullRequestKey\": \"k\U0001F600\"}");
-    EXPECT_EQ(Json().Parse<InstanceEntry>(text), (InstanceEntry{QStringLiteral("velmor-1-\u00E9"), QStringLiteral("k\U0001F600")}));
+    EXPECT_EQ(ReaderContext().Parse<InstanceEntry>(text), (InstanceEntry{QStringLiteral("velmor-1-\u00E9"), QStringLiteral("k\U0001F600")}));
 }
 
 } // namespace

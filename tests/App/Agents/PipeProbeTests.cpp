@@ -28,7 +28,7 @@ namespace {
 using test::ProbeResult;
 using test::RunProbe;
 
-const QString Key = QStringLiteral("github|https://github.com/o/r|7");
+const QString PipeKey = QStringLiteral("github|https://github.com/o/r|7");
 
 QString Fixture(const char* name)
 {
@@ -94,12 +94,12 @@ TEST_F(PipeProbeTest, InstanceWriteAndListShowTheLiveWindowsNewestFirst)
     };
     for (const auto& window : windows) {
         const ProbeResult written = RunProbe({QStringLiteral("instance-write"), QStringLiteral("--dir"), Data(), QStringLiteral("--pid"),
-                                              QString::number(window.ProcessId), QLatin1String(window.Pipe), Key});
+                                              QString::number(window.ProcessId), QLatin1String(window.Pipe), PipeKey});
         ASSERT_EQ(written.ExitCode, 0) << written.Error.toStdString();
         const timespec times[2] = {{1'800'000'000 + window.Second, 0}, {1'800'000'000 + window.Second, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Registry().PathOf(static_cast<qint32>(window.ProcessId))).constData(), times, 0), 0);
     }
-    const ProbeResult listed = RunProbe({QStringLiteral("instance-list"), QStringLiteral("--dir"), Data(), Key});
+    const ProbeResult listed = RunProbe({QStringLiteral("instance-list"), QStringLiteral("--dir"), Data(), PipeKey});
     EXPECT_EQ(listed.ExitCode, 0) << listed.Error.toStdString();
     EXPECT_EQ(listed.Output, "velmor-2-bbbbbbbbbbbb\nvelmor-1-aaaaaaaaaaaa\n");
     EXPECT_FALSE(QFileInfo::exists(Registry().PathOf(static_cast<qint32>(ended))));
@@ -109,16 +109,16 @@ TEST_F(PipeProbeTest, InstanceWriteAndListShowTheLiveWindowsNewestFirst)
                         QStringLiteral("velmor-1-aaaaaaaaaaaa")})
                   .ExitCode,
               0);
-    EXPECT_EQ(RunProbe({QStringLiteral("instance-list"), QStringLiteral("--dir"), Data(), Key}).Output, "velmor-2-bbbbbbbbbbbb\n");
+    EXPECT_EQ(RunProbe({QStringLiteral("instance-list"), QStringLiteral("--dir"), Data(), PipeKey}).Output, "velmor-2-bbbbbbbbbbbb\n");
 }
 
 TEST_F(PipeProbeTest, AnEndpointAnswersPipeSendAndFollowsItsInput)
 {
-    ProbeWindow window({QStringLiteral("--dir"), Data(), QStringLiteral("--reply"), Fixture("reply.json"), QStringLiteral("--key"), Key});
+    ProbeWindow window({QStringLiteral("--dir"), Data(), QStringLiteral("--reply"), Fixture("reply.json"), QStringLiteral("--key"), PipeKey});
     ASSERT_TRUE(window.Listening());
     EXPECT_TRUE(SuggestionPipe::IsValidPipeName(window.Name())) << window.Name().toStdString();
     const QString instanceFile = Registry().PathOf(static_cast<qint32>(window.Process().ProcessId()));
-    EXPECT_EQ(InstanceRegistry::Read(instanceFile), (InstanceEntry{window.Name(), Key}));
+    EXPECT_EQ(InstanceRegistry::Read(instanceFile), (InstanceEntry{window.Name(), PipeKey}));
 
     const ProbeResult sent = RunProbe({QStringLiteral("pipe-send"), QStringLiteral("--dir"), Data(), window.Name(), Fixture("delivery.json")});
     EXPECT_EQ(sent.ExitCode, 0) << sent.Error.toStdString();

@@ -193,7 +193,7 @@ TEST(SuggestionImporterTest, ValidateRejectsRepeatsOfAcceptedEntriesOnly)
     EXPECT_EQ(SuggestionImporter::Validate({}, Source, files), SuggestionValidation());
 }
 
-StoredSuggestion Stored(QString sourceId, QString id, SuggestionStatus status, QString body = QStringLiteral("b"))
+StoredSuggestion ImportedSuggestion(QString sourceId, QString id, SuggestionStatus status, QString body = QStringLiteral("b"))
 {
     StoredSuggestion stored;
     stored.Suggestion.Id = std::move(id);
@@ -222,24 +222,24 @@ TEST(SuggestionImporterTest, MergeReplacesTheSourcesOpenSuggestions)
     const auto drafted = SuggestionStatus::Drafted;
     const MergeCase cases[] = {
         {"a repeated open one moves to the end as the new copy",
-         {Stored(a, "x", open, "old"), Stored(a, "y", dismissed), Stored(b, "z", open)},
-         {Stored(a, "x", open, "new")},
-         {Stored(a, "y", dismissed), Stored(b, "z", open), Stored(a, "x", open, "new")},
+         {ImportedSuggestion(a, "x", open, "old"), ImportedSuggestion(a, "y", dismissed), ImportedSuggestion(b, "z", open)},
+         {ImportedSuggestion(a, "x", open, "new")},
+         {ImportedSuggestion(a, "y", dismissed), ImportedSuggestion(b, "z", open), ImportedSuggestion(a, "x", open, "new")},
          {}},
-        {"a dismissed one is not brought back", {Stored(a, "x", dismissed)}, {Stored(a, "w", open), Stored(a, "x", open)},
-         {Stored(a, "x", dismissed), Stored(a, "w", open)}, {{1, QStringLiteral("The user already dismissed it.")}}},
-        {"a drafted one counts as posted", {Stored(a, "x", drafted)}, {Stored(a, "x", open)}, {Stored(a, "x", drafted)},
+        {"a dismissed one is not brought back", {ImportedSuggestion(a, "x", dismissed)}, {ImportedSuggestion(a, "w", open), ImportedSuggestion(a, "x", open)},
+         {ImportedSuggestion(a, "x", dismissed), ImportedSuggestion(a, "w", open)}, {{1, QStringLiteral("The user already dismissed it.")}}},
+        {"a drafted one counts as posted", {ImportedSuggestion(a, "x", drafted)}, {ImportedSuggestion(a, "x", open)}, {ImportedSuggestion(a, "x", drafted)},
          {{0, QStringLiteral("The user already posted it.")}}},
-        {"the last stored copy decides", {Stored(a, "x", dismissed), Stored(a, "x", posted)}, {Stored(a, "x", open)},
-         {Stored(a, "x", dismissed), Stored(a, "x", posted)}, {{0, QStringLiteral("The user already posted it.")}}},
-        {"another source's suggestions are untouched", {Stored(b, "x", open), Stored(b, "y", dismissed)},
-         {Stored(a, "x", open), Stored(a, "y", open)},
-         {Stored(b, "x", open), Stored(b, "y", dismissed), Stored(a, "x", open), Stored(a, "y", open)}, {}},
-        {"source ids compare with letter case", {Stored(QStringLiteral("review-agent"), "x", open)},
-         {Stored(QStringLiteral("Review-Agent"), "y", open)},
-         {Stored(QStringLiteral("review-agent"), "x", open), Stored(QStringLiteral("Review-Agent"), "y", open)}, {}},
-        {"an empty run clears the source's open ones", {Stored(a, "x", open), Stored(a, "y", posted), Stored(b, "z", open)}, {},
-         {Stored(a, "y", posted), Stored(b, "z", open)}, {}},
+        {"the last stored copy decides", {ImportedSuggestion(a, "x", dismissed), ImportedSuggestion(a, "x", posted)}, {ImportedSuggestion(a, "x", open)},
+         {ImportedSuggestion(a, "x", dismissed), ImportedSuggestion(a, "x", posted)}, {{0, QStringLiteral("The user already posted it.")}}},
+        {"another source's suggestions are untouched", {ImportedSuggestion(b, "x", open), ImportedSuggestion(b, "y", dismissed)},
+         {ImportedSuggestion(a, "x", open), ImportedSuggestion(a, "y", open)},
+         {ImportedSuggestion(b, "x", open), ImportedSuggestion(b, "y", dismissed), ImportedSuggestion(a, "x", open), ImportedSuggestion(a, "y", open)}, {}},
+        {"source ids compare with letter case", {ImportedSuggestion(QStringLiteral("review-agent"), "x", open)},
+         {ImportedSuggestion(QStringLiteral("Review-Agent"), "y", open)},
+         {ImportedSuggestion(QStringLiteral("review-agent"), "x", open), ImportedSuggestion(QStringLiteral("Review-Agent"), "y", open)}, {}},
+        {"an empty run clears the source's open ones", {ImportedSuggestion(a, "x", open), ImportedSuggestion(a, "y", posted), ImportedSuggestion(b, "z", open)}, {},
+         {ImportedSuggestion(a, "y", posted), ImportedSuggestion(b, "z", open)}, {}},
     };
     for (const MergeCase& row : cases) {
         SCOPED_TRACE(row.Name);

@@ -12,12 +12,12 @@ struct ParseCase
     std::optional<PullRequestTarget> Expected;
 };
 
-PullRequestTarget Number(int number)
+PullRequestTarget TargetNumber(int number)
 {
     return {std::nullopt, number};
 }
 
-PullRequestTarget Url(const char* url)
+PullRequestTarget TargetUrl(const char* url)
 {
     return {QUrl(QString::fromLatin1(url)), std::nullopt};
 }
@@ -25,11 +25,11 @@ PullRequestTarget Url(const char* url)
 TEST(PullRequestTargetTest, ParsesNumbersAddressesAndBlanks)
 {
     const ParseCase cases[] = {
-        {"a plain number", QStringLiteral("42"), Number(42)},
-        {"a number after a hash", QStringLiteral("#42"), Number(42)},
-        {"a number after two hashes", QStringLiteral("##42"), Number(42)},
-        {"a number with surrounding blanks", QStringLiteral("  #42\t"), Number(42)},
-        {"the largest 32-bit number", QStringLiteral("2147483647"), Number(2147483647)},
+        {"a plain number", QStringLiteral("42"), TargetNumber(42)},
+        {"a number after a hash", QStringLiteral("#42"), TargetNumber(42)},
+        {"a number after two hashes", QStringLiteral("##42"), TargetNumber(42)},
+        {"a number with surrounding blanks", QStringLiteral("  #42\t"), TargetNumber(42)},
+        {"the largest 32-bit number", QStringLiteral("2147483647"), TargetNumber(2147483647)},
         {"one past the largest 32-bit number", QStringLiteral("2147483648"), std::nullopt},
         {"a huge number", QStringLiteral("99999999999999999999"), std::nullopt},
         {"zero", QStringLiteral("0"), std::nullopt},
@@ -40,8 +40,8 @@ TEST(PullRequestTargetTest, ParsesNumbersAddressesAndBlanks)
         {"a hash and letters", QStringLiteral("#abc"), std::nullopt},
         {"non-ASCII digits", QStringLiteral("\u0664\u0662"), std::nullopt},
         {"an https address of an unknown host", QStringLiteral("https://code.example/owner/repo/pull/7"),
-         Url("https://code.example/owner/repo/pull/7")},
-        {"an http address in upper case", QStringLiteral(" HTTP://code.example/x "), Url("http://code.example/x")},
+         TargetUrl("https://code.example/owner/repo/pull/7")},
+        {"an http address in upper case", QStringLiteral(" HTTP://code.example/x "), TargetUrl("http://code.example/x")},
         {"an ftp address", QStringLiteral("ftp://code.example/owner/repo/pull/7"), std::nullopt},
         {"a local file path", QStringLiteral("/home/ada/pull/7"), std::nullopt},
         {"a file address", QStringLiteral("file:///home/ada/pull/7"), std::nullopt},
@@ -54,9 +54,9 @@ TEST(PullRequestTargetTest, ParsesNumbersAddressesAndBlanks)
 
 TEST(PullRequestTargetTest, TextFormNamesTheTarget)
 {
-    EXPECT_EQ(Number(42).ToString(), QStringLiteral("#42"));
+    EXPECT_EQ(TargetNumber(42).ToString(), QStringLiteral("#42"));
     EXPECT_EQ(PullRequestTarget::CurrentBranch().ToString(), QStringLiteral("the current branch's pull request"));
-    EXPECT_EQ(Url("https://code.example/o/r/pull/7").ToString(), QStringLiteral("https://code.example/o/r/pull/7"));
+    EXPECT_EQ(TargetUrl("https://code.example/o/r/pull/7").ToString(), QStringLiteral("https://code.example/o/r/pull/7"));
 }
 
 } // namespace

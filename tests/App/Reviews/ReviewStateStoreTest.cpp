@@ -19,12 +19,12 @@ PullRequestRef PullRequest(const QString& webUrl, int number, const QString& pro
     return PullRequestRef{RepositoryRef{providerId, QUrl(webUrl), QStringLiteral("orbesk"), std::nullopt, QStringLiteral("velmor")}, number};
 }
 
-TimePoint Day(int day)
+TimePoint DayAt(int day)
 {
     return TimePoint::FromUnixSeconds(1'767'225'600 + day * 86'400);
 }
 
-ReviewStateChange Set(std::function<void(ReviewState&)> mutate)
+ReviewStateChange SetBy(std::function<void(ReviewState&)> mutate)
 {
     return [mutate](std::optional<ReviewState> stored) {
         ReviewState state = stored ? std::move(*stored) : ReviewState::Empty();
@@ -33,9 +33,9 @@ ReviewStateChange Set(std::function<void(ReviewState&)> mutate)
     };
 }
 
-ReviewStateChange OpenedOn(int day)
+ReviewStateChange ChangeOpenedOn(int day)
 {
-    return Set([day](ReviewState& state) { state.LastOpened = Day(day); });
+    return SetBy([day](ReviewState& state) { state.LastOpened = DayAt(day); });
 }
 
 TEST(ReviewStateKeyTest, APullRequestKeyHoldsTheCanonicalAddress)
@@ -177,13 +177,13 @@ TYPED_TEST(ReviewStateStoreTest, RecentlyOpenedGivesTheNewestStatesWithAnOpening
     IReviewStateStore& store = this->Store_();
     const int days[] = {3, 1, 4, 2};
     for (int i = 0; i < 4; ++i)
-        test::Await(store.Update(PullRequest(QStringLiteral("https://github.com/orbesk/velmor"), i + 1), OpenedOn(days[i])));
-    test::Await(store.UpdateLocal(this->Folder(), Set([](ReviewState& state) { state.Title = QStringLiteral("never opened"); })));
+        test::Await(store.Update(PullRequest(QStringLiteral("https://github.com/orbesk/velmor"), i + 1), ChangeOpenedOn(days[i])));
+    test::Await(store.UpdateLocal(this->Folder(), SetBy([](ReviewState& state) { state.Title = QStringLiteral("never opened"); })));
 
     std::vector<TimePoint> opened;
     for (const ReviewState& state : store.RecentlyOpened(3))
         opened.push_back(*state.LastOpened);
-    EXPECT_EQ(opened, (std::vector<TimePoint>{Day(4), Day(3), Day(2)}));
+    EXPECT_EQ(opened, (std::vector<TimePoint>{DayAt(4), DayAt(3), DayAt(2)}));
     EXPECT_TRUE(store.RecentlyOpened(0).empty());
     EXPECT_EQ(store.RecentlyOpened(10).size(), 4u);
 }

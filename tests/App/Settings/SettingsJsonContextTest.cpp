@@ -13,7 +13,7 @@
 namespace velmor {
 namespace {
 
-TimePoint Time(const char* text)
+TimePoint SettingsTime(const char* text)
 {
     return *TimePoint::TryParse(QString::fromLatin1(text));
 }
@@ -37,8 +37,8 @@ AppSettings EveryMemberSet()
     settings.RepositoryPaths.Set(QStringLiteral("https://github.com/orbesk/velmor"), QStringLiteral("/home/ada/src/velmor"));
     settings.RepositoryPaths.Set(QStringLiteral("https://dev.azure.com/Contoso/_git/Tools"), QStringLiteral("/home/ada/src/tools"));
     settings.RecentRepositories = {
-        {QStringLiteral("/home/ada/src/velmor"), Time("2026-12-15T21:47:31.1234567+00:00")},
-        {QStringLiteral("/home/ada/src/tools"), Time("2026-12-14T08:00:00+02:00")},
+        {QStringLiteral("/home/ada/src/velmor"), SettingsTime("2026-12-15T21:47:31.1234567+00:00")},
+        {QStringLiteral("/home/ada/src/tools"), SettingsTime("2026-12-14T08:00:00+02:00")},
     };
     settings.PinnedRecents = {QStringLiteral("/home/ada/src/velmor"), QStringLiteral("C:\\Users\\ada\tnotes")};
     settings.GitHubEnterpriseHosts = {QStringLiteral("github.contoso.com")};
@@ -50,11 +50,11 @@ AppSettings EveryMemberSet()
     settings.AttributeAiSuggestions = true;
     settings.UpdateChannel = UpdateChannel::Beta;
     settings.CheckForUpdates = false;
-    settings.LastUpdateCheck = Time("2026-12-16T09:30:00.5-05:30");
+    settings.LastUpdateCheck = SettingsTime("2026-12-16T09:30:00.5-05:30");
     settings.SkippedVersion = QStringLiteral("1.4.2-beta");
     settings.SendCrashReports = false;
     settings.ShareUsageStatistics = true;
-    settings.SetupCompletedAt = Time("2026-12-01T10:00:00+00:00");
+    settings.SetupCompletedAt = SettingsTime("2026-12-01T10:00:00+00:00");
     return settings;
 }
 
@@ -279,13 +279,13 @@ TEST(SettingsJsonContextTest, EqualityFollowsTheMembersRules)
          [](AppSettings& s) { s.RepositoryPaths.Set(QStringLiteral("https://A"), QStringLiteral("/a")); },
          [](AppSettings& s) { s.RepositoryPaths.Set(QStringLiteral("https://a"), QStringLiteral("/a")); }, false},
         {"one instant with different offsets",
-         [](AppSettings& s) { s.LastUpdateCheck = Time("2026-03-05T12:00:00+00:00"); },
-         [](AppSettings& s) { s.LastUpdateCheck = Time("2026-03-05T14:00:00+02:00"); }, true},
+         [](AppSettings& s) { s.LastUpdateCheck = SettingsTime("2026-03-05T12:00:00+00:00"); },
+         [](AppSettings& s) { s.LastUpdateCheck = SettingsTime("2026-03-05T14:00:00+02:00"); }, true},
         {"a setup time and none",
-         [](AppSettings& s) { s.SetupCompletedAt = Time("2026-03-05T12:00:00+00:00"); }, [](AppSettings&) {}, false},
+         [](AppSettings& s) { s.SetupCompletedAt = SettingsTime("2026-03-05T12:00:00+00:00"); }, [](AppSettings&) {}, false},
         {"recent folders at different times",
-         [](AppSettings& s) { s.RecentRepositories = {{QStringLiteral("/a"), Time("2026-03-05T12:00:00+00:00")}}; },
-         [](AppSettings& s) { s.RecentRepositories = {{QStringLiteral("/a"), Time("2026-03-05T12:00:01+00:00")}}; }, false},
+         [](AppSettings& s) { s.RecentRepositories = {{QStringLiteral("/a"), SettingsTime("2026-03-05T12:00:00+00:00")}}; },
+         [](AppSettings& s) { s.RecentRepositories = {{QStringLiteral("/a"), SettingsTime("2026-03-05T12:00:01+00:00")}}; }, false},
         {"window sizes that are both NaN",
          [](AppSettings& s) { s.Window = WindowPlacement{0, 0, std::nan(""), 1, false}; },
          [](AppSettings& s) { s.Window = WindowPlacement{0, 0, -std::nan("1"), 1, false}; }, true},

@@ -12,7 +12,7 @@
 namespace velmor {
 namespace {
 
-QObject* Row(const char* name)
+QObject* NamedRow(const char* name)
 {
     auto* row = new QObject;
     row->setObjectName(QString::fromLatin1(name));
@@ -62,7 +62,7 @@ TEST_P(ObjectListModelTest, ChangesKeepQtsModelContract)
     ObjectListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
     for (const char* name : {"a", "b", "c"})
-        model.Append(Row(name));
+        model.Append(NamedRow(name));
     GetParam().Change(model);
     EXPECT_EQ(Names(model), GetParam().Rows);
     EXPECT_EQ(model.Count(), GetParam().Rows.size());
@@ -71,13 +71,13 @@ TEST_P(ObjectListModelTest, ChangesKeepQtsModelContract)
 INSTANTIATE_TEST_SUITE_P(
     ObjectListModel, ObjectListModelTest,
     testing::Values(ListCase{"append", [](ObjectListModel&) {}, {"a", "b", "c"}},
-                    ListCase{"insert_in_the_middle", [](ObjectListModel& m) { m.Insert(1, Row("x")); }, {"a", "x", "b", "c"}},
+                    ListCase{"insert_in_the_middle", [](ObjectListModel& m) { m.Insert(1, NamedRow("x")); }, {"a", "x", "b", "c"}},
                     ListCase{"remove_the_first", [](ObjectListModel& m) { m.RemoveAt(0); }, {"b", "c"}},
                     ListCase{"move_down", [](ObjectListModel& m) { m.Move(0, 2); }, {"b", "c", "a"}},
                     ListCase{"move_up", [](ObjectListModel& m) { m.Move(2, 0); }, {"c", "a", "b"}},
                     ListCase{"move_to_the_next_row", [](ObjectListModel& m) { m.Move(1, 2); }, {"a", "c", "b"}},
                     ListCase{"reset_reordered_with_a_new_row",
-                             [](ObjectListModel& m) { m.Reset({m.At(2), Row("y"), m.At(0)}); },
+                             [](ObjectListModel& m) { m.Reset({m.At(2), NamedRow("y"), m.At(0)}); },
                              {"c", "y", "a"}},
                     ListCase{"clear", [](ObjectListModel& m) { m.Clear(); }, {}}),
     [](const testing::TestParamInfo<ListCase>& info) { return info.param.Name; });
@@ -85,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ObjectListModel, OwnsItsRowsAndDropsOnlyThoseItLetsGo)
 {
     ObjectListModel model;
-    QPointer<QObject> a = Row("a");
-    QPointer<QObject> b = Row("b");
-    QPointer<QObject> c = Row("c");
+    QPointer<QObject> a = NamedRow("a");
+    QPointer<QObject> b = NamedRow("b");
+    QPointer<QObject> c = NamedRow("c");
     model.Reset({a, b, c});
     EXPECT_EQ(a->parent(), &model);
 

@@ -12,8 +12,8 @@ namespace {
 using namespace test;
 using Kind = PullRequestProviderErrorKind;
 
-const RepositoryRef Spaced = AzureDevOpsUrls::Repository(QStringLiteral("org"), QStringLiteral("My Project"), QStringLiteral("Repo"), false);
-const QByteArray PullRequestTarget = "/org/My%20Project/_apis/git/repositories/Repo/pullrequests/7?api-version=7.1";
+const RepositoryRef PoliciesSpaced = AzureDevOpsUrls::Repository(QStringLiteral("org"), QStringLiteral("My Project"), QStringLiteral("Repo"), false);
+const QByteArray PoliciesPullRequest = "/org/My%20Project/_apis/git/repositories/Repo/pullrequests/7?api-version=7.1";
 const QByteArray EvaluationsTarget = "/org/My%20Project/_apis/policy/evaluations?artifactId="
                                      "vstfs%3A%2F%2F%2FCodeReview%2FCodeReviewId%2Fg-1%2F7&api-version=7.1-preview.1";
 
@@ -21,7 +21,7 @@ TEST(AzureDevOpsPoliciesTest, EvaluationsAreReadForTheProjectsArtifact)
 {
     AzureDevOpsTestBench bench;
     bench.AddTokens(1);
-    bench.Cloud().Add(Answer("GET", PullRequestTarget, 200,
+    bench.Cloud().Add(Answer("GET", PoliciesPullRequest, 200,
                              R"({"pullRequestId": 7, "repository": {"name": "Repo", "project": {"id": "g-1", "name": "My Project"}}})"));
     bench.Cloud().Add(Answer("GET", EvaluationsTarget, 200, R"({"count": 4, "value": [
         {"status": "approved", "configuration": {"isEnabled": true, "isBlocking": true, "settings": {"displayName": "Two reviewers"},
@@ -29,10 +29,10 @@ TEST(AzureDevOpsPoliciesTest, EvaluationsAreReadForTheProjectsArtifact)
         {"status": "running", "configuration": {"isEnabled": false, "isBlocking": true}},
         {"status": "queued"},
         {"status": "rejected", "configuration": {"isEnabled": true, "type": {"displayName": "Build"}}}]})"));
-    const std::vector<PolicyEvaluation> evaluations = Await(bench.Provider().GetPolicyEvaluationsAsync(PullRequestRef{Spaced, 7}, {}, {}));
+    const std::vector<PolicyEvaluation> evaluations = Await(bench.Provider().GetPolicyEvaluationsAsync(PullRequestRef{PoliciesSpaced, 7}, {}, {}));
     EXPECT_EQ(evaluations, (std::vector<PolicyEvaluation>{{QStringLiteral("Two reviewers"), PolicyStatus::Approved, true},
                                                           {QStringLiteral("Build"), PolicyStatus::Rejected, false}}));
-    EXPECT_EQ(Targets(bench.Cloud()), (std::vector<QByteArray>{"GET " + PullRequestTarget, "GET " + EvaluationsTarget}));
+    EXPECT_EQ(Targets(bench.Cloud()), (std::vector<QByteArray>{"GET " + PoliciesPullRequest, "GET " + EvaluationsTarget}));
     EXPECT_TRUE(bench.Cloud().Unmatched().empty());
 }
 
@@ -43,8 +43,8 @@ TEST(AzureDevOpsPoliciesTest, APullRequestWithoutAProjectIdHasNoPolicies)
         SCOPED_TRACE(answer);
         AzureDevOpsTestBench bench;
         bench.AddTokens(1);
-        bench.Cloud().Add(Answer("GET", PullRequestTarget, 200, answer));
-        EXPECT_TRUE(Await(bench.Provider().GetPolicyEvaluationsAsync(PullRequestRef{Spaced, 7}, {}, {})).empty());
+        bench.Cloud().Add(Answer("GET", PoliciesPullRequest, 200, answer));
+        EXPECT_TRUE(Await(bench.Provider().GetPolicyEvaluationsAsync(PullRequestRef{PoliciesSpaced, 7}, {}, {})).empty());
         EXPECT_EQ(bench.Cloud().RequestCount(), 1);
     }
 }

@@ -14,9 +14,9 @@ namespace {
 using namespace test;
 using Kind = PullRequestProviderErrorKind;
 
-const RepositoryRef Repo = AzureDevOpsUrls::Repository(QStringLiteral("org"), QStringLiteral("P"), QStringLiteral("R"), false);
-const PullRequestRef Seven{Repo, 7};
-const QByteArray Api = "/org/P/_apis/git/repositories/R/pullrequests/7";
+const RepositoryRef ReviewersRepo = AzureDevOpsUrls::Repository(QStringLiteral("org"), QStringLiteral("P"), QStringLiteral("R"), false);
+const PullRequestRef ReviewersSeven{ReviewersRepo, 7};
+const QByteArray ReviewersApi = "/org/P/_apis/git/repositories/R/pullrequests/7";
 
 std::vector<QByteArray> Bodies(const FakeHttpServer& server)
 {
@@ -50,19 +50,19 @@ TEST(AzureDevOpsReviewersTest, ListsTheReviewersInTheServicesOrder)
 {
     AzureDevOpsTestBench bench;
     bench.AddTokens(2);
-    bench.Cloud().Add(Answer("GET", Api + "/reviewers?api-version=7.1", 200,
+    bench.Cloud().Add(Answer("GET", ReviewersApi + "/reviewers?api-version=7.1", 200,
                              R"({"count": 3, "value": [
                                   {"id": "a", "displayName": "Ann", "uniqueName": "ann@x", "vote": 7, "isRequired": true},
                                   {"uniqueName": "bo@x", "vote": -7},
                                   {"id": "c"}]})"));
     bench.Cloud().Add(Answer("GET", "/org/P/_apis/git/repositories/R/pullrequests/8/reviewers?api-version=7.1", 200, R"({"count": 0})"));
-    const std::vector<PullRequestReviewer> reviewers = Await(bench.Provider().GetReviewersAsync(Seven, {}, {}));
+    const std::vector<PullRequestReviewer> reviewers = Await(bench.Provider().GetReviewersAsync(ReviewersSeven, {}, {}));
     EXPECT_EQ(reviewers, (std::vector<PullRequestReviewer>{
                              {ReviewIdentity{QStringLiteral("a"), QStringLiteral("Ann")}, ReviewVote::ApprovedWithSuggestions, true},
                              {ReviewIdentity{QStringLiteral(""), QStringLiteral("bo@x")}, ReviewVote::WaitingForAuthor, false},
                              {ReviewIdentity{QStringLiteral("c"), QStringLiteral("Unknown")}, ReviewVote::None, false},
                          }));
-    EXPECT_TRUE(Await(bench.Provider().GetReviewersAsync(PullRequestRef{Repo, 8}, {}, {})).empty());
+    EXPECT_TRUE(Await(bench.Provider().GetReviewersAsync(PullRequestRef{ReviewersRepo, 8}, {}, {})).empty());
 }
 
 TEST(AzureDevOpsReviewersTest, AVoteIsAPutToTheEscapedReviewer)
@@ -73,12 +73,12 @@ TEST(AzureDevOpsReviewersTest, AVoteIsAPutToTheEscapedReviewer)
         SCOPED_TRACE(body.toStdString());
         AzureDevOpsTestBench bench;
         bench.AddTokens(1);
-        bench.Cloud().Add(Answer("PUT", Api + "/reviewers/a%20b%2Fc%7B%7D?api-version=7.1", 200, "{not read"));
-        Await(bench.Provider().VoteAsync(Seven, ReviewIdentity{QStringLiteral("a b/c{}"), QStringLiteral("Ann")}, vote, {}, {}));
+        bench.Cloud().Add(Answer("PUT", ReviewersApi + "/reviewers/a%20b%2Fc%7B%7D?api-version=7.1", 200, "{not read"));
+        Await(bench.Provider().VoteAsync(ReviewersSeven, ReviewIdentity{QStringLiteral("a b/c{}"), QStringLiteral("Ann")}, vote, {}, {}));
         ASSERT_EQ(bench.Cloud().RequestCount(), 1);
         const FakeRequest request = bench.Cloud().Requests()[0];
         EXPECT_EQ(request.Method, "PUT");
-        EXPECT_EQ(request.Target, Api + "/reviewers/a%20b%2Fc%7B%7D?api-version=7.1");
+        EXPECT_EQ(request.Target, ReviewersApi + "/reviewers/a%20b%2Fc%7B%7D?api-version=7.1");
         EXPECT_EQ(ClientHeaders(request), (std::vector<QByteArray>{"Authorization: Bearer t1", "Accept: application/json",
                                                                    "X-TFS-FedAuthRedirect: Suppress",
                                                                    "Content-Type: application/json; charset=utf-8"}));
@@ -90,11 +90,11 @@ TEST(AzureDevOpsReviewersTest, AutoCompleteIsSetByAnIdentityAndClearedWithTheZer
 {
     AzureDevOpsTestBench bench;
     bench.AddTokens(1);
-    bench.Cloud().Add(Answer("PATCH", Api + "?api-version=7.1", 200, R"({"pullRequestId": 7})"));
-    bench.Cloud().Add(Answer("PATCH", Api + "?api-version=7.1", 200));
-    Await(bench.Provider().SetAutoCompleteAsync(Seven, ReviewIdentity{QStringLiteral("u-1"), QStringLiteral("Ann")}, {}, {}));
-    Await(bench.Provider().SetAutoCompleteAsync(Seven, std::nullopt, {}, {}));
-    EXPECT_EQ(Targets(bench.Cloud()), (std::vector<QByteArray>{"PATCH " + Api + "?api-version=7.1", "PATCH " + Api + "?api-version=7.1"}));
+    bench.Cloud().Add(Answer("PATCH", ReviewersApi + "?api-version=7.1", 200, R"({"pullRequestId": 7})"));
+    bench.Cloud().Add(Answer("PATCH", ReviewersApi + "?api-version=7.1", 200));
+    Await(bench.Provider().SetAutoCompleteAsync(ReviewersSeven, ReviewIdentity{QStringLiteral("u-1"), QStringLiteral("Ann")}, {}, {}));
+    Await(bench.Provider().SetAutoCompleteAsync(ReviewersSeven, std::nullopt, {}, {}));
+    EXPECT_EQ(Targets(bench.Cloud()), (std::vector<QByteArray>{"PATCH " + ReviewersApi + "?api-version=7.1", "PATCH " + ReviewersApi + "?api-version=7.1"}));
     EXPECT_EQ(Bodies(bench.Cloud()), (std::vector<QByteArray>{R"({"autoCompleteSetBy":{"id":"u-1"}})",
                                                               R"({"autoCompleteSetBy":{"id":"00000000-0000-0000-0000-000000000000"}})"}));
     for (const FakeRequest& request : bench.Cloud().Requests())
@@ -137,14 +137,14 @@ TEST(AzureDevOpsReviewersTest, ASubmissionPostsTheDraftsInOrderThenVotes)
 {
     AzureDevOpsTestBench bench;
     bench.AddTokens(1);
-    bench.Cloud().Add(Answer("POST", Api + "/threads?api-version=7.1", 200, ThreadAnswer(40)));
-    bench.Cloud().Add(Answer("POST", Api + "/threads/31/comments?api-version=7.1", 200, CommentAnswer(5)));
-    bench.Cloud().Add(Answer("POST", Api + "/threads?api-version=7.1", 200, ThreadAnswer(41)));
-    bench.Cloud().Add(Answer("PUT", Api + "/reviewers/me?api-version=7.1", 200));
-    const ReviewSubmissionResult result = Await(bench.Provider().SubmitReviewAsync(Seven, ThreeDraftsAndAVote(), {}, {}));
+    bench.Cloud().Add(Answer("POST", ReviewersApi + "/threads?api-version=7.1", 200, ThreadAnswer(40)));
+    bench.Cloud().Add(Answer("POST", ReviewersApi + "/threads/31/comments?api-version=7.1", 200, CommentAnswer(5)));
+    bench.Cloud().Add(Answer("POST", ReviewersApi + "/threads?api-version=7.1", 200, ThreadAnswer(41)));
+    bench.Cloud().Add(Answer("PUT", ReviewersApi + "/reviewers/me?api-version=7.1", 200));
+    const ReviewSubmissionResult result = Await(bench.Provider().SubmitReviewAsync(ReviewersSeven, ThreeDraftsAndAVote(), {}, {}));
     EXPECT_EQ(Targets(bench.Cloud()),
-              (std::vector<QByteArray>{"POST " + Api + "/threads?api-version=7.1", "POST " + Api + "/threads/31/comments?api-version=7.1",
-                                       "POST " + Api + "/threads?api-version=7.1", "PUT " + Api + "/reviewers/me?api-version=7.1"}));
+              (std::vector<QByteArray>{"POST " + ReviewersApi + "/threads?api-version=7.1", "POST " + ReviewersApi + "/threads/31/comments?api-version=7.1",
+                                       "POST " + ReviewersApi + "/threads?api-version=7.1", "PUT " + ReviewersApi + "/reviewers/me?api-version=7.1"}));
     EXPECT_EQ(bench.Cloud().Requests()[3].Body, R"({"vote":10})");
     EXPECT_FALSE(result.Failure);
     EXPECT_TRUE(result.Voted);
@@ -157,11 +157,11 @@ TEST(AzureDevOpsReviewersTest, AFailedDraftEndsTheSubmissionWithWhatWasPosted)
 {
     AzureDevOpsTestBench bench;
     bench.AddTokens(1);
-    bench.Cloud().Add(Answer("POST", Api + "/threads?api-version=7.1", 200, ThreadAnswer(40)));
-    FakeExchange refused = Answer("POST", Api + "/threads/31/comments?api-version=7.1", 409);
+    bench.Cloud().Add(Answer("POST", ReviewersApi + "/threads?api-version=7.1", 200, ThreadAnswer(40)));
+    FakeExchange refused = Answer("POST", ReviewersApi + "/threads/31/comments?api-version=7.1", 409);
     refused.Reason = "Conflict";
     bench.Cloud().Add(refused);
-    const ReviewSubmissionResult result = Await(bench.Provider().SubmitReviewAsync(Seven, ThreeDraftsAndAVote(), {}, {}));
+    const ReviewSubmissionResult result = Await(bench.Provider().SubmitReviewAsync(ReviewersSeven, ThreeDraftsAndAVote(), {}, {}));
     EXPECT_EQ(bench.Cloud().RequestCount(), 2);
     ASSERT_TRUE(result.Failure);
     EXPECT_EQ(result.Failure->Message(), QStringLiteral("Azure DevOps returned 409 Conflict."));
@@ -198,7 +198,7 @@ TEST(AzureDevOpsReviewersTest, AVoteWithoutAReviewerIsRefusedBeforeTheFirstDraft
     bench.AddTokens(1);
     ReviewSubmission submission = ThreeDraftsAndAVote();
     submission.Reviewer.reset();
-    const auto failure = FailureOf<ArgumentException>([&] { Await(bench.Provider().SubmitReviewAsync(Seven, submission, {}, {})); });
+    const auto failure = FailureOf<ArgumentException>([&] { Await(bench.Provider().SubmitReviewAsync(ReviewersSeven, submission, {}, {})); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->Message(), QStringLiteral("A vote needs a reviewer."));
     EXPECT_EQ(bench.Cloud().RequestCount(), 0);

@@ -12,9 +12,9 @@ namespace {
 using namespace test;
 using Kind = PullRequestProviderErrorKind;
 
-const RepositoryRef Spaced = AzureDevOpsUrls::Repository(QStringLiteral("org"), QStringLiteral("My Project"), QStringLiteral("Repo"), false);
-const PullRequestRef Seven{Spaced, 7};
-const QByteArray Api = "/org/My%20Project/_apis/git/repositories/Repo/pullrequests/7";
+const RepositoryRef ThreadsSpaced = AzureDevOpsUrls::Repository(QStringLiteral("org"), QStringLiteral("My Project"), QStringLiteral("Repo"), false);
+const PullRequestRef ThreadsSeven{ThreadsSpaced, 7};
+const QByteArray ThreadsApi = "/org/My%20Project/_apis/git/repositories/Repo/pullrequests/7";
 
 const QByteArray CreatedThread = R"({"id": 31, "status": "active", "threadContext": {"filePath": "/src/a.cpp"},
     "comments": [{"id": 1, "content": "Fine", "author": {"id": "u1", "displayName": "Ann"}, "publishedDate": "2026-12-17T09:00:00Z"}]})";
@@ -68,10 +68,10 @@ TEST(AzureDevOpsThreadChangesTest, NewThreadsSendTheirPlaceAndIterations)
         SCOPED_TRACE(c.Name);
         AzureDevOpsTestBench bench;
         bench.AddTokens(1);
-        bench.Cloud().Add(Answer("POST", Api + "/threads?api-version=7.1", 200, CreatedThread));
+        bench.Cloud().Add(Answer("POST", ThreadsApi + "/threads?api-version=7.1", 200, CreatedThread));
         const ReviewThread thread =
-            Await(bench.Provider().CreateThreadAsync(Seven, c.Anchor, 4, c.BaseIteration, QStringLiteral("Fine"), {}, {}));
-        ExpectOnlyRequest(bench.Cloud(), "POST", Api + "/threads?api-version=7.1", c.Body);
+            Await(bench.Provider().CreateThreadAsync(ThreadsSeven, c.Anchor, 4, c.BaseIteration, QStringLiteral("Fine"), {}, {}));
+        ExpectOnlyRequest(bench.Cloud(), "POST", ThreadsApi + "/threads?api-version=7.1", c.Body);
         EXPECT_EQ(thread.Id, QStringLiteral("31"));
         EXPECT_EQ(thread.Anchor, (ThreadAnchor{path, ThreadSide::Right, -1, -1}));
         ASSERT_EQ(thread.Comments.size(), 1u);
@@ -83,9 +83,9 @@ TEST(AzureDevOpsThreadChangesTest, TextsAreSentUnchanged)
 {
     AzureDevOpsTestBench bench;
     bench.AddTokens(1);
-    bench.Cloud().Add(Answer("POST", Api + "/threads?api-version=7.1", 200, CreatedThread));
+    bench.Cloud().Add(Answer("POST", ThreadsApi + "/threads?api-version=7.1", 200, CreatedThread));
     const QString text = QStringLiteral("Say \"grüße\" \\ ✓\nnext line");
-    Await(bench.Provider().CreateThreadAsync(Seven, std::nullopt, 1, std::nullopt, text, {}, {}));
+    Await(bench.Provider().CreateThreadAsync(ThreadsSeven, std::nullopt, 1, std::nullopt, text, {}, {}));
     ASSERT_EQ(bench.Cloud().RequestCount(), 1);
     const Json sent = ParseJson(bench.Cloud().Requests()[0].Body);
     EXPECT_EQ(sent["comments"][0]["content"].get<std::string>(), text.toStdString());
@@ -95,9 +95,9 @@ TEST(AzureDevOpsThreadChangesTest, ACreatedThreadWithoutACommentIsAFailure)
 {
     AzureDevOpsTestBench bench;
     bench.AddTokens(1);
-    bench.Cloud().Add(Answer("POST", Api + "/threads?api-version=7.1", 200, R"({"id": 31, "comments": [{"id": 1, "isDeleted": true}]})"));
+    bench.Cloud().Add(Answer("POST", ThreadsApi + "/threads?api-version=7.1", 200, R"({"id": 31, "comments": [{"id": 1, "isDeleted": true}]})"));
     const auto failure = FailureOf<PullRequestProviderException>(
-        [&] { Await(bench.Provider().CreateThreadAsync(Seven, std::nullopt, 1, std::nullopt, QStringLiteral("x"), {}, {})); });
+        [&] { Await(bench.Provider().CreateThreadAsync(ThreadsSeven, std::nullopt, 1, std::nullopt, QStringLiteral("x"), {}, {})); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->Kind(), Kind::Failed);
     EXPECT_EQ(failure->Message(), QStringLiteral("Azure DevOps returned an empty thread."));
@@ -107,10 +107,10 @@ TEST(AzureDevOpsThreadChangesTest, ARepliesNamesTheFirstCommentAsItsParent)
 {
     AzureDevOpsTestBench bench;
     bench.AddTokens(1);
-    bench.Cloud().Add(Answer("POST", Api + "/threads/31/comments?api-version=7.1", 200,
+    bench.Cloud().Add(Answer("POST", ThreadsApi + "/threads/31/comments?api-version=7.1", 200,
                              R"({"id": 4, "parentCommentId": 1, "content": "Agreed", "author": {"id": "u2", "uniqueName": "bo@example.com"}})"));
-    const ReviewComment reply = Await(bench.Provider().ReplyAsync(Seven, QStringLiteral("31"), QStringLiteral("Agreed"), {}, {}));
-    ExpectOnlyRequest(bench.Cloud(), "POST", Api + "/threads/31/comments?api-version=7.1",
+    const ReviewComment reply = Await(bench.Provider().ReplyAsync(ThreadsSeven, QStringLiteral("31"), QStringLiteral("Agreed"), {}, {}));
+    ExpectOnlyRequest(bench.Cloud(), "POST", ThreadsApi + "/threads/31/comments?api-version=7.1",
                       R"({"content":"Agreed","parentCommentId":1,"commentType":1})");
     EXPECT_EQ(reply.Id, QStringLiteral("4"));
     EXPECT_EQ(reply.Author, (ReviewIdentity{QStringLiteral("u2"), QStringLiteral("bo@example.com")}));
@@ -120,11 +120,11 @@ TEST(AzureDevOpsThreadChangesTest, AnEditReturnsTheServicesComment)
 {
     AzureDevOpsTestBench bench;
     bench.AddTokens(1);
-    bench.Cloud().Add(Answer("PATCH", Api + "/threads/31/comments/2?api-version=7.1", 200,
+    bench.Cloud().Add(Answer("PATCH", ThreadsApi + "/threads/31/comments/2?api-version=7.1", 200,
                              R"({"id": 2, "content": "Edited by the service", "publishedDate": "2026-12-17T10:00:00+01:00"})"));
     const ReviewComment edited =
-        Await(bench.Provider().EditCommentAsync(Seven, QStringLiteral("31"), QStringLiteral("2"), QStringLiteral("New text"), {}, {}));
-    ExpectOnlyRequest(bench.Cloud(), "PATCH", Api + "/threads/31/comments/2?api-version=7.1", R"({"content":"New text"})");
+        Await(bench.Provider().EditCommentAsync(ThreadsSeven, QStringLiteral("31"), QStringLiteral("2"), QStringLiteral("New text"), {}, {}));
+    ExpectOnlyRequest(bench.Cloud(), "PATCH", ThreadsApi + "/threads/31/comments/2?api-version=7.1", R"({"content":"New text"})");
     EXPECT_EQ(edited.Content, QStringLiteral("Edited by the service"));
     EXPECT_EQ(edited.PublishedAt, *TimePoint::TryParse(QStringLiteral("2026-12-17T10:00:00+01:00")));
 }
@@ -133,9 +133,9 @@ TEST(AzureDevOpsThreadChangesTest, DeletionsAndStatusChangesCompleteOnAnEmptyAns
 {
     AzureDevOpsTestBench bench;
     bench.AddTokens(2);
-    bench.Cloud().Add(Answer("DELETE", Api + "/threads/31/comments/2?api-version=7.1", 204));
-    Await(bench.Provider().DeleteCommentAsync(Seven, QStringLiteral("31"), QStringLiteral("2"), {}, {}));
-    ExpectOnlyRequest(bench.Cloud(), "DELETE", Api + "/threads/31/comments/2?api-version=7.1", QByteArray());
+    bench.Cloud().Add(Answer("DELETE", ThreadsApi + "/threads/31/comments/2?api-version=7.1", 204));
+    Await(bench.Provider().DeleteCommentAsync(ThreadsSeven, QStringLiteral("31"), QStringLiteral("2"), {}, {}));
+    ExpectOnlyRequest(bench.Cloud(), "DELETE", ThreadsApi + "/threads/31/comments/2?api-version=7.1", QByteArray());
 
     const std::vector<std::pair<ThreadStatus, QByteArray>> statuses = {
         {ThreadStatus::Resolved, R"({"status":"fixed"})"}, {ThreadStatus::WontFix, R"({"status":"wontFix"})"},
@@ -146,9 +146,9 @@ TEST(AzureDevOpsThreadChangesTest, DeletionsAndStatusChangesCompleteOnAnEmptyAns
         SCOPED_TRACE(body.toStdString());
         AzureDevOpsTestBench statusBench;
         statusBench.AddTokens(1);
-        statusBench.Cloud().Add(Answer("PATCH", Api + "/threads/31?api-version=7.1", 204));
-        Await(statusBench.Provider().SetThreadStatusAsync(Seven, QStringLiteral("31"), status, {}, {}));
-        ExpectOnlyRequest(statusBench.Cloud(), "PATCH", Api + "/threads/31?api-version=7.1", body);
+        statusBench.Cloud().Add(Answer("PATCH", ThreadsApi + "/threads/31?api-version=7.1", 204));
+        Await(statusBench.Provider().SetThreadStatusAsync(ThreadsSeven, QStringLiteral("31"), status, {}, {}));
+        ExpectOnlyRequest(statusBench.Cloud(), "PATCH", ThreadsApi + "/threads/31?api-version=7.1", body);
     }
 }
 
@@ -180,12 +180,12 @@ TEST(AzureDevOpsThreadChangesTest, IdsThatAreNotNumbersAreRefusedBeforeAnythingI
         const QString message = QString::fromUtf8(c.Message);
         const bool threadRefused = message.endsWith(QStringLiteral("thread."));
         std::vector<std::function<void()>> calls = {
-            [&] { Await(provider.EditCommentAsync(Seven, thread, comment, QStringLiteral("x"), {}, {})); },
-            [&] { Await(provider.DeleteCommentAsync(Seven, thread, comment, {}, {})); },
+            [&] { Await(provider.EditCommentAsync(ThreadsSeven, thread, comment, QStringLiteral("x"), {}, {})); },
+            [&] { Await(provider.DeleteCommentAsync(ThreadsSeven, thread, comment, {}, {})); },
         };
         if (threadRefused) {
-            calls.push_back([&] { Await(provider.ReplyAsync(Seven, thread, QStringLiteral("x"), {}, {})); });
-            calls.push_back([&] { Await(provider.SetThreadStatusAsync(Seven, thread, ThreadStatus::Closed, {}, {})); });
+            calls.push_back([&] { Await(provider.ReplyAsync(ThreadsSeven, thread, QStringLiteral("x"), {}, {})); });
+            calls.push_back([&] { Await(provider.SetThreadStatusAsync(ThreadsSeven, thread, ThreadStatus::Closed, {}, {})); });
         }
         for (const std::function<void()>& call : calls) {
             const auto failure = FailureOf<PullRequestProviderException>(call);

@@ -9,7 +9,7 @@
 namespace velmor {
 namespace {
 
-RepositoryRef Repo(const char* webUrl, const char* organisation, const char* project, const char* name)
+RepositoryRef MakeRepo(const char* webUrl, const char* organisation, const char* project, const char* name)
 {
     return {QStringLiteral("azure-devops"), QUrl(QString::fromUtf8(webUrl)), QString::fromUtf8(organisation),
             QString::fromUtf8(project), QString::fromUtf8(name)};
@@ -23,22 +23,22 @@ TEST(AzureDevOpsUrlsTest, RecognisesRemotes)
         std::optional<RepositoryRef> Expected;
     };
     const Case cases[] = {
-        {"https://org@dev.azure.com/org/Proj/_git/Repo", Repo("https://dev.azure.com/org/Proj/_git/Repo", "org", "Proj", "Repo")},
-        {"https://dev.azure.com/org/_git/Repo", Repo("https://dev.azure.com/org/Repo/_git/Repo", "org", "Repo", "Repo")},
-        {"HTTPS://DEV.AZURE.COM/org/Proj/_GIT/Repo", Repo("https://dev.azure.com/org/Proj/_git/Repo", "org", "Proj", "Repo")},
+        {"https://org@dev.azure.com/org/Proj/_git/Repo", MakeRepo("https://dev.azure.com/org/Proj/_git/Repo", "org", "Proj", "Repo")},
+        {"https://dev.azure.com/org/_git/Repo", MakeRepo("https://dev.azure.com/org/Repo/_git/Repo", "org", "Repo", "Repo")},
+        {"HTTPS://DEV.AZURE.COM/org/Proj/_GIT/Repo", MakeRepo("https://dev.azure.com/org/Proj/_git/Repo", "org", "Proj", "Repo")},
         {"https://org.visualstudio.com/DefaultCollection/Proj/_git/Repo",
-         Repo("https://org.visualstudio.com/Proj/_git/Repo", "org", "Proj", "Repo")},
-        {"https://org.visualstudio.com/_git/Repo", Repo("https://org.visualstudio.com/Repo/_git/Repo", "org", "Repo", "Repo")},
+         MakeRepo("https://org.visualstudio.com/Proj/_git/Repo", "org", "Proj", "Repo")},
+        {"https://org.visualstudio.com/_git/Repo", MakeRepo("https://org.visualstudio.com/Repo/_git/Repo", "org", "Repo", "Repo")},
         {"https://dev.azure.com/org/My%20Project/_git/My%20Repo",
-         Repo("https://dev.azure.com/org/My%20Project/_git/My%20Repo", "org", "My Project", "My Repo")},
+         MakeRepo("https://dev.azure.com/org/My%20Project/_git/My%20Repo", "org", "My Project", "My Repo")},
         // A remote keeps the pull request out of it.
-        {"https://dev.azure.com/org/Proj/_git/Repo/pullrequest/42", Repo("https://dev.azure.com/org/Proj/_git/Repo", "org", "Proj", "Repo")},
-        {"git@ssh.dev.azure.com:v3/org/Proj/Repo", Repo("https://dev.azure.com/org/Proj/_git/Repo", "org", "Proj", "Repo")},
-        {"ssh://git@ssh.dev.azure.com/v3/org/Proj/Repo/", Repo("https://dev.azure.com/org/Proj/_git/Repo", "org", "Proj", "Repo")},
-        {"org@vs-ssh.visualstudio.com:v3/org/Proj/Repo", Repo("https://org.visualstudio.com/Proj/_git/Repo", "org", "Proj", "Repo")},
+        {"https://dev.azure.com/org/Proj/_git/Repo/pullrequest/42", MakeRepo("https://dev.azure.com/org/Proj/_git/Repo", "org", "Proj", "Repo")},
+        {"git@ssh.dev.azure.com:v3/org/Proj/Repo", MakeRepo("https://dev.azure.com/org/Proj/_git/Repo", "org", "Proj", "Repo")},
+        {"ssh://git@ssh.dev.azure.com/v3/org/Proj/Repo/", MakeRepo("https://dev.azure.com/org/Proj/_git/Repo", "org", "Proj", "Repo")},
+        {"org@vs-ssh.visualstudio.com:v3/org/Proj/Repo", MakeRepo("https://org.visualstudio.com/Proj/_git/Repo", "org", "Proj", "Repo")},
         {"git@SSH.dev.azure.com:v3/org/My%20Project/Repo.git",
-         Repo("https://dev.azure.com/org/My%20Project/_git/Repo.git", "org", "My Project", "Repo.git")},
-        {"  git@ssh.dev.azure.com:v3/org/Proj/Repo\n", Repo("https://dev.azure.com/org/Proj/_git/Repo", "org", "Proj", "Repo")},
+         MakeRepo("https://dev.azure.com/org/My%20Project/_git/Repo.git", "org", "My Project", "Repo.git")},
+        {"  git@ssh.dev.azure.com:v3/org/Proj/Repo\n", MakeRepo("https://dev.azure.com/org/Proj/_git/Repo", "org", "Proj", "Repo")},
         {"git@ssh.dev.azure.com:22/v3/org/Proj/Repo", std::nullopt},
         {"git@ssh.dev.azure.com:v3/org/Proj", std::nullopt},
         {"git@github.com:v3/org/Proj/Repo", std::nullopt},
@@ -62,7 +62,7 @@ TEST(AzureDevOpsUrlsTest, RecognisesRemotes)
 
 TEST(AzureDevOpsUrlsTest, RecognisesPullRequestPages)
 {
-    const RepositoryRef repo = Repo("https://dev.azure.com/org/Proj/_git/Repo", "org", "Proj", "Repo");
+    const RepositoryRef repo = MakeRepo("https://dev.azure.com/org/Proj/_git/Repo", "org", "Proj", "Repo");
     struct Case
     {
         const char* Url;
@@ -72,7 +72,7 @@ TEST(AzureDevOpsUrlsTest, RecognisesPullRequestPages)
         {"https://dev.azure.com/org/Proj/_git/Repo/pullrequest/42", PullRequestRef{repo, 42}},
         {"https://dev.azure.com/org/Proj/_git/Repo/PullRequest/42?_a=files", PullRequestRef{repo, 42}},
         {"https://org.visualstudio.com/DefaultCollection/Proj/_git/Repo/pullrequest/7",
-         PullRequestRef{Repo("https://org.visualstudio.com/Proj/_git/Repo", "org", "Proj", "Repo"), 7}},
+         PullRequestRef{MakeRepo("https://org.visualstudio.com/Proj/_git/Repo", "org", "Proj", "Repo"), 7}},
         {"https://dev.azure.com/org/Proj/_git/Repo/pullrequest/2147483647", PullRequestRef{repo, 2147483647}},
         {"https://dev.azure.com/org/Proj/_git/Repo/pullrequest/42/overview", std::nullopt},
         {"https://dev.azure.com/org/Proj/_git/Repo/pullrequest/abc", std::nullopt},

@@ -11,7 +11,7 @@ namespace {
 using namespace test;
 using Kind = PullRequestProviderErrorKind;
 
-const Json PullRequestVariables = {{"owner", "octo"}, {"name", "r"}, {"number", 9}};
+const Json ChecksVariables = {{"owner", "octo"}, {"name", "r"}, {"number", 9}};
 
 ReviewIdentity Identity(const char* id, const char* name)
 {
@@ -81,7 +81,7 @@ TEST(GitHubChecksTest, PoliciesComeFromTheReviewDecisionAndTheHeadCommitsChecks)
     };
     EXPECT_EQ(policies, expected);
     EXPECT_TRUE(policies[1].NeedsAttention());
-    EXPECT_EQ(api.Requests()[0].Body, GraphQlRequest("PullRequestChecks", PullRequestVariables));
+    EXPECT_EQ(api.Requests()[0].Body, GraphQlRequest("PullRequestChecks", ChecksVariables));
     // A pull request GitHub no longer shows has no checks.
     EXPECT_TRUE(Await(bench.Provider().GetPolicyEvaluationsAsync(PullRequest9, {}, {})).empty());
 }
@@ -113,7 +113,7 @@ TEST(GitHubChecksTest, AutoMergeUsesTheFirstMethodTheRepositoryAllows)
         Await(bench.Provider().SetAutoCompleteAsync(PullRequest9, Identity("me", "me"), {}, {}));
         const std::vector<FakeRequest> requests = api.Requests();
         ASSERT_EQ(requests.size(), 2u);
-        EXPECT_EQ(requests[0].Body, GraphQlRequest("PullRequestMergeSettings", PullRequestVariables));
+        EXPECT_EQ(requests[0].Body, GraphQlRequest("PullRequestMergeSettings", ChecksVariables));
         EXPECT_EQ(requests[1].Body, GraphQlRequest("EnableAutoMerge", {{"pullRequestId", "PR_node"}, {"mergeMethod", c.Method}}));
     }
 }

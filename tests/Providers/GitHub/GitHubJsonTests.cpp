@@ -27,7 +27,7 @@ T GraphQl(const char* text)
     return GitHubGraphQlJsonContext::Read<T>(Parse(text));
 }
 
-TimePoint At(const char* text)
+TimePoint JsonTime(const char* text)
 {
     return *TimePoint::TryParse(QString::fromLatin1(text));
 }
@@ -70,7 +70,7 @@ TEST(GitHubJsonTest, RestKeysMatchInAnyCaseAndMissingMembersReadAsAbsent)
         "parent": {"name": "up", "owner": {"login": "acme"}}}}, "base": null})");
     EXPECT_EQ(read.Number, 5);
     EXPECT_EQ(read.Title, QStringLiteral("t"));
-    EXPECT_EQ(read.MergedAt, At("2026-01-02T03:04:05Z"));
+    EXPECT_EQ(read.MergedAt, JsonTime("2026-01-02T03:04:05Z"));
     EXPECT_TRUE(read.Body.isNull());
     EXPECT_FALSE(read.Draft);
     EXPECT_EQ(read.CreatedAt, TimePoint::MinValue());
@@ -115,11 +115,11 @@ TEST(GitHubJsonTest, TimelineNodesReadWhicheverMembersTheirKindHas)
     EXPECT_EQ(timeline.PageInfo, (GqlPageInfo{true, QStringLiteral("c2")}));
     ASSERT_EQ(timeline.Nodes.size(), 3u);
     const GqlTimelineItem& commit = timeline.Nodes[0];
-    EXPECT_EQ(commit.Commit, (GqlCommitRef{QStringLiteral("a1"), At("2026-01-01T00:00:00Z")}));
+    EXPECT_EQ(commit.Commit, (GqlCommitRef{QStringLiteral("a1"), JsonTime("2026-01-01T00:00:00Z")}));
     EXPECT_FALSE(commit.CreatedAt || commit.SubmittedAt || commit.Author || commit.Actor || commit.AfterCommit || commit.BeforeCommit);
     const GqlTimelineItem& push = timeline.Nodes[1];
     EXPECT_EQ(push.Typename, QStringLiteral("HeadRefForcePushedEvent"));
-    EXPECT_EQ(push.CreatedAt, At("2026-01-01T22:00:00Z"));
+    EXPECT_EQ(push.CreatedAt, JsonTime("2026-01-01T22:00:00Z"));
     EXPECT_EQ(push.Actor, GqlActor{QStringLiteral("octo")});
     EXPECT_EQ(push.AfterCommit, (GqlCommitRef{QStringLiteral("b2"), std::nullopt}));
     EXPECT_FALSE(push.Commit);

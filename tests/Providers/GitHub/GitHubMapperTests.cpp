@@ -10,7 +10,7 @@
 namespace velmor {
 namespace {
 
-TimePoint At(int minute)
+TimePoint MinuteAt(int minute)
 {
     return TimePoint::FromUnixSeconds(1'800'000'000 + minute * 60);
 }
@@ -20,7 +20,7 @@ GqlCommitRef Ref(const char* oid, std::optional<TimePoint> committed = std::null
     return {QString::fromLatin1(oid), committed};
 }
 
-GqlTimelineItem Commit(const char* oid, std::optional<TimePoint> committed = std::nullopt)
+GqlTimelineItem CommitItem(const char* oid, std::optional<TimePoint> committed = std::nullopt)
 {
     GqlTimelineItem item;
     item.Typename = QStringLiteral("PullRequestCommit");
@@ -28,7 +28,7 @@ GqlTimelineItem Commit(const char* oid, std::optional<TimePoint> committed = std
     return item;
 }
 
-GqlTimelineItem Review(const char* oid, std::optional<TimePoint> submitted, std::optional<TimePoint> created = std::nullopt)
+GqlTimelineItem ReviewItem(const char* oid, std::optional<TimePoint> submitted, std::optional<TimePoint> created = std::nullopt)
 {
     GqlTimelineItem item;
     item.Typename = QStringLiteral("PullRequestReview");
@@ -79,37 +79,37 @@ TEST(GitHubMapperTest, RebuildsTheHeadsFromTheTimeline)
         std::vector<IterationHead> Expected;
     };
     const Case cases[] = {
-        {"opened on A, nothing since", Opened(At(10), "A"), {Commit("A", At(5))}, {Head("A", At(10), Author, Create)}},
-        {"opened on A, pushed to B: B at its commit time", Opened(At(10), "B"), {Commit("A", At(5)), Commit("B", At(20))},
-         {Head("A", At(10), Author, Create), Head("B", At(20), std::nullopt, Push)}},
-        {"the last commit made before the opening is the first head", Opened(At(10), "B"), {Commit("A", At(5)), Commit("B", At(8))},
-         {Head("B", At(10), Author, Create)}},
-        {"a review on an older commit comes back to it", Opened(At(10), "B"), {Commit("A", At(5)), Commit("B", At(8)), Review("A", At(30))},
-         {Head("B", At(10), Author, Create), Head("A", At(30), std::nullopt, Push), Head("B", At(30), std::nullopt, Push)}},
-        {"reviews on A then on B, now at C", Opened(At(10), "C"),
-         {Commit("A", At(5)), Review("A", At(15)), Commit("B", At(16)), Review("B", At(20)), Review("B", At(21)), Commit("C", At(25))},
-         {Head("A", At(10), Author, Create), Head("B", At(20), std::nullopt, Push), Head("C", At(25), std::nullopt, Push)}},
-        {"a review's creation time stands in for its submission", Opened(At(10), "B"),
-         {Commit("A", At(5)), Review("B", std::nullopt, At(12))},
-         {Head("A", At(10), Author, Create), Head("B", At(12), std::nullopt, Push)}},
-        {"a force push from A to D", Opened(At(10), "D"), {Commit("D", At(30)), Pushed("A", "D", At(20))},
-         {Head("A", At(10), Author, Create), Head("D", At(20), Pusher, ForcePush)}},
-        {"the earliest force push names the first head", Opened(At(10), "F"),
-         {Commit("X", At(1)), Pushed("E", "F", At(40)), Pushed("A", "E", At(30)), Review("B", At(20))},
-         {Head("A", At(10), Author, Create), Head("B", At(20), std::nullopt, Push), Head("E", At(30), Pusher, ForcePush),
-          Head("F", At(40), Pusher, ForcePush)}},
-        {"every commit newer than the opening: the first listed", Opened(At(10), "B"), {Commit("A", At(11)), Commit("B", At(12))},
-         {Head("A", At(10), Author, Create), Head("B", At(12), std::nullopt, Push)}},
-        {"only the preceding head is compared: B, B, C, B", Opened(At(10), "B"),
-         {Commit("A", At(1)), Review("B", At(11)), Review("B", At(12)), Review("C", At(13)), Review("B", At(14))},
-         {Head("A", At(10), Author, Create), Head("B", At(11), std::nullopt, Push), Head("C", At(13), std::nullopt, Push),
-          Head("B", At(14), std::nullopt, Push)}},
-        {"early, timeless and unusable items are dropped", Opened(At(10), "A"),
-         {Commit("A", At(1)), Review("Z", At(9)), Review("Y", std::nullopt), Pushed("", "W", std::nullopt), Commit("", At(2)),
-          Review("", At(20))},
-         {Head("A", At(10), Author, Create)}},
-        {"no usable item: the current head", Opened(At(10), "H"), {}, {Head("H", At(10), Author, Create)}},
-        {"nothing at all: an empty head", Opened(At(10), ""), {}, {Head("", At(10), Author, Create)}},
+        {"opened on A, nothing since", Opened(MinuteAt(10), "A"), {CommitItem("A", MinuteAt(5))}, {Head("A", MinuteAt(10), Author, Create)}},
+        {"opened on A, pushed to B: B at its commit time", Opened(MinuteAt(10), "B"), {CommitItem("A", MinuteAt(5)), CommitItem("B", MinuteAt(20))},
+         {Head("A", MinuteAt(10), Author, Create), Head("B", MinuteAt(20), std::nullopt, Push)}},
+        {"the last commit made before the opening is the first head", Opened(MinuteAt(10), "B"), {CommitItem("A", MinuteAt(5)), CommitItem("B", MinuteAt(8))},
+         {Head("B", MinuteAt(10), Author, Create)}},
+        {"a review on an older commit comes back to it", Opened(MinuteAt(10), "B"), {CommitItem("A", MinuteAt(5)), CommitItem("B", MinuteAt(8)), ReviewItem("A", MinuteAt(30))},
+         {Head("B", MinuteAt(10), Author, Create), Head("A", MinuteAt(30), std::nullopt, Push), Head("B", MinuteAt(30), std::nullopt, Push)}},
+        {"reviews on A then on B, now at C", Opened(MinuteAt(10), "C"),
+         {CommitItem("A", MinuteAt(5)), ReviewItem("A", MinuteAt(15)), CommitItem("B", MinuteAt(16)), ReviewItem("B", MinuteAt(20)), ReviewItem("B", MinuteAt(21)), CommitItem("C", MinuteAt(25))},
+         {Head("A", MinuteAt(10), Author, Create), Head("B", MinuteAt(20), std::nullopt, Push), Head("C", MinuteAt(25), std::nullopt, Push)}},
+        {"a review's creation time stands in for its submission", Opened(MinuteAt(10), "B"),
+         {CommitItem("A", MinuteAt(5)), ReviewItem("B", std::nullopt, MinuteAt(12))},
+         {Head("A", MinuteAt(10), Author, Create), Head("B", MinuteAt(12), std::nullopt, Push)}},
+        {"a force push from A to D", Opened(MinuteAt(10), "D"), {CommitItem("D", MinuteAt(30)), Pushed("A", "D", MinuteAt(20))},
+         {Head("A", MinuteAt(10), Author, Create), Head("D", MinuteAt(20), Pusher, ForcePush)}},
+        {"the earliest force push names the first head", Opened(MinuteAt(10), "F"),
+         {CommitItem("X", MinuteAt(1)), Pushed("E", "F", MinuteAt(40)), Pushed("A", "E", MinuteAt(30)), ReviewItem("B", MinuteAt(20))},
+         {Head("A", MinuteAt(10), Author, Create), Head("B", MinuteAt(20), std::nullopt, Push), Head("E", MinuteAt(30), Pusher, ForcePush),
+          Head("F", MinuteAt(40), Pusher, ForcePush)}},
+        {"every commit newer than the opening: the first listed", Opened(MinuteAt(10), "B"), {CommitItem("A", MinuteAt(11)), CommitItem("B", MinuteAt(12))},
+         {Head("A", MinuteAt(10), Author, Create), Head("B", MinuteAt(12), std::nullopt, Push)}},
+        {"only the preceding head is compared: B, B, C, B", Opened(MinuteAt(10), "B"),
+         {CommitItem("A", MinuteAt(1)), ReviewItem("B", MinuteAt(11)), ReviewItem("B", MinuteAt(12)), ReviewItem("C", MinuteAt(13)), ReviewItem("B", MinuteAt(14))},
+         {Head("A", MinuteAt(10), Author, Create), Head("B", MinuteAt(11), std::nullopt, Push), Head("C", MinuteAt(13), std::nullopt, Push),
+          Head("B", MinuteAt(14), std::nullopt, Push)}},
+        {"early, timeless and unusable items are dropped", Opened(MinuteAt(10), "A"),
+         {CommitItem("A", MinuteAt(1)), ReviewItem("Z", MinuteAt(9)), ReviewItem("Y", std::nullopt), Pushed("", "W", std::nullopt), CommitItem("", MinuteAt(2)),
+          ReviewItem("", MinuteAt(20))},
+         {Head("A", MinuteAt(10), Author, Create)}},
+        {"no usable item: the current head", Opened(MinuteAt(10), "H"), {}, {Head("H", MinuteAt(10), Author, Create)}},
+        {"nothing at all: an empty head", Opened(MinuteAt(10), ""), {}, {Head("", MinuteAt(10), Author, Create)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

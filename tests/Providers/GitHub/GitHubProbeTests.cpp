@@ -17,7 +17,7 @@ ProbeScriptFileRun RunScript(const QByteArray& script)
     return test::RunProbeScriptFile(QStringLiteral("github"), script);
 }
 
-Json Repository(const char* webUrl, const char* owner, const char* name)
+Json RepositoryJson(const char* webUrl, const char* owner, const char* name)
 {
     return Json{{"ProviderId", "github"}, {"WebUrl", webUrl}, {"Organization", owner}, {"Project", nullptr}, {"Name", name}};
 }
@@ -61,10 +61,10 @@ TEST(GitHubProbeTest, RecognisesAddressesAndReadsThroughTheScriptsFakes)
       ]})");
     ASSERT_EQ(run.ExitCode, 0) << run.Error.toStdString();
     const Json& ops = run.Output["ops"];
-    const Json tool = Repository("https://ghe.example.com/team/tool", "team", "tool");
+    const Json tool = RepositoryJson("https://ghe.example.com/team/tool", "team", "tool");
     EXPECT_EQ(ops[0], (Json{{"result", tool}}));
     EXPECT_EQ(ops[1], (Json{{"result", nullptr}}));
-    EXPECT_EQ(ops[2], (Json{{"result", {{"Repository", Repository("https://github.com/o/r", "o", "r")}, {"Number", 12}}}}));
+    EXPECT_EQ(ops[2], (Json{{"result", {{"Repository", RepositoryJson("https://github.com/o/r", "o", "r")}, {"Number", 12}}}}));
     EXPECT_EQ(ops[3], (Json{{"result", {{"ProviderId", "github"}, {"Host", "github.com"}, {"Organization", "acme"}, {"Projects", {"tool"}}}}}));
     EXPECT_EQ(ops[4], (Json{{"result", {{"ApiRoot", "https://api.github.com/"}, {"GraphQl", "https://api.github.com/graphql"},
                                         {"CredentialRemote", "https://github.com/"}}}}));

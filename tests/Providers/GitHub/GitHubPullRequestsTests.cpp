@@ -13,14 +13,14 @@ namespace {
 using namespace test;
 using Kind = PullRequestProviderErrorKind;
 
-RepositoryRef Repository(const QString& host, const char* owner, const char* name)
+RepositoryRef RepositoryAt(const QString& host, const char* owner, const char* name)
 {
     return GitHubUrls::Repository(host, QString::fromUtf8(owner), QString::fromUtf8(name));
 }
 
-const RepositoryRef Public = Repository(QStringLiteral("github.com"), "octo", "r");
+const RepositoryRef Public = RepositoryAt(QStringLiteral("github.com"), "octo", "r");
 
-Json PullRequestJson(int number, const char* createdAt, const char* title = "t")
+Json ListedPullRequest(int number, const char* createdAt, const char* title = "t")
 {
     return Json{{"number", number},
                 {"title", title},
@@ -46,15 +46,15 @@ TEST(GitHubPullRequestsTest, ListsTheOpenPullRequestsNewestFirst)
         const QByteArray root = c.Enterprise ? "/api/v3/" : "/";
         const QByteArray host = c.Enterprise ? "ghe.example.com" : "api.github.com";
         FakeExchange first = Answer("GET", root + "repos/octo/r/pulls?state=open&per_page=100", 200,
-                                    Body(Json::array({PullRequestJson(1, "2026-01-01T00:00:00Z", "old"),
-                                                      PullRequestJson(2, "2026-03-01T00:00:00Z", "same time, listed first")})));
+                                    Body(Json::array({ListedPullRequest(1, "2026-01-01T00:00:00Z", "old"),
+                                                      ListedPullRequest(2, "2026-03-01T00:00:00Z", "same time, listed first")})));
         first.Headers.emplace_back("Link", "<https://" + host + root + R"(repos/octo/r/pulls?state=open&per_page=100&page=2>; rel="next")");
         server.Add(first);
         server.Add(Answer("GET", root + "repos/octo/r/pulls?state=open&per_page=100&page=2", 200,
-                          Body(Json::array({PullRequestJson(3, "2026-03-01T01:00:00+01:00", "same time, listed second"),
-                                            PullRequestJson(4, "2026-05-01T00:00:00Z", "new")}))));
+                          Body(Json::array({ListedPullRequest(3, "2026-03-01T01:00:00+01:00", "same time, listed second"),
+                                            ListedPullRequest(4, "2026-05-01T00:00:00Z", "new")}))));
 
-        const RepositoryRef repository = Repository(c.Enterprise ? GitHubTestBench::EnterpriseHost : QStringLiteral("github.com"), "octo", "r");
+        const RepositoryRef repository = RepositoryAt(c.Enterprise ? GitHubTestBench::EnterpriseHost : QStringLiteral("github.com"), "octo", "r");
         const std::vector<PullRequest> open = Await(bench.Provider().ListActiveAsync(repository, {}, {}));
         std::vector<int> numbers;
         for (const PullRequest& pullRequest : open)
@@ -79,7 +79,7 @@ TEST(GitHubPullRequestsTest, FindsTheBranchsPullRequestInTheRepositoryOrItsForkP
 {
     const QByteArray search = "/repos/octo/r/pulls?state=open&head=octo%3Afeature%2Fx&per_page=1";
     const QByteArray parentSearch = "/repos/acme/up/pulls?state=open&head=octo%3Afeature%2Fx&per_page=1";
-    const QByteArray found = Body(Json::array({PullRequestJson(8, "2026-01-01T00:00:00Z")}));
+    const QByteArray found = Body(Json::array({ListedPullRequest(8, "2026-01-01T00:00:00Z")}));
     struct Case
     {
         const char* Name;
@@ -92,7 +92,7 @@ TEST(GitHubPullRequestsTest, FindsTheBranchsPullRequestInTheRepositoryOrItsForkP
          {Answer("GET", search, 200, "[]"),
           Answer("GET", "/repos/octo/r", 200, R"({"name": "r", "fork": true, "parent": {"name": "up", "owner": {"login": "acme"}}})"),
           Answer("GET", parentSearch, 200, found)},
-         Repository(QStringLiteral("github.com"), "acme", "up")},
+         RepositoryAt(QStringLiteral("github.com"), "acme", "up")},
         {"open nowhere",
          {Answer("GET", search, 200, "[]"),
           Answer("GET", "/repos/octo/r", 200, R"({"name": "r", "fork": true, "parent": {"name": "up", "owner": {"login": "acme"}}})"),
@@ -140,7 +140,7 @@ TEST(GitHubPullRequestsTest, GetsOnePullRequest)
 {
     GitHubTestBench bench;
     WithToken(bench);
-    Json answer = PullRequestJson(5, "2026-01-01T00:00:00Z");
+    Json answer = ListedPullRequest(5, "2026-01-01T00:00:00Z");
     answer["state"] = "closed";
     answer["merged_at"] = "2026-02-01T00:00:00Z";
     answer["html_url"] = "https://github.com/octo/r/pull/5";
@@ -177,7 +177,7 @@ TEST(GitHubPullRequestsTest, TellsWhoIsSignedIn)
         GitHubTestBench bench;
         WithToken(bench);
         bench.Enterprise().Add(Answer("GET", "/api/v3/user", 200, c.Answer));
-        const RepositoryRef repository = Repository(GitHubTestBench::EnterpriseHost, "team", "tool");
+        const RepositoryRef repository = RepositoryAt(GitHubTestBench::EnterpriseHost, "team", "tool");
         if (c.Expected) {
             EXPECT_EQ(Await(bench.Provider().GetCurrentIdentityAsync(repository, {}, {})), *c.Expected);
             continue;
@@ -238,7 +238,7 @@ TEST(GitHubPullRequestsTest, ProviderIdentityAndRecognisersUseTheEnterpriseHosts
               (std::vector<ReviewVote>{ReviewVote::Approved, ReviewVote::ApprovedWithSuggestions, ReviewVote::WaitingForAuthor}));
     EXPECT_EQ(provider.FormatMention(ReviewIdentity{QStringLiteral("octo"), QStringLiteral("Octo Cat")}), QStringLiteral("@octo"));
     EXPECT_EQ(provider.MatchRemote(QStringLiteral("git@GHE.example.com:team/tool.git")),
-              Repository(GitHubTestBench::EnterpriseHost, "team", "tool"));
+              RepositoryAt(GitHubTestBench::EnterpriseHost, "team", "tool"));
     EXPECT_TRUE(provider.ParsePullRequestUrl(QUrl(QStringLiteral("https://ghe.example.com/team/tool/pull/2"))));
     EXPECT_TRUE(provider.MatchAccount(QUrl(QStringLiteral("https://ghe.example.com/orgs/team"))));
     EXPECT_FALSE(provider.MatchRemote(QStringLiteral("git@other.example.com:team/tool.git")));

@@ -35,7 +35,7 @@ GqlReviewThread Thread()
     return thread;
 }
 
-ThreadAnchor Lines(ThreadSide side, int start, int end)
+ThreadAnchor AnchorLines(ThreadSide side, int start, int end)
 {
     return ThreadAnchor{QStringLiteral("a.cpp"), side, start, end};
 }
@@ -43,7 +43,7 @@ ThreadAnchor Lines(ThreadSide side, int start, int end)
 TEST(GitHubReviewMappingTest, PlacesThreadsForTheComparedIteration)
 {
     using enum ThreadSide;
-    const ThreadAnchor wholeFile = Lines(Right, -1, -1);
+    const ThreadAnchor wholeFile = AnchorLines(Right, -1, -1);
     struct Case
     {
         const char* Name;
@@ -53,23 +53,23 @@ TEST(GitHubReviewMappingTest, PlacesThreadsForTheComparedIteration)
         std::optional<ThreadAnchor> Anchor;
     };
     const Case cases[] = {
-        {"the latest iteration: current lines", [](GqlReviewThread&) {}, true, true, Lines(Right, 9, 11)},
-        {"the latest iteration, one line", [](GqlReviewThread& t) { t.StartLine.reset(); }, true, true, Lines(Right, 11, 11)},
-        {"line 0 stays at 0", [](GqlReviewThread& t) { t.Line = 0; t.StartLine.reset(); }, true, true, Lines(Right, 0, 0)},
+        {"the latest iteration: current lines", [](GqlReviewThread&) {}, true, true, AnchorLines(Right, 9, 11)},
+        {"the latest iteration, one line", [](GqlReviewThread& t) { t.StartLine.reset(); }, true, true, AnchorLines(Right, 11, 11)},
+        {"line 0 stays at 0", [](GqlReviewThread& t) { t.Line = 0; t.StartLine.reset(); }, true, true, AnchorLines(Right, 0, 0)},
         {"the latest without current lines, written on its head", [](GqlReviewThread& t) { t.Line.reset(); }, true, true,
-         Lines(Right, 19, 21)},
+         AnchorLines(Right, 19, 21)},
         {"the latest without current lines, written on an older head",
          [](GqlReviewThread& t) { t.Line.reset(); t.Comments->Nodes = {CommentOn(7, "H1")}; }, true, true, std::nullopt},
-        {"the iteration it was written on: original lines", [](GqlReviewThread&) {}, false, true, Lines(Right, 19, 21)},
+        {"the iteration it was written on: original lines", [](GqlReviewThread&) {}, false, true, AnchorLines(Right, 19, 21)},
         {"another older iteration: none, even with current lines",
          [](GqlReviewThread& t) { t.Comments->Nodes = {CommentOn(7, "H1")}; }, false, true, std::nullopt},
         {"the left side against the target branch", [](GqlReviewThread& t) { t.DiffSide = QStringLiteral("LEFT"); }, true, true,
-         Lines(Left, 9, 11)},
-        {"the left side in lower case", [](GqlReviewThread& t) { t.DiffSide = QStringLiteral("left"); }, true, true, Lines(Left, 9, 11)},
+         AnchorLines(Left, 9, 11)},
+        {"the left side in lower case", [](GqlReviewThread& t) { t.DiffSide = QStringLiteral("left"); }, true, true, AnchorLines(Left, 9, 11)},
         {"the left side between two iterations: none", [](GqlReviewThread& t) { t.DiffSide = QStringLiteral("LEFT"); }, true, false,
          std::nullopt},
-        {"the right side between two iterations", [](GqlReviewThread&) {}, true, false, Lines(Right, 9, 11)},
-        {"no side: the right", [](GqlReviewThread& t) { t.DiffSide = QString(); }, true, false, Lines(Right, 9, 11)},
+        {"the right side between two iterations", [](GqlReviewThread&) {}, true, false, AnchorLines(Right, 9, 11)},
+        {"no side: the right", [](GqlReviewThread& t) { t.DiffSide = QString(); }, true, false, AnchorLines(Right, 9, 11)},
         {"a whole file, left side between two iterations",
          [](GqlReviewThread& t) { t.SubjectType = QStringLiteral("file"); t.DiffSide = QStringLiteral("LEFT"); t.Line.reset(); }, false,
          false, wholeFile},

@@ -27,7 +27,7 @@ Json ThreadsPage(Json threads, bool hasNextPage, Json cursor)
     return Json{{"repository", {{"pullRequest", pullRequest}}}};
 }
 
-Json RestComment(int id, const char* body)
+Json RestThreadComment(int id, const char* body)
 {
     return {{"id", id}, {"body", body}, {"user", {{"login", "bob"}, {"name", "Bob B"}}}, {"created_at", WrittenAt}};
 }
@@ -55,10 +55,10 @@ TEST(GitHubThreadsTest, ReadsReviewThreadsPageByPageThenTheConversation)
     FakeExchange second = GraphQlAnswer("PullRequestThreads", ThreadsPage(Json::array({ThreadJson("T2", 1, "left", {201})}), false, nullptr));
     second.BodyContains.append("\"after\":\"c1\"");
     api.Add(second);
-    FakeExchange issuePage = Answer("GET", "/repos/octo/r/issues/9/comments?per_page=100", 200, Body(Json::array({RestComment(301, "hi")})));
+    FakeExchange issuePage = Answer("GET", "/repos/octo/r/issues/9/comments?per_page=100", 200, Body(Json::array({RestThreadComment(301, "hi")})));
     issuePage.Headers.emplace_back("Link", R"(<https://api.github.com/repos/octo/r/issues/9/comments?per_page=100&page=2>; rel="next")");
     api.Add(issuePage);
-    api.Add(Answer("GET", "/repos/octo/r/issues/9/comments?per_page=100&page=2", 200, Body(Json::array({RestComment(302, "again")}))));
+    api.Add(Answer("GET", "/repos/octo/r/issues/9/comments?per_page=100&page=2", 200, Body(Json::array({RestThreadComment(302, "again")}))));
 
     const std::vector<ReviewThread> threads = Await(bench.Provider().GetThreadsAsync(PullRequest9, 1, std::nullopt, {}, {}));
 
@@ -114,7 +114,7 @@ TEST(GitHubThreadsTest, ANewThreadPostsItsLinesAndIsFoundByTheReread)
         GitHubTestBench bench;
         FakeHttpServer& api = WithToken(bench).Api();
         api.Add(OneIterationTimeline("H1"));
-        api.Add(Answer("POST", "/repos/octo/r/pulls/9/comments", 201, Body(RestComment(55, "Why \"so\"?"))));
+        api.Add(Answer("POST", "/repos/octo/r/pulls/9/comments", 201, Body(RestThreadComment(55, "Why \"so\"?"))));
         AddThreadsRead(api, 55);
 
         // A whole-file thread goes out also on the left side of a comparison of two iterations.
@@ -137,7 +137,7 @@ TEST(GitHubThreadsTest, ANewThreadMissingFromTheRereadOrWithAFailedRereadIsBuilt
         GitHubTestBench bench;
         FakeHttpServer& api = WithToken(bench).Api();
         api.Add(OneIterationTimeline("H1"));
-        api.Add(Answer("POST", "/repos/octo/r/pulls/9/comments", 201, Body(RestComment(56, "x"))));
+        api.Add(Answer("POST", "/repos/octo/r/pulls/9/comments", 201, Body(RestThreadComment(56, "x"))));
         if (rereadFails) {
             api.Add(Answer("POST", "/graphql", 502, "{}"));
         } else {
@@ -190,9 +190,9 @@ TEST(GitHubThreadsTest, ConversationCommentsAndRepliesGoWhereTheirThreadsLive)
 {
     GitHubTestBench bench;
     FakeHttpServer& api = WithToken(bench).Api();
-    api.Add(Answer("POST", "/repos/octo/r/issues/9/comments", 201, Body(RestComment(70, "top"))));
-    api.Add(Answer("POST", "/repos/octo/r/issues/9/comments", 201, Body(RestComment(71, "answer"))));
-    api.Add(Answer("POST", "/repos/octo/r/pulls/9/comments/77/replies", 201, Body(RestComment(78, "reply"))));
+    api.Add(Answer("POST", "/repos/octo/r/issues/9/comments", 201, Body(RestThreadComment(70, "top"))));
+    api.Add(Answer("POST", "/repos/octo/r/issues/9/comments", 201, Body(RestThreadComment(71, "answer"))));
+    api.Add(Answer("POST", "/repos/octo/r/pulls/9/comments/77/replies", 201, Body(RestThreadComment(78, "reply"))));
 
     const ReviewThread thread = Await(bench.Provider().CreateThreadAsync(PullRequest9, std::nullopt, 3, 2, QStringLiteral("top"), {}, {}));
     EXPECT_EQ(thread, (ReviewThread{QStringLiteral("issue:70"), std::nullopt, ThreadStatus::Comment, {Comment("70", "bob", "Bob B", "top")}}));
@@ -228,8 +228,8 @@ TEST(GitHubThreadsTest, EditsAndDeletionsAddressTheCommentOfTheirKind)
 {
     GitHubTestBench bench;
     FakeHttpServer& api = WithToken(bench).Api();
-    api.Add(Answer("PATCH", "/repos/octo/r/issues/comments/70", 200, Body(RestComment(70, "new \"text\""))));
-    api.Add(Answer("PATCH", "/repos/octo/r/pulls/comments/101", 200, Body(RestComment(101, "fixed"))));
+    api.Add(Answer("PATCH", "/repos/octo/r/issues/comments/70", 200, Body(RestThreadComment(70, "new \"text\""))));
+    api.Add(Answer("PATCH", "/repos/octo/r/pulls/comments/101", 200, Body(RestThreadComment(101, "fixed"))));
     api.Add(Answer("DELETE", "/repos/octo/r/issues/comments/70", 204));
     // A malformed thread id is still a review thread's.
     api.Add(Answer("DELETE", "/repos/octo/r/pulls/comments/101", 204));

@@ -21,7 +21,7 @@ namespace velmor {
 
 namespace {
 
-constexpr int SidePadding = 14;
+constexpr int HeaderSidePadding = 14;
 constexpr int GroupSpacing = 10;
 constexpr int SummarySpacing = 6;
 constexpr int RightMargin = 12;
@@ -115,7 +115,7 @@ DiffFileHeader::DiffFileHeader(const ResourceRegistry& resources, QWidget* paren
     m_middle->addStretch(1);
     auto* bar = new QHBoxLayout(this);
     // The bottom pixel is the separator line.
-    bar->setContentsMargins(SidePadding, 0, SidePadding, 1);
+    bar->setContentsMargins(HeaderSidePadding, 0, HeaderSidePadding, 1);
     bar->setSpacing(0);
     bar->addLayout(left);
     bar->addLayout(m_middle, 1);

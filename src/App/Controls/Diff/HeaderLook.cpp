@@ -10,13 +10,6 @@
 
 namespace velmor {
 
-namespace {
-
-// Logical pixels are set in points at 96 dots per inch.
-constexpr double PointsPerPixel = 0.75;
-
-} // namespace
-
 QFont HeaderLook::TextFont(const QFont& base)
 {
     QFont font = base;

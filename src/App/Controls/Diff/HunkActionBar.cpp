@@ -1,6 +1,7 @@
 #include "App/Controls/Diff/HunkActionBar.h"
 
 #include "App/Controls/Widgets/StyleClass.h"
+#include "App/Themes/ResourceRegistry.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -9,13 +10,6 @@
 #include <algorithm>
 
 namespace velmor {
-
-namespace {
-
-// Logical pixels are set in points at 96 dots per inch.
-constexpr double PointsPerPixel = 0.75;
-
-} // namespace
 
 HunkActionBar::HunkActionBar(int headerRow, LineSelection lines, DiffStagingMode mode, Callback callback, QWidget* parent)
     : QWidget(parent)

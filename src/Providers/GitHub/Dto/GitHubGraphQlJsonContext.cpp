@@ -6,7 +6,7 @@ namespace velmor {
 
 namespace {
 
-JsonObjectReader Reader(const Json& json, const char* what)
+JsonObjectReader GraphQlReader(const Json& json, const char* what)
 {
     return JsonObjectReader::IgnoringCase(json, what);
 }
@@ -15,7 +15,7 @@ JsonObjectReader Reader(const Json& json, const char* what)
 template <typename TNode>
 GqlConnection<TNode> ReadConnection(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "connection");
+    const JsonObjectReader r = GraphQlReader(json, "connection");
     return {r.OptionalRecord("pageInfo", &GitHubGraphQlJsonContext::Read<GqlPageInfo>),
             r.RecordList("nodes", &GitHubGraphQlJsonContext::Read<TNode>)};
 }
@@ -23,7 +23,7 @@ GqlConnection<TNode> ReadConnection(const Json& json)
 template <typename TData>
 GqlResponse<TData> ReadResponse(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "GraphQL answer");
+    const JsonObjectReader r = GraphQlReader(json, "GraphQL answer");
     return {r.OptionalRecord("data", &GitHubGraphQlJsonContext::Read<TData>),
             r.RecordList("errors", &GitHubGraphQlJsonContext::Read<GqlError>)};
 }
@@ -33,34 +33,34 @@ GqlResponse<TData> ReadResponse(const Json& json)
 template <>
 GqlPageInfo GitHubGraphQlJsonContext::Read<GqlPageInfo>(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "page info");
+    const JsonObjectReader r = GraphQlReader(json, "page info");
     return {r.Bool("hasNextPage"), r.Text("endCursor")};
 }
 
 template <>
 GqlError GitHubGraphQlJsonContext::Read<GqlError>(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "GraphQL error");
+    const JsonObjectReader r = GraphQlReader(json, "GraphQL error");
     return {r.Text("message"), r.Text("type")};
 }
 
 template <>
 GqlActor GitHubGraphQlJsonContext::Read<GqlActor>(const Json& json)
 {
-    return {Reader(json, "actor").Text("login")};
+    return {GraphQlReader(json, "actor").Text("login")};
 }
 
 template <>
 GqlCommitRef GitHubGraphQlJsonContext::Read<GqlCommitRef>(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "commit");
+    const JsonObjectReader r = GraphQlReader(json, "commit");
     return {r.Text("oid"), r.OptionalTime("committedDate")};
 }
 
 template <>
 GqlTimelineItem GitHubGraphQlJsonContext::Read<GqlTimelineItem>(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "timeline item");
+    const JsonObjectReader r = GraphQlReader(json, "timeline item");
     return {r.Text("__typename"),
             r.OptionalTime("createdAt"),
             r.OptionalTime("submittedAt"),
@@ -74,7 +74,7 @@ GqlTimelineItem GitHubGraphQlJsonContext::Read<GqlTimelineItem>(const Json& json
 template <>
 GqlComment GitHubGraphQlJsonContext::Read<GqlComment>(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "comment");
+    const JsonObjectReader r = GraphQlReader(json, "comment");
     return {r.OptionalInt64("databaseId"), r.Text("body"), r.Time("createdAt"), r.OptionalRecord("author", &Read<GqlActor>),
             r.OptionalRecord("originalCommit", &Read<GqlCommitRef>)};
 }
@@ -82,7 +82,7 @@ GqlComment GitHubGraphQlJsonContext::Read<GqlComment>(const Json& json)
 template <>
 GqlReviewThread GitHubGraphQlJsonContext::Read<GqlReviewThread>(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "review thread");
+    const JsonObjectReader r = GraphQlReader(json, "review thread");
     return {r.Text("id"),
             r.Bool("isResolved"),
             r.Bool("isOutdated"),
@@ -100,7 +100,7 @@ GqlReviewThread GitHubGraphQlJsonContext::Read<GqlReviewThread>(const Json& json
 template <>
 GqlCheckContext GitHubGraphQlJsonContext::Read<GqlCheckContext>(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "check");
+    const JsonObjectReader r = GraphQlReader(json, "check");
     return {r.Text("__typename"), r.Text("name"),  r.Text("status"),     r.Text("conclusion"),
             r.Text("context"),    r.Text("state"), r.Bool("isRequired")};
 }
@@ -108,25 +108,25 @@ GqlCheckContext GitHubGraphQlJsonContext::Read<GqlCheckContext>(const Json& json
 template <>
 GqlStatusRollup GitHubGraphQlJsonContext::Read<GqlStatusRollup>(const Json& json)
 {
-    return {Reader(json, "status rollup").OptionalRecord("contexts", &ReadConnection<GqlCheckContext>)};
+    return {GraphQlReader(json, "status rollup").OptionalRecord("contexts", &ReadConnection<GqlCheckContext>)};
 }
 
 template <>
 GqlCommit GitHubGraphQlJsonContext::Read<GqlCommit>(const Json& json)
 {
-    return {Reader(json, "commit").OptionalRecord("statusCheckRollup", &Read<GqlStatusRollup>)};
+    return {GraphQlReader(json, "commit").OptionalRecord("statusCheckRollup", &Read<GqlStatusRollup>)};
 }
 
 template <>
 GqlCommitNode GitHubGraphQlJsonContext::Read<GqlCommitNode>(const Json& json)
 {
-    return {Reader(json, "commit node").OptionalRecord("commit", &Read<GqlCommit>)};
+    return {GraphQlReader(json, "commit node").OptionalRecord("commit", &Read<GqlCommit>)};
 }
 
 template <>
 GqlPullRequest GitHubGraphQlJsonContext::Read<GqlPullRequest>(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "pull request");
+    const JsonObjectReader r = GraphQlReader(json, "pull request");
     return {r.Time("createdAt"),
             r.Text("headRefOid"),
             r.Text("baseRefOid"),
@@ -141,7 +141,7 @@ GqlPullRequest GitHubGraphQlJsonContext::Read<GqlPullRequest>(const Json& json)
 template <>
 GqlRepository GitHubGraphQlJsonContext::Read<GqlRepository>(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "repository");
+    const JsonObjectReader r = GraphQlReader(json, "repository");
     return {r.OptionalRecord("pullRequest", &Read<GqlPullRequest>), r.Bool("autoMergeAllowed"), r.Bool("mergeCommitAllowed"),
             r.Bool("squashMergeAllowed"), r.Bool("rebaseMergeAllowed")};
 }
@@ -149,40 +149,40 @@ GqlRepository GitHubGraphQlJsonContext::Read<GqlRepository>(const Json& json)
 template <>
 GqlPullRequestData GitHubGraphQlJsonContext::Read<GqlPullRequestData>(const Json& json)
 {
-    return {Reader(json, "pull request data").OptionalRecord("repository", &Read<GqlRepository>)};
+    return {GraphQlReader(json, "pull request data").OptionalRecord("repository", &Read<GqlRepository>)};
 }
 
 template <>
 GqlSearchRepository GitHubGraphQlJsonContext::Read<GqlSearchRepository>(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "repository");
+    const JsonObjectReader r = GraphQlReader(json, "repository");
     return {r.Text("name"), r.OptionalRecord("owner", &Read<GqlActor>)};
 }
 
 template <>
 GqlLatestReview GitHubGraphQlJsonContext::Read<GqlLatestReview>(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "review");
+    const JsonObjectReader r = GraphQlReader(json, "review");
     return {r.OptionalRecord("author", &Read<GqlActor>), r.Text("state")};
 }
 
 template <>
 GqlRequestedReviewer GitHubGraphQlJsonContext::Read<GqlRequestedReviewer>(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "requested reviewer");
+    const JsonObjectReader r = GraphQlReader(json, "requested reviewer");
     return {r.Text("login"), r.Text("slug"), r.Text("name")};
 }
 
 template <>
 GqlReviewRequest GitHubGraphQlJsonContext::Read<GqlReviewRequest>(const Json& json)
 {
-    return {Reader(json, "review request").OptionalRecord("requestedReviewer", &Read<GqlRequestedReviewer>)};
+    return {GraphQlReader(json, "review request").OptionalRecord("requestedReviewer", &Read<GqlRequestedReviewer>)};
 }
 
 template <>
 GqlSearchPullRequest GitHubGraphQlJsonContext::Read<GqlSearchPullRequest>(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "pull request");
+    const JsonObjectReader r = GraphQlReader(json, "pull request");
     return {r.Int32("number"),
             r.Text("title"),
             r.Text("body"),
@@ -201,20 +201,20 @@ GqlSearchPullRequest GitHubGraphQlJsonContext::Read<GqlSearchPullRequest>(const 
 template <>
 GqlSearchData GitHubGraphQlJsonContext::Read<GqlSearchData>(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "search data");
+    const JsonObjectReader r = GraphQlReader(json, "search data");
     return {r.OptionalRecord("viewer", &Read<GqlActor>), r.OptionalRecord("search", &ReadConnection<GqlSearchPullRequest>)};
 }
 
 template <>
 GqlReview GitHubGraphQlJsonContext::Read<GqlReview>(const Json& json)
 {
-    return {Reader(json, "review").Text("id")};
+    return {GraphQlReader(json, "review").Text("id")};
 }
 
 template <>
 GqlMutationPayload GitHubGraphQlJsonContext::Read<GqlMutationPayload>(const Json& json)
 {
-    const JsonObjectReader r = Reader(json, "mutation result");
+    const JsonObjectReader r = GraphQlReader(json, "mutation result");
     return {r.OptionalRecord("thread", &Read<GqlReviewThread>), r.OptionalRecord("comment", &Read<GqlComment>),
             r.OptionalRecord("pullRequestReview", &Read<GqlReview>)};
 }
@@ -222,7 +222,7 @@ GqlMutationPayload GitHubGraphQlJsonContext::Read<GqlMutationPayload>(const Json
 template <>
 GqlMutationData GitHubGraphQlJsonContext::Read<GqlMutationData>(const Json& json)
 {
-    return {Reader(json, "mutation data").OptionalRecord("result", &Read<GqlMutationPayload>)};
+    return {GraphQlReader(json, "mutation data").OptionalRecord("result", &Read<GqlMutationPayload>)};
 }
 
 template <>

@@ -19,7 +19,7 @@
 namespace velmor {
 namespace {
 
-QByteArray TextOf(const QStringList& lines)
+QByteArray GutterText(const QStringList& lines)
 {
     return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }
@@ -56,8 +56,8 @@ TEST(DiffGutterProbeTest, RenderDiffPaintsTheAddedRowInTheGutterMinimapAndRuler)
     QStringList old = test::Lines(40, QStringLiteral("text of line "));
     QStringList changed = old;
     changed[10] = QStringLiteral("text of line ten, edited");
-    repository.CommitFile(QStringLiteral("file.txt"), TextOf(old), QStringLiteral("first"));
-    repository.WriteFile(QStringLiteral("file.txt"), TextOf(changed));
+    repository.CommitFile(QStringLiteral("file.txt"), GutterText(old), QStringLiteral("first"));
+    repository.WriteFile(QStringLiteral("file.txt"), GutterText(changed));
     QTemporaryDir folder;
     const QString image = folder.filePath(QStringLiteral("diff.png"));
     const test::ProbeResult result = test::RunProbe({"render", "diff", "-C", repository.Path(), "file.txt", "--layout", "unified", "--out", image});
@@ -100,8 +100,8 @@ TEST(DiffGutterProbeTest, AUiScriptReadsTheGutterPicksLinesStartsCommentsAndJump
     const QStringList& left = texts.Left;
     QStringList right = texts.Right;
     right[16] = QStringLiteral("an edited line");
-    const QString leftFile = test::WriteTemporaryFile(folder, QStringLiteral("left.txt"), TextOf(left));
-    const QString rightFile = test::WriteTemporaryFile(folder, QStringLiteral("right.txt"), TextOf(right));
+    const QString leftFile = test::WriteTemporaryFile(folder, QStringLiteral("left.txt"), GutterText(left));
+    const QString rightFile = test::WriteTemporaryFile(folder, QStringLiteral("right.txt"), GutterText(right));
     const QByteArray script = "gutter Left\n"
                               "picked\n"
                               "pointer press Right pick row:20\n"

@@ -11,7 +11,7 @@
 namespace velmor {
 namespace {
 
-QByteArray TextOf(const QStringList& lines)
+QByteArray StagingText(const QStringList& lines)
 {
     return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }
@@ -19,7 +19,7 @@ QByteArray TextOf(const QStringList& lines)
 // A JSON string of a text, as `index` prints it.
 QString Quoted(const QStringList& lines)
 {
-    QString text = QString::fromUtf8(TextOf(lines));
+    QString text = QString::fromUtf8(StagingText(lines));
     text.replace(QLatin1String("\n"), QLatin1String("\\n"));
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
@@ -31,8 +31,8 @@ protected:
     {
         edited[5] = QStringLiteral("five, edited");
         edited[30] = QStringLiteral("thirty, edited");
-        repository.CommitFile(Path, TextOf(original), QStringLiteral("first"));
-        repository.WriteFile(Path, TextOf(edited));
+        repository.CommitFile(Path, StagingText(original), QStringLiteral("first"));
+        repository.WriteFile(Path, StagingText(edited));
     }
 
     QStringList Arguments() const
@@ -74,7 +74,7 @@ TEST_F(DiffStagingProbeTest, StagesAHunkDiscardsTheCurrentOneAndUndoesTheDiscard
     EXPECT_EQ(lines.mid(2).join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
     QFile file(repository.FilePath(Path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), TextOf(edited));
+    EXPECT_EQ(file.readAll(), StagingText(edited));
 }
 
 TEST_F(DiffStagingProbeTest, ADiscardOfAFileChangedBetweenLinesFailsAndKeepsItsBytes)
@@ -85,14 +85,14 @@ TEST_F(DiffStagingProbeTest, ADiscardOfAFileChangedBetweenLinesFailsAndKeepsItsB
     ASSERT_TRUE(probe.WaitForLine(("index " + Quoted(original)).toUtf8()));
     QStringList later = edited;
     later[6] = QStringLiteral("typed meanwhile");
-    repository.WriteFile(Path, TextOf(later));
+    repository.WriteFile(Path, StagingText(later));
     probe.Write("click-hunk 0 Discard\nindex\n");
     ASSERT_TRUE(probe.WaitForLine(("index " + Quoted(original)).toUtf8(), 2));
     const QString output = QString::fromUtf8(probe.Output());
     EXPECT_TRUE(output.contains(QStringLiteral("StagingRequested Discard left=5 right=5\nfailed: "))) << output.toStdString();
     QFile file(repository.FilePath(Path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), TextOf(later));
+    EXPECT_EQ(file.readAll(), StagingText(later));
 }
 
 TEST(DiffHeaderProbeTest, ShowsALoneHeaderAndDumpsIt)

@@ -14,7 +14,7 @@ using test::DiffOf;
 using test::Numbered;
 using test::Replaced;
 
-DiffDisplayModelPtr Model(const QStringList& left, const QStringList& right, std::vector<ThreadRowRequest> cards = {})
+DiffDisplayModelPtr RulerModel(const QStringList& left, const QStringList& right, std::vector<ThreadRowRequest> cards = {})
 {
     return DiffDisplayModel::Create(DiffOf(left, right), DiffLayout::Unified, std::nullopt, std::nullopt, std::nullopt, 0, cards, true);
 }
@@ -24,7 +24,7 @@ TEST(RulerTicksTest, ConsecutiveRowsOfOneColourFormOneTickAndOtherColoursBreakTh
     // Unified: 2 removed rows, then 2 added rows, then an added line after an unchanged one.
     QStringList right = Replaced(Numbered(10), {{3, "x"}, {4, "y"}});
     right.insert(7, QStringLiteral("new"));
-    const DiffDisplayModelPtr model = Model(Numbered(10), right);
+    const DiffDisplayModelPtr model = RulerModel(Numbered(10), right);
     const std::vector<RulerTick> ticks = RulerTicks::Build(*model, {});
     ASSERT_EQ(ticks.size(), 3u);
     EXPECT_EQ(ticks[0], (RulerTick{DiffPaletteKey::RemovedForeground, 3, 2}));
@@ -36,7 +36,7 @@ TEST(RulerTicksTest, ConsecutiveRowsOfOneColourFormOneTickAndOtherColoursBreakTh
 
 TEST(RulerTicksTest, CardRowsTakeTheirItemsMarkerOrTheCommentAccentWhenTheItemIsGone)
 {
-    const DiffDisplayModelPtr model = Model(Numbered(10), Numbered(10),
+    const DiffDisplayModelPtr model = RulerModel(Numbered(10), Numbered(10),
                                             {{QStringLiteral("resolved"), DiffSide::Right, 2, 1}, {QStringLiteral("gone"), DiffSide::Right, 5, 2}});
     ReviewThread thread;
     thread.Status = ThreadStatus::Resolved;
