@@ -6,10 +6,72 @@
 #   no edit here. EXCLUDE leaves out folders (recursively) that belong to another layer,
 #   or single files.
 
-set(VELMOR_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+# The code builds warning-free; a warning stops the build only where someone can fix it:
+# tools/build.sh (every developer's build and CI) turns VELMOR_WARNINGS_AS_ERRORS on, a
+# packager's plain `cmake` build leaves it off.
+option(VELMOR_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+set(VELMOR_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+if(VELMOR_WARNINGS_AS_ERRORS)
+  list(APPEND VELMOR_WARNINGS -Werror)
+endif()
+# In a unity build every file of a batch is compiled as if it were a header of the batch,
+# so GCC takes each coroutine frame or class holding a type of a file's anonymous namespace
+# for a header type with internal linkage. The warning stays on where files are compiled
+# one by one.
+list(APPEND VELMOR_WARNINGS $<$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>:-Wno-subobject-linkage>)
 
 function(velmor_apply_warnings target)
   target_compile_options(${target} PRIVATE ${VELMOR_WARNINGS})
+endfunction()
+
+# Precompiled headers: the heavy headers of the standard library, Qt, QCoro, the JSON
+# library and GoogleTest that most files of a target include. Only outside headers go in,
+# so a change to Velmor's own headers never rebuilds them. Each file still includes what
+# it uses (a build with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON must pass).
+set(VELMOR_PCH_CORE
+  <algorithm> <chrono> <functional> <map> <memory> <optional> <stop_token> <string> <utility> <vector>
+  <QByteArray> <QDir> <QFile> <QHash> <QObject> <QString> <QStringList> <QUrl>
+  <QCoroTask> <nlohmann/json.hpp>)
+set(VELMOR_PCH_WIDGETS <QApplication> <QPainter> <QWidget>)
+set(VELMOR_PCH_TESTS <gtest/gtest.h> <QTemporaryDir>)
+
+# True in out_var when target links (directly or through Velmor's own targets) library.
+function(velmor_links_library target library out_var)
+  set(pending ${target})
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(links ${current} LINK_LIBRARIES)
+    get_target_property(interface_links ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS links interface_links)
+      if(link STREQUAL library)
+        set(${out_var} TRUE PARENT_SCOPE)
+        return()
+      endif()
+      if(link MATCHES "^velmor")
+        list(APPEND pending ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out_var} FALSE PARENT_SCOPE)
+endfunction()
+
+# velmor_precompile_headers(TARGET [TESTS])
+function(velmor_precompile_headers target)
+  cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+  set(headers ${VELMOR_PCH_CORE})
+  velmor_links_library(${target} Qt6::Widgets uses_widgets)
+  if(uses_widgets)
+    list(APPEND headers ${VELMOR_PCH_WIDGETS})
+  endif()
+  if(ARG_TESTS)
+    list(APPEND headers ${VELMOR_PCH_TESTS})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
 function(velmor_collect_sources out_var)
@@ -57,6 +119,7 @@ function(velmor_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   velmor_apply_warnings(${name})
+  velmor_precompile_headers(${name})
 endfunction()
 
 # velmor_test(NAME [GUI] FOLDERS a b ... LINKS x y ... [EXCLUDE folder ...] [ENVIRONMENT VAR=value ...])
@@ -87,6 +150,7 @@ function(velmor_test name)
   endif()
   target_link_libraries(${name} PRIVATE velmor_testsupport ${ARG_LINKS})
   velmor_apply_warnings(${name})
+  velmor_precompile_headers(${name} TESTS)
   set(environment "QT_QPA_PLATFORM=offscreen;VELMOR_TEST_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures" ${ARG_ENVIRONMENT})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60

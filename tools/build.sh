@@ -10,12 +10,21 @@ build="${VELMOR_BUILD_DIR:-$here/build}"
 # shellcheck source=bootstrap.d/grammars.sh
 source "$here/tools/bootstrap.d/grammars.sh"
 
-if [ ! -f "$build/build.ninja" ]; then
-  launcher=()
-  if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  fi
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${VELMOR_BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" >/dev/null
+# A developer's build stops at any warning. ccache can reuse the compilations of a target's
+# precompiled header and of the files that include it only when it may ignore the header's
+# own macros and time stamps; that is set here for Velmor's compilations alone, never in
+# the user's ccache configuration.
+configure=(-G Ninja -DCMAKE_BUILD_TYPE="${VELMOR_BUILD_TYPE:-RelWithDebInfo}" -DVELMOR_WARNINGS_AS_ERRORS=ON)
+if command -v ccache >/dev/null 2>&1; then
+  launcher="env;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache"
+  configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_C_COMPILER_LAUNCHER="$launcher")
+fi
+# Configure once, and again only when these settings change (a build folder made by an
+# older version of this script).
+configure_stamp="$build/.velmor-configure"
+if [ ! -f "$build/build.ninja" ] || [ "$(cat "$configure_stamp" 2>/dev/null)" != "${configure[*]}" ]; then
+  cmake -S "$here" -B "$build" "${configure[@]}" >/dev/null
+  echo "${configure[*]}" > "$configure_stamp"
 fi
 
 # AUTOMOC does not always notice a header that gains Q_OBJECT or Q_NAMESPACE when the set
