@@ -163,7 +163,7 @@ TEST_F(AtomicFileWriterTest, AFifoBehindALinkIsWrittenInPlaceUnlessTheLinkItself
     FileWriteOptions replacing;
     replacing.ReplaceFinalLink = true;
     AtomicFileWriter::Write(fifo, "replaced\n", replacing);
-    EXPECT_EQ(ReadAll(fifo), "replaced\n");
+    EXPECT_EQ(ReadWhole(fifo), "replaced\n");
 }
 
 TEST_F(AtomicFileWriterTest, ADanglingLinkGetsItsTargetCreated)

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString Base = QStringLiteral("https://api.example.test");
+const QString ServiceBase = QStringLiteral("https://api.example.test");
 
 HttpRequest WithBody(HttpRequest request)
 {
@@ -46,7 +46,7 @@ TEST(HttpBrokenAnswerTest, UnsafeMethodsGoOutOnceWhenTheServerClosesBeforeAnswer
         closing.Times = std::nullopt;
         bench.Server().Add(closing);
 
-        HttpRequest request = Request(QString::fromLatin1(c.Method), Base + QStringLiteral("/w"));
+        HttpRequest request = Request(QString::fromLatin1(c.Method), ServiceBase + QStringLiteral("/w"));
         if (c.Body)
             request = WithBody(std::move(request));
         const auto failure = FailureOf<HttpRequestException>([&] { Fetch(client, std::move(request)); });
@@ -71,7 +71,7 @@ TEST(HttpBrokenAnswerTest, SafeMethodsAreSentAgainAfterAnEarlyClose)
         bench.Server().Add(closing);
         bench.Server().Add(Exchange("GET", "/r", 200, "second"));
 
-        EXPECT_EQ(Fetch(client, Request(QStringLiteral("GET"), Base + QStringLiteral("/r"))).Body, "second");
+        EXPECT_EQ(Fetch(client, Request(QStringLiteral("GET"), ServiceBase + QStringLiteral("/r"))).Body, "second");
         EXPECT_EQ(bench.Server().RequestCount(), 2);
     }
 }
@@ -84,7 +84,7 @@ TEST(HttpBrokenAnswerTest, ASuccessBodyThatCannotBeDecodedIsAnInputOutputFailure
     corrupt.Headers = {{"Content-Type", "application/json"}, {"Content-Encoding", "gzip"}};
     corrupt.Times = std::nullopt;
     bench.Server().Add(corrupt);
-    const HttpRequest request = Request(QStringLiteral("GET"), Base + QStringLiteral("/z"));
+    const HttpRequest request = Request(QStringLiteral("GET"), ServiceBase + QStringLiteral("/z"));
 
     HttpResponse response = Await(client.SendAsync(request, {}));
     EXPECT_EQ(response.StatusCode(), 200);

@@ -39,7 +39,7 @@ public:
     DocumentViewModel* Document = nullptr;
 };
 
-ChangeSource ParseSource(const QString& text)
+ChangeSource ParseChangeSource(const QString& text)
 {
     if (text == QLatin1String("unstaged"))
         return ChangeSource::Unstaged();
@@ -88,7 +88,7 @@ const ScriptRootRegistration document(
                          [](int side, int line) { PrintLine(QStringLiteral("RevealRequested %1 %2").arg(side).arg(line)); });
         AddStageWord(session, [document] { return document; });
         session.AddWord(QStringLiteral("source"), [document](ScriptSession& s, const QString& rest) {
-            document->SetSource(ParseSource(rest));
+            document->SetSource(ParseChangeSource(rest));
             s.Settle();
         });
         if (Await(document->OpenRepositoryAsync(options.RepositoryPath.value_or(QDir::currentPath()))))

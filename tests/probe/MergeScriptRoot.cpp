@@ -20,7 +20,7 @@
 namespace velmor::probe {
 namespace {
 
-[[noreturn]] void Fail(const QString& sentence)
+[[noreturn]] void FailMerge(const QString& sentence)
 {
     throw VelmorException(sentence);
 }
@@ -30,7 +30,7 @@ int ParseIndex(const QString& text, const char* what)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < 0)
-        Fail(QStringLiteral("'%1' is not a %2.").arg(text, QString::fromLatin1(what)));
+        FailMerge(QStringLiteral("'%1' is not a %2.").arg(text, QString::fromLatin1(what)));
     return value;
 }
 
@@ -46,7 +46,7 @@ MergeTarget TargetOf(const QStringList& files)
     case 0: return MergeTarget::AllConflicts();
     case 3: return MergeTarget{std::nullopt, absolute(files[0]), absolute(files[1]), absolute(files[2])};
     case 4: return MergeTarget{absolute(files[0]), absolute(files[1]), absolute(files[2]), absolute(files[3])};
-    default: Fail(QStringLiteral("vm --merge takes LOCAL REMOTE MERGED, BASE LOCAL REMOTE MERGED or no files."));
+    default: FailMerge(QStringLiteral("vm --merge takes LOCAL REMOTE MERGED, BASE LOCAL REMOTE MERGED or no files."));
     }
 }
 
@@ -55,7 +55,7 @@ MergeViewModel& Loaded(ScriptSession& session)
 {
     auto* model = qobject_cast<MergeViewModel*>(session.Root());
     if (!model)
-        Fail(QStringLiteral("The merge is not loaded; run load first."));
+        FailMerge(QStringLiteral("The merge is not loaded; run load first."));
     return *model;
 }
 
@@ -89,7 +89,7 @@ void WaitUntilIdle(ScriptSession& session, MergeViewModel& model)
         deadline.start(30'000);
         loop.exec();
         if (!deadline.isActive())
-            Fail(QStringLiteral("The merge did not finish within 30 s."));
+            FailMerge(QStringLiteral("The merge did not finish within 30 s."));
     }
     session.Settle();
 }
@@ -97,7 +97,7 @@ void WaitUntilIdle(ScriptSession& session, MergeViewModel& model)
 void PrintRows(MergeViewModel& model, const QString& rest)
 {
     if (!model.Merge())
-        Fail(QStringLiteral("No merge is open."));
+        FailMerge(QStringLiteral("No merge is open."));
     ProbeArgs args(Words(rest));
     const std::optional<int> context = args.Flag(QStringLiteral("--no-fold")) ? std::nullopt : std::optional<int>(3);
     std::set<int> openedFolds;
@@ -117,7 +117,7 @@ void AddMergeWords(ScriptSession& session, QObject* owner, const std::optional<Q
 {
     session.AddWord(QStringLiteral("load"), [owner, folder, target](ScriptSession& s, const QString&) {
         if (qobject_cast<MergeViewModel*>(s.Root()))
-            Fail(QStringLiteral("The merge is already loaded."));
+            FailMerge(QStringLiteral("The merge is already loaded."));
         std::shared_ptr<IGitRepository> repository;
         if (folder)
             repository = Await(GitRepository::OpenAsync(*folder, {}));
@@ -133,7 +133,7 @@ void AddMergeWords(ScriptSession& session, QObject* owner, const std::optional<Q
         MergeViewModel& model = Loaded(s);
         const int index = ParseIndex(rest, "file index");
         if (index >= model.Files()->Count())
-            Fail(QStringLiteral("Files has no row %1; it has %2.").arg(index).arg(model.Files()->Count()));
+            FailMerge(QStringLiteral("Files has no row %1; it has %2.").arg(index).arg(model.Files()->Count()));
         model.SetSelectedFile(model.Files()->At<MergeFileViewModel>(index));
         WaitUntilIdle(s, model);
     });
@@ -144,7 +144,7 @@ void AddMergeWords(ScriptSession& session, QObject* owner, const std::optional<Q
         const QString path = rest.section(QLatin1Char(' '), 0, 0);
         auto* command = model.property(path.toLatin1().constData()).value<Command*>();
         if (!command)
-            Fail(QStringLiteral("%1 is not a command of the merge.").arg(path));
+            FailMerge(QStringLiteral("%1 is not a command of the merge.").arg(path));
         command->Execute();
         WaitUntilIdle(s, model);
     });
@@ -152,10 +152,10 @@ void AddMergeWords(ScriptSession& session, QObject* owner, const std::optional<Q
         MergeViewModel& model = Loaded(s);
         const QStringList words = Words(rest);
         if (words.size() != 2)
-            Fail(QStringLiteral("resolve needs a chunk index and a resolution."));
+            FailMerge(QStringLiteral("resolve needs a chunk index and a resolution."));
         const std::optional<ConflictResolution> resolution = TryParseEnum<ConflictResolution>(words[1]);
         if (!resolution)
-            Fail(QStringLiteral("'%1' is not a resolution.").arg(words[1]));
+            FailMerge(QStringLiteral("'%1' is not a resolution.").arg(words[1]));
         model.Resolve(ParseIndex(words[0], "chunk index"), *resolution);
     });
     session.AddWord(QStringLiteral("resolutions"), [](ScriptSession& s, const QString&) {
@@ -167,11 +167,11 @@ void AddMergeWords(ScriptSession& session, QObject* owner, const std::optional<Q
     session.AddWord(QStringLiteral("rows"), [](ScriptSession& s, const QString& rest) { PrintRows(Loaded(s), rest); });
 }
 
-const ScriptRootRegistration merge(ScriptRootKind::ViewModel, "--merge", [](ProbeArgs& args, TimeProvider*, QObject* owner, ScriptSession& session) {
+const ScriptRootRegistration mergeRoot(ScriptRootKind::ViewModel, "--merge", [](ProbeArgs& args, TimeProvider*, QObject* owner, ScriptSession& session) {
     const std::optional<QString> folder = args.Option(QStringLiteral("-C"));
     const MergeTarget target = TargetOf(args.Rest());
     if (!target.IsMergetool() && !folder)
-        Fail(QStringLiteral("vm --merge needs -C DIR or the merge tool's files."));
+        FailMerge(QStringLiteral("vm --merge needs -C DIR or the merge tool's files."));
     AddMergeWords(session, owner, folder, target);
     // Until `load` the root is a stand-in: the view model takes its repository when made.
     auto* pending = new QObject(owner);

@@ -26,13 +26,13 @@ namespace velmor {
 namespace {
 
 template <typename T>
-QVariant OptionalValue(const std::optional<T>& value)
+QVariant OptionalVariant(const std::optional<T>& value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
 }
 
 // "1 changed file", "0 unpushed commits".
-QString Counted(int count, const QString& word)
+QString CountedWords(int count, const QString& word)
 {
     return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
 }
@@ -208,8 +208,8 @@ QString DocumentViewModel::TabTip() const
         return QStringLiteral("Start page");
     if (IsLocal() && m_repository)
         return m_repository->WorkingTree() + QStringLiteral(" \u2014 branch ") + m_local->BranchName() + QStringLiteral(" \u00B7 ")
-            + Counted(m_local->ChangedFileCount(), QStringLiteral("changed file")) + QStringLiteral(" \u00B7 ")
-            + Counted(m_local->Ahead(), QStringLiteral("unpushed commit"));
+            + CountedWords(m_local->ChangedFileCount(), QStringLiteral("changed file")) + QStringLiteral(" \u00B7 ")
+            + CountedWords(m_local->Ahead(), QStringLiteral("unpushed commit"));
     if (m_repository)
         return m_repository->WorkingTree() + QStringLiteral(" \u2014 ") + SourceLabel();
     return DocumentTitle();
@@ -680,15 +680,15 @@ QCoro::Task<> DocumentViewModel::DisposeAsync()
 
 // --- Bound values of optional members ---
 
-QVariant DocumentViewModel::RepositoryNameValue() const { return OptionalValue(m_repositoryName); }
-QVariant DocumentViewModel::ErrorMessageValue() const { return OptionalValue(m_errorMessage); }
-QVariant DocumentViewModel::BusyMessageValue() const { return OptionalValue(m_busyMessage); }
-QVariant DocumentViewModel::ComparisonValue() const { return OptionalValue(m_comparison); }
-QVariant DocumentViewModel::DiffPathValue() const { return OptionalValue(m_diffPath); }
-QVariant DocumentViewModel::DiffMessageValue() const { return OptionalValue(m_diffMessage); }
-QVariant DocumentViewModel::SuggestionsNoticeValue() const { return OptionalValue(m_suggestionsNotice); }
-QVariant DocumentViewModel::PullRequestKeyValue() const { return OptionalValue(PullRequestKey()); }
-QVariant DocumentViewModel::ReviewKeyValue() const { return OptionalValue(ReviewKey()); }
-QVariant DocumentViewModel::TabBadgeValue() const { return OptionalValue(TabBadge()); }
+QVariant DocumentViewModel::RepositoryNameValue() const { return OptionalVariant(m_repositoryName); }
+QVariant DocumentViewModel::ErrorMessageValue() const { return OptionalVariant(m_errorMessage); }
+QVariant DocumentViewModel::BusyMessageValue() const { return OptionalVariant(m_busyMessage); }
+QVariant DocumentViewModel::ComparisonValue() const { return OptionalVariant(m_comparison); }
+QVariant DocumentViewModel::DiffPathValue() const { return OptionalVariant(m_diffPath); }
+QVariant DocumentViewModel::DiffMessageValue() const { return OptionalVariant(m_diffMessage); }
+QVariant DocumentViewModel::SuggestionsNoticeValue() const { return OptionalVariant(m_suggestionsNotice); }
+QVariant DocumentViewModel::PullRequestKeyValue() const { return OptionalVariant(PullRequestKey()); }
+QVariant DocumentViewModel::ReviewKeyValue() const { return OptionalVariant(ReviewKey()); }
+QVariant DocumentViewModel::TabBadgeValue() const { return OptionalVariant(TabBadge()); }
 
 } // namespace velmor

@@ -19,7 +19,7 @@ namespace velmor {
 
 namespace {
 
-QVariant OptionalValue(const std::optional<QString>& value)
+QVariant OptionalText(const std::optional<QString>& value)
 {
     return value ? QVariant(*value) : QVariant();
 }
@@ -460,11 +460,11 @@ Command* LocalChangesViewModel::OpenCommitCommand()
 
 // --- Values for the bindings ---
 
-QVariant LocalChangesViewModel::BranchValue() const { return OptionalValue(m_branch); }
-QVariant LocalChangesViewModel::HeadCommitValue() const { return OptionalValue(m_headCommit); }
-QVariant LocalChangesViewModel::UpstreamValue() const { return OptionalValue(m_upstream); }
-QVariant LocalChangesViewModel::DefaultBranchValue() const { return OptionalValue(m_defaultBranch); }
-QVariant LocalChangesViewModel::SigningTextValue() const { return OptionalValue(m_signingText); }
-QVariant LocalChangesViewModel::NoticeValue() const { return OptionalValue(m_notice); }
+QVariant LocalChangesViewModel::BranchValue() const { return OptionalText(m_branch); }
+QVariant LocalChangesViewModel::HeadCommitValue() const { return OptionalText(m_headCommit); }
+QVariant LocalChangesViewModel::UpstreamValue() const { return OptionalText(m_upstream); }
+QVariant LocalChangesViewModel::DefaultBranchValue() const { return OptionalText(m_defaultBranch); }
+QVariant LocalChangesViewModel::SigningTextValue() const { return OptionalText(m_signingText); }
+QVariant LocalChangesViewModel::NoticeValue() const { return OptionalText(m_notice); }
 
 } // namespace velmor

@@ -35,7 +35,7 @@ QColor Rgb(QRgb argb)
 }
 
 // Whether two colours differ by at most `tolerance` in each channel (antialiasing).
-::testing::AssertionResult Near(const QColor& actual, const QColor& expected, int tolerance = 2)
+::testing::AssertionResult NearColour(const QColor& actual, const QColor& expected, int tolerance = 2)
 {
     const bool near = std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance &&
                       std::abs(actual.blue() - expected.blue()) <= tolerance && std::abs(actual.alpha() - expected.alpha()) <= tolerance;
@@ -124,8 +124,8 @@ TEST_F(StyledControlsTest, EachSeverityHasItsBackgroundAndIconColourAndOneLookAt
     for (const Case& row : cases) {
         SCOPED_TRACE(static_cast<int>(row.Severity));
         bar->SetSeverity(row.Severity);
-        EXPECT_TRUE(Near(At(bar, {6, bar->height() / 2}), Rgb(row.Background), 0));
-        EXPECT_TRUE(Near(At(icon, IconPoint(row.Severity)), Rgb(row.IconColor), 3));
+        EXPECT_TRUE(NearColour(At(bar, {6, bar->height() / 2}), Rgb(row.Background), 0));
+        EXPECT_TRUE(NearColour(At(icon, IconPoint(row.Severity)), Rgb(row.IconColor), 3));
     }
     EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("PART_Title"))->text(), u"Title");
     EXPECT_GE(bar->height(), 44);
@@ -157,7 +157,7 @@ TEST_F(StyledControlsTest, ASettingsCardWithoutIconOrDescriptionShowsTheHeaderAl
     QApplication::processEvents();
     EXPECT_FALSE(card->findChild<Icon*>(QStringLiteral("PART_Icon"))->isVisibleTo(card));
     EXPECT_FALSE(card->findChild<QLabel*>(QStringLiteral("PART_Description"))->isVisibleTo(card));
-    EXPECT_TRUE(Near(At(card, {8, card->height() / 2}), Rgb(0xFFFFFFFF), 0));
+    EXPECT_TRUE(NearColour(At(card, {8, card->height() / 2}), Rgb(0xFFFFFFFF), 0));
 
     card->SetDescription(QStringLiteral("Description"));
     card->SetIconKey(QStringLiteral("Icon.Settings"));
@@ -186,8 +186,8 @@ TEST_F(StyledControlsTest, OnlyTheSelectedSegmentShowsThePipAndOnlyTheSelectedNa
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[1]->objectName(), u"SegmentedItem");
     const QPoint pip(items[1]->width() / 2, items[1]->height() - 5);
-    EXPECT_TRUE(Near(At(items[1], pip), accent, 0));
-    EXPECT_FALSE(Near(At(items[0], {items[0]->width() / 2, pip.y()}), accent, 40));
+    EXPECT_TRUE(NearColour(At(items[1], pip), accent, 0));
+    EXPECT_FALSE(NearColour(At(items[0], {items[0]->width() / 2, pip.y()}), accent, 40));
     EXPECT_TRUE(items[1]->isChecked());
     EXPECT_FALSE(items[0]->isChecked());
     // Under the pointer an unselected segment takes the selected one's fill, not its pip.
@@ -197,12 +197,12 @@ TEST_F(StyledControlsTest, OnlyTheSelectedSegmentShowsThePipAndOnlyTheSelectedNa
     QApplication::processEvents();
     ASSERT_TRUE(items[0]->underMouse());
     EXPECT_EQ(At(items[0], ground), At(items[1], ground));
-    EXPECT_FALSE(Near(At(items[0], {items[0]->width() / 2, pip.y()}), accent, 40));
+    EXPECT_FALSE(NearColour(At(items[0], {items[0]->width() / 2, pip.y()}), accent, 40));
 
     const auto& navItems = nav->ItemWidgets();
     EXPECT_EQ(navItems[0]->objectName(), u"NavItem");
-    EXPECT_TRUE(Near(At(navItems[0], {1, navItems[0]->height() / 2}), accent, 0));
-    EXPECT_FALSE(Near(At(navItems[1], {1, navItems[1]->height() / 2}), accent, 40));
+    EXPECT_TRUE(NearColour(At(navItems[0], {1, navItems[0]->height() / 2}), accent, 0));
+    EXPECT_FALSE(NearColour(At(navItems[1], {1, navItems[1]->height() / 2}), accent, 40));
     EXPECT_GE(navItems[0]->height(), 36);
 
     QTest::mouseClick(navItems[1], Qt::LeftButton);
@@ -243,7 +243,7 @@ TEST_F(StyledControlsTest, APrimaryButtonUnderThePointerShowsTheAccentAtNineTent
     SetStyleClass(button, QStringLiteral("primary"), true);
     QApplication::processEvents();
     const QPoint face(4, button->height() / 2);
-    EXPECT_TRUE(Near(At(button, face), Rgb(0xFF005A9E), 1));
+    EXPECT_TRUE(NearColour(At(button, face), Rgb(0xFF005A9E), 1));
 
     QTest::mouseMove(button, button->rect().center());
     QApplication::processEvents();
@@ -251,7 +251,7 @@ TEST_F(StyledControlsTest, APrimaryButtonUnderThePointerShowsTheAccentAtNineTent
     // #FF005A9E at 0.9 over the window's #FFF3F3F3.
     const QColor beneath = Rgb(0xFFF3F3F3);
     const QColor expected(qRound(0.1 * beneath.red()), qRound(0.9 * 0x5A + 0.1 * beneath.green()), qRound(0.9 * 0x9E + 0.1 * beneath.blue()));
-    EXPECT_TRUE(Near(At(button, face), expected, 2));
+    EXPECT_TRUE(NearColour(At(button, face), expected, 2));
 }
 
 TEST_F(StyledControlsTest, PillEndsAreFullyRoundAtAnyHeight)
@@ -274,10 +274,10 @@ TEST_F(StyledControlsTest, PillEndsAreFullyRoundAtAnyHeight)
         SCOPED_TRACE(pill->height());
         const int middle = pill->height() / 2;
         // The ends are filled out to the edge at mid-height, and the corners stay clear.
-        EXPECT_TRUE(Near(At(pill, {2, middle}), fill, 0));
-        EXPECT_TRUE(Near(At(pill, {pill->width() - 3, middle}), fill, 0));
-        EXPECT_FALSE(Near(At(pill, {1, 1}), fill, 10));
-        EXPECT_FALSE(Near(At(pill, {pill->width() - 2, pill->height() - 2}), fill, 10));
+        EXPECT_TRUE(NearColour(At(pill, {2, middle}), fill, 0));
+        EXPECT_TRUE(NearColour(At(pill, {pill->width() - 3, middle}), fill, 0));
+        EXPECT_FALSE(NearColour(At(pill, {1, 1}), fill, 10));
+        EXPECT_FALSE(NearColour(At(pill, {pill->width() - 2, pill->height() - 2}), fill, 10));
     }
 }
 
@@ -339,12 +339,12 @@ TEST_F(StyledControlsTest, ASwitchToDarkRecoloursWithoutRebuilding)
         QApplication::processEvents();
         EXPECT_EQ(window.findChildren<QWidget*>(), widgets);
         EXPECT_EQ(bar->findChild<Icon*>(QStringLiteral("PART_Icon")), icon);
-        EXPECT_TRUE(Near(At(bar, {6, bar->height() / 2}), Rgb(row.Background), 0));
-        EXPECT_TRUE(Near(At(icon, IconPoint(InfoBarSeverity::Error)), Rgb(row.IconColor), 3));
-        EXPECT_TRUE(Near(At(mark, teal), Rgb(row.Teal), 0));
-        EXPECT_TRUE(Near(At(mark, dot), Rgb(row.Amber), 0));
-        EXPECT_TRUE(Near(At(smallMark, teal), Rgb(row.Window), 0));
-        EXPECT_TRUE(Near(At(smallMark, dot), Rgb(row.Amber), 0));
+        EXPECT_TRUE(NearColour(At(bar, {6, bar->height() / 2}), Rgb(row.Background), 0));
+        EXPECT_TRUE(NearColour(At(icon, IconPoint(InfoBarSeverity::Error)), Rgb(row.IconColor), 3));
+        EXPECT_TRUE(NearColour(At(mark, teal), Rgb(row.Teal), 0));
+        EXPECT_TRUE(NearColour(At(mark, dot), Rgb(row.Amber), 0));
+        EXPECT_TRUE(NearColour(At(smallMark, teal), Rgb(row.Window), 0));
+        EXPECT_TRUE(NearColour(At(smallMark, dot), Rgb(row.Amber), 0));
     }
 }
 
@@ -357,13 +357,13 @@ TEST_F(StyledControlsTest, IconsOfTheToolkitsButtonsFollowTheTheme)
     const auto stroke = [](const QIcon& icon, QIcon::Mode mode = QIcon::Normal) {
         return icon.pixmap(QSize(32, 32), mode).toImage().pixelColor(16, 15);
     };
-    EXPECT_TRUE(Near(stroke(keyed), Rgb(0xFFC42B1C), 0));
-    EXPECT_TRUE(Near(stroke(plain), Rgb(0xFF1B1B1B), 0));
+    EXPECT_TRUE(NearColour(stroke(keyed), Rgb(0xFFC42B1C), 0));
+    EXPECT_TRUE(NearColour(stroke(plain), Rgb(0xFF1B1B1B), 0));
     EXPECT_EQ(stroke(keyed, QIcon::Disabled), QApplication::palette().color(QPalette::Disabled, QPalette::Text));
     EXPECT_EQ(stroke(missing).alpha(), 0);
     theme->SetPreference(ThemePreference::Dark);
-    EXPECT_TRUE(Near(stroke(keyed), Rgb(0xFFFF99A4), 0));
-    EXPECT_TRUE(Near(stroke(plain), Rgb(0xFFFFFFFF), 0));
+    EXPECT_TRUE(NearColour(stroke(keyed), Rgb(0xFFFF99A4), 0));
+    EXPECT_TRUE(NearColour(stroke(plain), Rgb(0xFFFFFFFF), 0));
 }
 
 TEST_F(StyledControlsTest, AMissingFillLeavesTheBandOutAndAMissingTextColourIsGrey)
@@ -375,8 +375,8 @@ TEST_F(StyledControlsTest, AMissingFillLeavesTheBandOutAndAMissingTextColourIsGr
     pill->SetTextKey(QStringLiteral("NoSuchBrush"));
     pill->setFixedSize(100, 24);
     QApplication::processEvents();
-    EXPECT_TRUE(Near(At(pill, {2, 12}), Rgb(0xFFF3F3F3), 0));
-    EXPECT_TRUE(Near(At(pill, {pill->width() / 2, 12}), Rgb(0xFF808080), 0));
+    EXPECT_TRUE(NearColour(At(pill, {2, 12}), Rgb(0xFFF3F3F3), 0));
+    EXPECT_TRUE(NearColour(At(pill, {pill->width() / 2, 12}), Rgb(0xFF808080), 0));
 }
 
 } // namespace

@@ -23,7 +23,7 @@
 namespace velmor {
 namespace {
 
-const QString VelmorPath = QStringLiteral(VELMOR_EXECUTABLE_PATH);
+const QString EdgeVelmorPath = QStringLiteral(VELMOR_EXECUTABLE_PATH);
 
 // Writes a file whose name is given as bytes, which QFile cannot open.
 void WriteAt(const QByteArray& path, const QByteArray& content)
@@ -116,7 +116,7 @@ TEST_F(NonUtf8Names, ACloneInAFolderWhoseNameIsNotUtf8Opens)
 
     // Started inside the folder, and pointed at it with -C.
     const test::VelmorResult inside = sandbox.Run(
-        {QStringLiteral("-c"), QStringLiteral("cd \"$1/$(printf 'd\\351p\\364t')\" && exec \"$0\" review-context --local"), VelmorPath,
+        {QStringLiteral("-c"), QStringLiteral("cd \"$1/$(printf 'd\\351p\\364t')\" && exec \"$0\" review-context --local"), EdgeVelmorPath,
          repository.Root()},
         QStringLiteral("sh"));
     ASSERT_EQ(inside.ExitCode, 0) << inside.Error.toStdString();
@@ -126,7 +126,7 @@ TEST_F(NonUtf8Names, ACloneInAFolderWhoseNameIsNotUtf8Opens)
     sandbox.SetInput(R"({"source": {"id": "agent"}, "snapshot": ")" + SnapshotOf(inside).toUtf8()
                      + R"(", "suggestions": [{"path": "caf\uDCE9.txt", "startLine": 0, "body": "Acute."}]})");
     const test::VelmorResult suggest = sandbox.Run(
-        {QStringLiteral("-c"), QStringLiteral("exec \"$0\" suggest --local -C \"$1/$(printf 'd\\351p\\364t')\""), VelmorPath,
+        {QStringLiteral("-c"), QStringLiteral("exec \"$0\" suggest --local -C \"$1/$(printf 'd\\351p\\364t')\""), EdgeVelmorPath,
          repository.Root()},
         QStringLiteral("sh"));
     ASSERT_EQ(suggest.ExitCode, 0) << suggest.Error.toStdString();
@@ -180,7 +180,7 @@ TEST(VelmorOpenTest, TheWindowThatOpenStartsHoldsNoneOfTheCommandsStreams)
     // Both streams go through one pipe that cat reads to its end, as out=$(...) would:
     // all that arrives is the command's own output, and it ends when the command does.
     const auto suggest = [&](const QString& extra) {
-        return sandbox.Run({QStringLiteral("-c"), QStringLiteral("\"$0\" suggest --local -C \"$1\" $2 2>&1 | cat"), VelmorPath,
+        return sandbox.Run({QStringLiteral("-c"), QStringLiteral("\"$0\" suggest --local -C \"$1\" $2 2>&1 | cat"), EdgeVelmorPath,
                             repository.Path(), extra},
                            QStringLiteral("sh"));
     };

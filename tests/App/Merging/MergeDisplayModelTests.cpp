@@ -13,7 +13,7 @@ using test::NumberedLines;
 
 // A row in short: kind and chunk ("L1", "A1", "F0"), then each cell as a kind letter and
 // its line ("u3", "c-", "f"), or for a fold the lines it hides.
-QString Shape(const MergeRow& row)
+QString RowShape(const MergeRow& row)
 {
     if (row.Kind == MergeRowKind::Fold)
         return QStringLiteral("F%1 %2").arg(row.Chunk).arg(row.FoldedLines);
@@ -32,7 +32,7 @@ QStringList Shapes(const MergeDisplayModel& model)
 {
     QStringList shapes;
     for (const MergeRow& row : model.Rows())
-        shapes.append(Shape(row));
+        shapes.append(RowShape(row));
     return shapes;
 }
 

@@ -15,7 +15,7 @@ using test::ProbeScriptCase;
 
 const char* const FillerCell = "MergeCell { Kind = Filler, Text = , Line = -1 }";
 
-std::string Row(int index, const QString& text)
+std::string MergeRowText(int index, const QString& text)
 {
     return (QString::number(index) + QLatin1Char(' ') + text + QLatin1Char('\n')).toStdString();
 }
@@ -24,9 +24,9 @@ std::string Row(int index, const QString& text)
 // with these cells.
 std::string OneConflictRows(const char* ours, const char* base, const char* result, const char* theirs)
 {
-    return Row(0, QStringLiteral("MergeRow { Kind = Actions, Chunk = 0, Ours = %1, Base = %1, Result = %1, Theirs = %1, FoldedLines = 0 }")
+    return MergeRowText(0, QStringLiteral("MergeRow { Kind = Actions, Chunk = 0, Ours = %1, Base = %1, Result = %1, Theirs = %1, FoldedLines = 0 }")
                       .arg(QLatin1String(FillerCell))) +
-        Row(1, QStringLiteral("MergeRow { Kind = Lines, Chunk = 0, Ours = %1, Base = %2, Result = %3, Theirs = %4, FoldedLines = 0 }")
+        MergeRowText(1, QStringLiteral("MergeRow { Kind = Lines, Chunk = 0, Ours = %1, Base = %2, Result = %3, Theirs = %4, FoldedLines = 0 }")
                    .arg(QLatin1String(ours), QLatin1String(base), QLatin1String(result), QLatin1String(theirs))) +
         "conflict-rows 0:0\n";
 }

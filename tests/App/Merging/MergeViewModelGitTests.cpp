@@ -25,7 +25,7 @@ using test::Await;
 
 constexpr int WaitMilliseconds = 20'000;
 
-QByteArray Utf16LittleEndianWithMark(const QString& text)
+QByteArray EncodeUtf16LeWithMark(const QString& text)
 {
     QStringEncoder encoder(QStringConverter::Utf16LE);
     return QByteArray("\xFF\xFE", 2) + QByteArray(encoder.encode(text));
@@ -133,8 +133,8 @@ TEST_F(MergeInRepository, WithoutConflictsThereIsNothingToResolve)
 
 TEST_F(MergeInRepository, AFileOursDeletedKeepsTheirsEncodingWhenSaved)
 {
-    const QByteArray theirs = Utf16LittleEndianWithMark("caf\u00E9\r\nfeature\r\n");
-    MergeFeature({{"wide.txt", {Utf16LittleEndianWithMark("caf\u00E9\r\n"), std::nullopt, theirs}}});
+    const QByteArray theirs = EncodeUtf16LeWithMark("caf\u00E9\r\nfeature\r\n");
+    MergeFeature({{"wide.txt", {EncodeUtf16LeWithMark("caf\u00E9\r\n"), std::nullopt, theirs}}});
     const auto model = Load();
     ASSERT_NE(model->Merge(), nullptr) << model->ErrorMessage().value_or(QString()).toStdString();
     EXPECT_EQ(model->DeletionText(), model->OursLabel() + " deleted this file and " + model->TheirsLabel() +

@@ -254,7 +254,7 @@ TEST(MergeViewModel, BeforeLoadingNothingIsOpenAndTheDefaultsShow)
     EXPECT_EQ(model.DoneMessage(), std::nullopt);
 }
 
-struct LabelCase
+struct MergeLabelCase
 {
     const char* Name;
     QString Text;
@@ -264,13 +264,13 @@ struct LabelCase
 
 TEST(MergeViewModel, LabelsShortenTheCommitToSevenCharacters)
 {
-    const LabelCase cases[] = {
+    const MergeLabelCase cases[] = {
         {"full id", "main", QStringLiteral("0123456789abcdef0123456789abcdef01234567"), "main 0123456"},
         {"seven", "main", QStringLiteral("abcdefg"), "main abcdefg"},
         {"six", "main", QStringLiteral("abcdef"), "main"},
         {"none", "feature", std::nullopt, "feature"},
     };
-    for (const LabelCase& row : cases)
+    for (const MergeLabelCase& row : cases)
         EXPECT_EQ(MergeViewModel::Label(row.Text, row.Commit), row.Expected) << row.Name;
 }
 

@@ -129,7 +129,7 @@ TEST(ObjectListModel, TakingAllHandsTheRowsOverAlive)
 {
     ObjectListModel from;
     ObjectListModel to;
-    QPointer<QObject> a = Row("a");
+    QPointer<QObject> a = NamedRow("a");
     from.Reset({a});
     QSignalSpy reset(&from, &QAbstractItemModel::modelReset);
     const std::vector<QObject*> taken = from.TakeAll();

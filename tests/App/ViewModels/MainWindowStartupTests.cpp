@@ -102,14 +102,14 @@ TEST(MainWindowStartUp, ACloneIsShownRefreshedAndFirstOfTwentyRecentRepositories
     EXPECT_EQ(harness.Settings->File().Read()->RecentRepositories, recent);
 }
 
-struct SourceCase
+struct StartupSourceCase
 {
     const char* Name;
     std::function<ChangeSource(const QString& first, const QString& second)> Source;
     QString Listed;
 };
 
-class MainWindowStartUpSource : public testing::TestWithParam<SourceCase>
+class MainWindowStartUpSource : public testing::TestWithParam<StartupSourceCase>
 {
 };
 
@@ -140,14 +140,14 @@ TEST_P(MainWindowStartUpSource, ShowsTheSourceOfTheCommandLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, MainWindowStartUpSource,
-                         testing::Values(SourceCase{"Staged", [](const QString&, const QString&) { return ChangeSource::Staged(); },
+                         testing::Values(StartupSourceCase{"Staged", [](const QString&, const QString&) { return ChangeSource::Staged(); },
                                                     QStringLiteral("staged.txt")},
-                                         SourceCase{"Range",
+                                         StartupSourceCase{"Range",
                                                     [](const QString& first, const QString& second) {
                                                         return ChangeSource::Range(first, second, false);
                                                     },
                                                     QStringLiteral("second.txt")}),
-                         [](const testing::TestParamInfo<SourceCase>& info) { return info.param.Name; });
+                         [](const testing::TestParamInfo<StartupSourceCase>& info) { return info.param.Name; });
 
 TEST(MainWindowStartUp, AMergeToolStartOutsideACloneMergesAndExitsWithTheMergesCode)
 {

@@ -174,12 +174,12 @@ TEST(AzureDevOpsReviewersTest, ACancellationAfterADraftWasPostedEndsWithWhatWasP
 {
     AzureDevOpsTestBench bench;
     bench.AddTokens(1);
-    bench.Cloud().Add(Answer("POST", Api + "/threads?api-version=7.1", 200, ThreadAnswer(40)));
-    FakeExchange silent = Answer("POST", Api + "/threads/31/comments?api-version=7.1", 200, CommentAnswer(5));
+    bench.Cloud().Add(Answer("POST", ReviewersApi + "/threads?api-version=7.1", 200, ThreadAnswer(40)));
+    FakeExchange silent = Answer("POST", ReviewersApi + "/threads/31/comments?api-version=7.1", 200, CommentAnswer(5));
     silent.Fault = FakeFault::Hang;
     bench.Cloud().Add(silent);
     std::stop_source stop;
-    QCoro::Task<ReviewSubmissionResult> submitting = bench.Provider().SubmitReviewAsync(Seven, ThreeDraftsAndAVote(), {}, stop.get_token());
+    QCoro::Task<ReviewSubmissionResult> submitting = bench.Provider().SubmitReviewAsync(ReviewersSeven, ThreeDraftsAndAVote(), {}, stop.get_token());
     ASSERT_TRUE(bench.Cloud().WaitForRequests(2));
     stop.request_stop();
     const ReviewSubmissionResult result = Await(std::move(submitting));

@@ -6,7 +6,7 @@
 namespace velmor {
 namespace {
 
-constexpr int Semibold = 600;
+constexpr int SemiboldWeight = 600;
 
 // The alternative text of an image: the literal text of its inlines.
 QString PlainTextOf(const std::vector<MarkdownInline>& inlines)
@@ -126,7 +126,7 @@ void MarkdownView::InlineBuilder::Add(const QString& text, const Style& style, b
         return;
     QTextCharFormat format = m_base;
     if (style.Bold || mention)
-        format.setFontWeight(Semibold);
+        format.setFontWeight(SemiboldWeight);
     if (style.Italic)
         format.setFontItalic(true);
     if (style.Strike)

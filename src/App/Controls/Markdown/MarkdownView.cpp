@@ -24,7 +24,7 @@ namespace velmor {
 namespace {
 
 constexpr double Rounding = 6;
-constexpr double QuoteEdge = 3;
+constexpr double QuoteEdgeWidth = 3;
 
 MarkdownFrameKind KindOf(const QTextFrame& frame)
 {
@@ -251,7 +251,7 @@ void MarkdownView::PaintDecorations(QPainter& painter, const QRectF& visible) co
         const QRectF rect = FrameRect(frame);
         switch (KindOf(*frame)) {
         case MarkdownFrameKind::Quote:
-            painter.fillRect(QRectF(rect.left(), rect.top(), QuoteEdge, rect.height()), m_look->Separator);
+            painter.fillRect(QRectF(rect.left(), rect.top(), QuoteEdgeWidth, rect.height()), m_look->Separator);
             break;
         case MarkdownFrameKind::Suggestion:
             painter.setPen(QPen(m_look->ThreadBorder, 1));

@@ -13,7 +13,7 @@
 namespace velmor {
 namespace {
 
-QByteArray TextOf(const QStringList& lines)
+QByteArray LookText(const QStringList& lines)
 {
     return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }
@@ -25,8 +25,8 @@ protected:
     {
         QStringList changed = test::Lines(200);
         changed[12] = QStringLiteral("line twelve, edited");
-        left = test::WriteTemporaryFile(folder, QStringLiteral("left.txt"), TextOf(test::Lines(200)));
-        right = test::WriteTemporaryFile(folder, QStringLiteral("right.txt"), TextOf(changed));
+        left = test::WriteTemporaryFile(folder, QStringLiteral("left.txt"), LookText(test::Lines(200)));
+        right = test::WriteTemporaryFile(folder, QStringLiteral("right.txt"), LookText(changed));
     }
 
     QTemporaryDir folder;

@@ -15,7 +15,7 @@ namespace {
 constexpr unsigned ParserFlags = MD_DIALECT_COMMONMARK | MD_FLAG_TABLES | MD_FLAG_TASKLISTS | MD_FLAG_STRIKETHROUGH
     | MD_FLAG_PERMISSIVEURLAUTOLINKS | MD_FLAG_PERMISSIVEWWWAUTOLINKS | MD_FLAG_NOHTML;
 
-const QChar Replacement(0xFFFD);
+const QChar ReplacementCharacter(0xFFFD);
 
 // NUL and unpaired surrogates as U+FFFD, so that the UTF-8 handed to the parser is exact.
 QString Sanitized(const QString& text)
@@ -26,7 +26,7 @@ QString Sanitized(const QString& text)
         if (c.isHighSurrogate() && i + 1 < result.size() && result[i + 1].isLowSurrogate())
             ++i;
         else if (c.isNull() || c.isSurrogate())
-            result[i] = Replacement;
+            result[i] = ReplacementCharacter;
     }
     return result;
 }
@@ -50,7 +50,7 @@ QString AttributeText(const MD_ATTRIBUTE& attribute)
             result += MarkdownEntities::Decode(piece);
             break;
         case MD_TEXT_NULLCHAR:
-            result += Replacement;
+            result += ReplacementCharacter;
             break;
         default:
             result += piece;
@@ -305,11 +305,11 @@ private:
     int Text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size)
     {
         if (Top().Kind == MarkdownBlockKind::Code && m_blocks.back().Own && !m_leaf) {
-            m_code += type == MD_TEXT_NULLCHAR ? QString(Replacement) : FromUtf8(text, size);
+            m_code += type == MD_TEXT_NULLCHAR ? QString(ReplacementCharacter) : FromUtf8(text, size);
             return 0;
         }
         if (m_codeSpan) {
-            m_codeSpan->Text += type == MD_TEXT_NULLCHAR ? QString(Replacement) : type == MD_TEXT_CODE ? FromUtf8(text, size) : QStringLiteral(" ");
+            m_codeSpan->Text += type == MD_TEXT_NULLCHAR ? QString(ReplacementCharacter) : type == MD_TEXT_CODE ? FromUtf8(text, size) : QStringLiteral(" ");
             return 0;
         }
         switch (type) {
@@ -318,7 +318,7 @@ private:
             m_runEnd = text + size;
             return 0;
         case MD_TEXT_NULLCHAR:
-            m_run.push_back(MarkdownTextPiece{Replacement});
+            m_run.push_back(MarkdownTextPiece{ReplacementCharacter});
             m_runEnd = nullptr;
             return 0;
         case MD_TEXT_ENTITY:
