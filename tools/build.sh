@@ -14,7 +14,7 @@ source "$here/tools/bootstrap.d/grammars.sh"
 # precompiled header and of the files that include it only when it may ignore the header's
 # own macros and time stamps; that is set here for Velmor's compilations alone, never in
 # the user's ccache configuration.
-configure=(-G Ninja -DCMAKE_BUILD_TYPE="${VELMOR_BUILD_TYPE:-RelWithDebInfo}" -DVELMOR_WARNINGS_AS_ERRORS=ON)
+configure=(-G Ninja -DCMAKE_BUILD_TYPE="${VELMOR_BUILD_TYPE:-RelWithDebInfo}" -DVELMOR_WARNINGS_AS_ERRORS="${VELMOR_WARNINGS_AS_ERRORS:-ON}")
 if command -v ccache >/dev/null 2>&1; then
   launcher="env;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache"
   configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_C_COMPILER_LAUNCHER="$launcher")
