@@ -1,3 +1,4 @@
+#include "App/Controls/Model/ComposerRequest.h"
 #include "App/Controls/Model/DiffComposerItem.h"
 #include "App/Controls/Model/DiffDraftItem.h"
 #include "App/Controls/Model/DiffThread.h"
@@ -68,6 +69,21 @@ TEST(DiffInlineItemTest, ASuggestionsKeyNamesItsSourceAndIdAndNeedsASuggestion)
     } catch (const ArgumentNullException& e) {
         EXPECT_EQ(e.ParamName(), QStringLiteral("suggestion"));
     }
+}
+
+// A card is reused while its request stays equal, so a fresh close callback must not make
+// a request look new.
+TEST(DiffInlineItemTest, ComposerRequestsAreEqualByTheirDataWhateverTheirCloseCallback)
+{
+    int closed = 0;
+    ComposerRequest request{QStringLiteral("t1"), DiffSide::Right, 3, 5, QStringLiteral("a\nb\nc"), [&closed] { ++closed; }};
+    ComposerRequest other = request;
+    other.Close = {};
+    EXPECT_EQ(request, other);
+    other.DraftId = QStringLiteral("d1");
+    EXPECT_FALSE(request == other);
+    request.Close();
+    EXPECT_EQ(closed, 1);
 }
 
 } // namespace
