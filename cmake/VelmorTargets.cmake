@@ -28,12 +28,23 @@ endfunction()
 # library and GoogleTest that most files of a target include. Only outside headers go in,
 # so a change to Velmor's own headers never rebuilds them. Each file still includes what
 # it uses (a build with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON must pass).
+#
+# A precompiled header is about 200 MB, so there is one per kind of target (libraries or
+# tests, with widgets or without), made by a small object library of its own
+# (velmor_pch_<kind>) and reused by every target of that kind. The maker links only what
+# the headers need; the users differ from it only in macros those headers never read
+# (QT_NETWORK_LIB, VELMOR_...), which GCC accepts. Were a header to read one, GCC would
+# warn that it cannot use the precompiled header (-Winvalid-pch), which the developers'
+# build turns into an error.
 set(VELMOR_PCH_CORE
   <algorithm> <chrono> <functional> <map> <memory> <optional> <stop_token> <string> <utility> <vector>
   <QByteArray> <QDir> <QFile> <QHash> <QObject> <QString> <QStringList> <QUrl>
   <QCoroTask> <nlohmann/json.hpp>)
+set(VELMOR_PCH_CORE_LINKS Qt6::Core QCoro6::Core nlohmann_json::nlohmann_json)
 set(VELMOR_PCH_WIDGETS <QApplication> <QPainter> <QWidget>)
+set(VELMOR_PCH_WIDGETS_LINKS Qt6::Widgets)
 set(VELMOR_PCH_TESTS <gtest/gtest.h> <QTemporaryDir>)
+set(VELMOR_PCH_TESTS_LINKS GTest::gtest)
 
 # True in out_var when target links (directly or through Velmor's own targets) library.
 function(velmor_links_library target library out_var)
@@ -61,17 +72,35 @@ function(velmor_links_library target library out_var)
 endfunction()
 
 # velmor_precompile_headers(TARGET [TESTS])
+#   Gives TARGET the precompiled header of its kind: with widgets when it links Qt Widgets,
+#   with GoogleTest when TESTS is given.
 function(velmor_precompile_headers target)
   cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+  set(kind core)
   set(headers ${VELMOR_PCH_CORE})
+  set(links ${VELMOR_PCH_CORE_LINKS})
   velmor_links_library(${target} Qt6::Widgets uses_widgets)
   if(uses_widgets)
+    string(APPEND kind _widgets)
     list(APPEND headers ${VELMOR_PCH_WIDGETS})
+    list(APPEND links ${VELMOR_PCH_WIDGETS_LINKS})
   endif()
   if(ARG_TESTS)
+    string(APPEND kind _tests)
     list(APPEND headers ${VELMOR_PCH_TESTS})
+    list(APPEND links ${VELMOR_PCH_TESTS_LINKS})
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  set(maker velmor_pch_${kind})
+  if(NOT TARGET ${maker})
+    set(source "${CMAKE_BINARY_DIR}/pch/${maker}.cpp")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "// Compiles the shared precompiled header ${maker}.\n")
+    add_library(${maker} OBJECT "${source}")
+    set_target_properties(${maker} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    target_link_libraries(${maker} PRIVATE ${links})
+    velmor_apply_warnings(${maker})
+    target_precompile_headers(${maker} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${maker})
 endfunction()
 
 function(velmor_collect_sources out_var)
