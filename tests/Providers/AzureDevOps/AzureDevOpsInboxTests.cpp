@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 namespace velmor {
 namespace {
 
@@ -23,7 +25,7 @@ QByteArray Search(const QByteArray& scope, const char* criterion)
 
 Json Row(int id, const char* project, const char* repository, const char* created)
 {
-    Json row{{"pullRequestId", id}, {"title", "t" + std::to_string(id)}, {"creationDate", created}};
+    Json row{{"pullRequestId", id}, {"title", QStringLiteral("t%1").arg(id).toStdString()}, {"creationDate", created}};
     Json repo = Json::object();
     if (repository)
         repo["name"] = repository;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 namespace velmor {
 namespace {
 
@@ -24,7 +26,7 @@ QByteArray Body(const Json& json)
 
 Json PullRequestJson(int id, std::optional<const char*> created)
 {
-    Json json{{"pullRequestId", id}, {"title", "t" + std::to_string(id)}, {"sourceRefName", "refs/heads/f"}};
+    Json json{{"pullRequestId", id}, {"title", QStringLiteral("t%1").arg(id).toStdString()}, {"sourceRefName", "refs/heads/f"}};
     if (created)
         json["creationDate"] = *created;
     return json;
