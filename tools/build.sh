@@ -38,4 +38,12 @@ if [ "$(cat "$headers_stamp" 2>/dev/null)" != "$headers_list" ]; then
   echo "$headers_list" > "$headers_stamp"
 fi
 
+# A build folder made when every target compiled its own precompiled header still holds
+# those (about 200 MB each), which nothing uses now that the targets of a kind share one.
+# Remove them once.
+if [ ! -f "$build/.velmor-shared-pch" ]; then
+  find "$build" -path '*/CMakeFiles/*.dir/cmake_pch.hxx.gch' ! -path '*/CMakeFiles/velmor_pch_*' -delete
+  touch "$build/.velmor-shared-pch"
+fi
+
 cmake --build "$build" "$@"
