@@ -14,6 +14,7 @@
 #include "Foundation/TimeProvider.h"
 
 #include <algorithm>
+#include <array>
 
 namespace velmor {
 
@@ -308,8 +309,10 @@ QCoro::Task<> SetupViewModel::LoadAsync(std::stop_token token)
 QCoro::Task<> SetupViewModel::FindQuietlyAsync()
 {
     const LifetimeToken alive = Lifetime();
+    // Azure DevOps first; a named array, since the loop spans awaits.
+    const std::array<SetupServiceAccounts*, 2> searches = {m_azureDevOpsAccounts, m_gitHubAccounts};
     try {
-        for (SetupServiceAccounts* search : {m_azureDevOpsAccounts, m_gitHubAccounts}) {
+        for (SetupServiceAccounts* search : searches) {
             if (!search->IsShown())
                 continue;
             QCoro::Task<> finding = search->FindQuietlyAsync();

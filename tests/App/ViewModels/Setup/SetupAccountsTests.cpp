@@ -6,6 +6,9 @@
 #include "App/ViewModels/Setup/SetupAgent.h"
 #include "App/ViewModels/Setup/SetupChoice.h"
 #include "App/ViewModels/Setup/SetupServiceAccounts.h"
+#include "Providers/AzureDevOps/AzureDevOpsUrls.h"
+#include "Providers/GitHub/GitHubUrls.h"
+#include "Review/EnterpriseHosts.h"
 
 #include "common/Await.h"
 #include "common/Printers.h"
@@ -214,6 +217,23 @@ TEST(SetupAccountsTests, TypedAddressesAddServerAccountsOrSayWhatIsExpected)
               QStringLiteral("Enter your GitHub Enterprise server with the owner to list, such as https://github.example.com/example-org."));
     EXPECT_EQ(SetupViewModel::ServerMessage(),
               QStringLiteral("Enter your Azure DevOps Server collection URL, such as https://example-org.visualstudio.com/DefaultCollection."));
+}
+
+TEST(SetupAccountsTests, TheExampleAddressesOfTheMessagesAreAccountsTheServicesRecognise)
+{
+    const auto example = [](const QString& message) {
+        const QString suchAs = QStringLiteral("such as ");
+        return QUrl(message.mid(message.indexOf(suchAs) + suchAs.size()).chopped(1));
+    };
+    const QUrl enterprise = example(SetupViewModel::EnterpriseMessage());
+    EnterpriseHosts hosts;
+    hosts.Set({enterprise.host()});
+    const std::optional<ProviderAccount> owner = GitHubUrls::MatchAccount(enterprise, &hosts);
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->Organization, QStringLiteral("example-org"));
+    const std::optional<ProviderAccount> collection = AzureDevOpsUrls::MatchAccount(example(SetupViewModel::ServerMessage()));
+    ASSERT_TRUE(collection);
+    EXPECT_EQ(collection->Organization, QStringLiteral("example-org"));
 }
 
 // --- Agents ---
