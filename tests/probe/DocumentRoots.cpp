@@ -1,9 +1,11 @@
 // A document of the main window as a script root: `vm --document`. The container is the one
 // `velmor` builds for the command line after "--", with the script's clock (and, given
 // --data, settings and review states in that folder) registered first; the document is
-// opened and refreshed as the window's first tab would be.
+// opened and refreshed as the window's first tab would be. The pull-request words
+// (PullRequestScript.h) act on it.
 #include "ProbeArgs.h"
 #include "ProbeContainer.h"
+#include "PullRequestScript.h"
 #include "ScriptRoots.h"
 #include "ScriptSession.h"
 #include "ScriptValues.h"
@@ -94,6 +96,7 @@ const ScriptRootRegistration document(
         if (Await(document->OpenRepositoryAsync(options.RepositoryPath.value_or(QDir::currentPath()))))
             Await(document->RefreshAsync());
         AddPickerWords(document, session);
+        AddPullRequestWords(session, [document] { return document; }, *root->Window->Locator());
         session.Settle();
         return ScriptRoot{document, nullptr};
     });

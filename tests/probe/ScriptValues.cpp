@@ -63,6 +63,13 @@ QVariant Element(const QVariant& list, qsizetype index, const QString& pathSoFar
     FailValue(QStringLiteral("%1 is not a list.").arg(pathSoFar));
 }
 
+// The meta-object of a value record (Q_GADGET), or null.
+const QMetaObject* GadgetMeta(const QVariant& value)
+{
+    const QMetaType type = value.metaType();
+    return (type.flags() & QMetaType::IsGadget) ? type.metaObject() : nullptr;
+}
+
 const char* JsonKind(const Json& json)
 {
     return json.type_name();
@@ -83,6 +90,23 @@ ScriptTarget ResolvePath(QObject* root, const QString& path)
     QString soFar;
     for (const Segment& segment : ParsePath(path)) {
         QObject* object = ObjectFromVariant(target.Value);
+        if (const QMetaObject* gadget = object ? nullptr : GadgetMeta(target.Value)) {
+            // A value record: its members are read from the value itself.
+            const int index = gadget->indexOfProperty(segment.Name.toLatin1().constData());
+            if (index < 0)
+                FailValue(QStringLiteral("%1 has no member %2.").arg(ShortClassName(gadget), segment.Name));
+            soFar += QLatin1Char('.') + segment.Name;
+            const QMetaProperty property = gadget->property(index);
+            target.Value = property.readOnGadget(target.Value.constData());
+            target.Owner = nullptr;
+            target.Property = property;
+            for (qsizetype i : segment.Indices) {
+                target.Value = Element(target.Value, i, soFar);
+                soFar += QStringLiteral("[%1]").arg(i);
+                target.Property.reset();
+            }
+            continue;
+        }
         if (!object)
             FailValue(soFar.isEmpty() ? QStringLiteral("The script has no root object.") : QStringLiteral("%1 is null.").arg(soFar));
         const QMetaObject* meta = object->metaObject();
@@ -177,6 +201,13 @@ QString FormatValue(const QVariant& value, const std::optional<QMetaProperty>& p
         return JsonString(value.toString());
     default:
         break;
+    }
+    if (const QMetaObject* gadget = GadgetMeta(value)) {
+        // A value record prints its text form.
+        const int index = gadget->indexOfMethod("ToString()");
+        QString text;
+        if (index >= 0 && gadget->method(index).invokeOnGadget(const_cast<void*>(value.constData()), Q_RETURN_ARG(QString, text)))
+            return JsonString(text);
     }
     if (value.canConvert<QVariantList>() && type != QMetaType::fromType<QByteArray>())
         return QStringLiteral("[%1]").arg(value.toList().size());

@@ -1,9 +1,11 @@
 // The main window's view model as a script root: `vm --window`. The container is the one
 // `velmor` builds for the command line after "--", as for `vm --document`; the window takes
 // the look the window would resolve and loads as it does once the window has opened.
-// Words: activate I, close-tab I, open-folder DIR, answer NAME JSON.
+// Words: activate I, close-tab I, open-folder DIR, answer NAME JSON, and the pull-request
+// words (PullRequestScript.h) on the active tab.
 #include "ProbeArgs.h"
 #include "ProbeContainer.h"
+#include "PullRequestScript.h"
 #include "ScriptRoots.h"
 #include "ScriptSession.h"
 #include "ScriptValues.h"
@@ -114,6 +116,7 @@ const ScriptRootRegistration window(
         InstallPrompts(root);
         AddWords(root, session);
         AddStageWord(session, [window = &model] { return window->ActiveDocument(); });
+        AddPullRequestWords(session, [window = &model] { return window->ActiveDocument(); }, *model.Locator());
         QObject::connect(&model, &MainWindowViewModel::ExitRequested,
                          [](const MergeFinishedEventArgs& finished) { PrintLine(QStringLiteral("ExitRequested %1").arg(finished.ExitCode)); });
         QObject::connect(&model, &MainWindowViewModel::RevealRequested,

@@ -8,11 +8,14 @@
 #include "App/Ui/AsyncRelayCommand.h"
 #include "App/Ui/RelayCommand.h"
 #include "App/ViewModels/MainWindowViewModel.h"
+#include "App/ViewModels/PullRequestViewModel.h"
 #include "App/ViewModels/StartPageViewModel.h"
 #include "Foundation/Detach.h"
 #include "Git/GitRepository.h"
 #include "Git/IGitRepository.h"
 #include "Review/LocalStaging.h"
+
+#include <QMetaEnum>
 
 namespace velmor {
 
@@ -21,6 +24,20 @@ namespace {
 RelayCommand* Plain(std::function<void()> action)
 {
     return new RelayCommand([action = std::move(action)](const QVariant&) { action(); });
+}
+
+// A ReviewSection, or its name.
+std::optional<ReviewSection> SectionOf(const QVariant& parameter)
+{
+    if (parameter.metaType() == QMetaType::fromType<ReviewSection>())
+        return parameter.value<ReviewSection>();
+    bool ok = false;
+    const int value = parameter.metaType() == QMetaType::fromType<QString>()
+                          ? QMetaEnum::fromType<ReviewSection>().keyToValue(parameter.toString().toLatin1().constData(), &ok)
+                          : parameter.toInt(&ok);
+    if (!ok || QMetaEnum::fromType<ReviewSection>().valueToKey(value) == nullptr)
+        return std::nullopt;
+    return static_cast<ReviewSection>(value);
 }
 
 AsyncRelayCommand* Async(std::function<QCoro::Task<>()> action)
@@ -144,8 +161,7 @@ bool DocumentViewModel::IsPartiallyStaged() const
 
 bool DocumentViewModel::CanComment() const
 {
-    // Comments need a pull request whose provider takes them.
-    return false;
+    return m_pullRequest && m_pullRequest->Capabilities().Comments;
 }
 
 QCoro::Task<> DocumentViewModel::ApplyStagingAsync(StagingAction action, LineSelection lines)
@@ -253,8 +269,7 @@ Command* DocumentViewModel::CloseMergeCommand()
 
 Command* DocumentViewModel::ToggleViewedCommand()
 {
-    // Viewed marks belong to pull-request documents.
-    return CommandOnce(m_commands.ToggleViewed, [] { return Plain([] {}); });
+    return CommandOnce(m_commands.ToggleViewed, [this] { return Plain([this] { ToggleViewed(); }); });
 }
 
 Command* DocumentViewModel::MoveFileCommand()
@@ -291,8 +306,8 @@ Command* DocumentViewModel::ShowSectionCommand()
 {
     return CommandOnce(m_commands.ShowSection, [this] {
         return new RelayCommand([this](const QVariant& parameter) {
-            if (parameter.canConvert<int>())
-                ShowSection(static_cast<ReviewSection>(parameter.toInt()));
+            if (const std::optional<ReviewSection> section = SectionOf(parameter))
+                ShowSection(*section);
         });
     });
 }

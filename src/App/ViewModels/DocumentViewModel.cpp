@@ -9,6 +9,7 @@
 #include "App/ViewModels/LocalChangesViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "App/ViewModels/PullRequestPickerViewModel.h"
+#include "App/ViewModels/PullRequestViewModel.h"
 #include "App/ViewModels/StartPageViewModel.h"
 #include "Foundation/Detach.h"
 #include "Foundation/IOException.h"
@@ -53,7 +54,6 @@ DocumentViewModel::DocumentViewModel(MainWindowViewModel* window, ChangeSource s
     , m_files(new FileListViewModel(this))
     , m_title(QStringLiteral("Velmor"))
     , m_layoutOptions{QStringLiteral("Side by side"), QStringLiteral("Inline")}
-    , m_updates(new ObjectListModel(this))
     , m_commits(new ObjectListModel(this))
 {
     SetSource(source);
@@ -64,6 +64,7 @@ DocumentViewModel::DocumentViewModel(MainWindowViewModel* window, ChangeSource s
     m_files->SetAsTree(settings.FileListAsTree);
     m_showMinimap = settings.ShowMinimap;
     connect(m_files, &ObservableObject::PropertyChanged, this, &DocumentViewModel::OnFilesPropertyChanged);
+    connect(m_files, &FileListViewModel::ViewedChanged, this, &DocumentViewModel::OnFileViewedChanged);
 }
 
 DocumentViewModel::~DocumentViewModel() = default;
@@ -78,7 +79,9 @@ void DocumentViewModel::SetSource(const ChangeSource& source)
 
 void DocumentViewModel::SetSection(ReviewSection section)
 {
-    SetField(m_section, section, "Section", {"IsFilesSection", "IsOverviewSection", "IsUpdatesSection", "IsCommitsSection", "IsThreadsSection"});
+    if (SetField(m_section, section, "Section", {"IsFilesSection", "IsOverviewSection", "IsUpdatesSection", "IsCommitsSection", "IsThreadsSection"})
+        && section == ReviewSection::Commits && m_pullRequest && m_commits->Count() == 0)
+        Detach(LoadCommitsAsync());
 }
 
 void DocumentViewModel::OnSourceChanged()
@@ -137,8 +140,9 @@ DiffOptionsPtr DocumentViewModel::DiffOptions() const
 
 std::optional<QString> DocumentViewModel::PullRequestKey() const
 {
-    // The key of the open pull request comes with the pull-request document.
-    return std::nullopt;
+    if (!m_pullRequest)
+        return std::nullopt;
+    return IReviewStateStore::Key(m_pullRequest->PullRequest().Ref);
 }
 
 std::optional<QString> DocumentViewModel::ReviewKey() const
@@ -161,6 +165,8 @@ QString DocumentViewModel::AbbreviateRevision(const QString& revision)
 
 QString DocumentViewModel::SourceLabel() const
 {
+    if (m_pullRequest)
+        return m_pullRequest->SourceLabel();
     switch (m_source.Kind) {
     case ChangeSourceKind::Unstaged:
         return QStringLiteral("Unstaged changes");
@@ -177,6 +183,8 @@ QString DocumentViewModel::SourceLabel() const
 
 QString DocumentViewModel::DocumentTitle() const
 {
+    if (m_pullRequest)
+        return m_pullRequest->NumberText() + QLatin1Char(' ') + m_pullRequest->PullRequest().Title;
     return SourceLabel();
 }
 
@@ -184,11 +192,15 @@ QString DocumentViewModel::TabLabel() const
 {
     if (m_startPage)
         return QStringLiteral("New Tab");
+    if (m_pullRequest)
+        return m_pullRequest->NumberText();
     return m_repositoryName.value_or(DocumentTitle());
 }
 
 QString DocumentViewModel::TabDetail() const
 {
+    if (m_pullRequest)
+        return m_pullRequest->PullRequest().Title;
     if (IsLocal())
         return m_local->BranchName();
     return m_repositoryName ? SourceLabel() : QString();
@@ -206,6 +218,9 @@ QString DocumentViewModel::TabTip() const
 {
     if (m_startPage)
         return QStringLiteral("Start page");
+    if (m_pullRequest)
+        return m_pullRequest->RepositoryText() + QLatin1Char(' ') + m_pullRequest->NumberText() + QStringLiteral(" \u2014 ")
+            + m_pullRequest->PullRequest().Title;
     if (IsLocal() && m_repository)
         return m_repository->WorkingTree() + QStringLiteral(" \u2014 branch ") + m_local->BranchName() + QStringLiteral(" \u00B7 ")
             + CountedWords(m_local->ChangedFileCount(), QStringLiteral("changed file")) + QStringLiteral(" \u00B7 ")
@@ -292,14 +307,6 @@ void DocumentViewModel::ShowLocalFile(ChangeSourceKind kind, const QString& path
         return;
     }
     m_files->Select(path);
-}
-
-QCoro::Task<> DocumentViewModel::LeavePullRequestForAsync(ChangeSource source)
-{
-    // Settling a pull request's unpublished comments and leaving it come with the
-    // pull-request document.
-    SetSource(source);
-    co_return;
 }
 
 void DocumentViewModel::OnRepositoryChanged()
@@ -669,6 +676,7 @@ QCoro::Task<> DocumentViewModel::DisposeAsync()
     m_comparisonSlot.Stop();
     m_movesSlot.Stop();
     m_pullRequestOpening.Stop();
+    m_pullRequestLocating.Stop();
     m_sinceReviewSlot.Stop();
     if (m_watcher)
         m_watcher->Dispose();

@@ -6,6 +6,8 @@
 #include "App/Controls/Model/StagingAction.h"
 #include "App/Launch/MergeTarget.h"
 #include "App/Merging/MergeFinishedEventArgs.h"
+#include "App/PullRequests/LocatedPullRequest.h"
+#include "App/PullRequests/PullRequestTarget.h"
 #include "App/Reviews/ReviewStateSlot.h"
 #include "App/Services/FileComparison.h"
 #include "App/Services/MoveAnalysis.h"
@@ -18,6 +20,7 @@
 #include "App/ViewModels/FileListViewModel.h"
 #include "App/ViewModels/ILocalChangesHost.h"
 #include "App/ViewModels/ReviewSection.h"
+#include "App/ViewModels/UpdateItemViewModel.h"
 #include "Core/ChangeSource.h"
 #include "Diffing/FileDiff.h"
 #include "Diffing/LineSelection.h"
@@ -42,8 +45,8 @@ class MainWindowViewModel;
 // Set by the issues that build them; absent until then.
 class LocalChangesViewModel;
 class CommitPickerViewModel;
-class PullRequestPickerViewModel;
 class PullRequestViewModel;
+class PullRequestPickerViewModel;
 class MergeViewModel;
 class StartPageViewModel;
 
@@ -58,9 +61,11 @@ class DocumentViewModel final : public ObservableObject, public ILocalChangesHos
     Q_MOC_INCLUDE("App/ViewModels/LocalChangesViewModel.h")
     Q_MOC_INCLUDE("App/ViewModels/CommitPickerViewModel.h")
     Q_MOC_INCLUDE("App/ViewModels/PullRequestPickerViewModel.h")
+    Q_MOC_INCLUDE("App/ViewModels/PullRequestViewModel.h")
     Q_PROPERTY(velmor::LocalChangesViewModel* Local READ Local NOTIFY PropertyChanged)
     Q_PROPERTY(velmor::CommitPickerViewModel* CommitPicker READ CommitPicker NOTIFY PropertyChanged)
     Q_PROPERTY(velmor::PullRequestPickerViewModel* PullRequestPicker READ PullRequestPicker NOTIFY PropertyChanged)
+    Q_PROPERTY(velmor::PullRequestViewModel* PullRequest READ PullRequest NOTIFY PropertyChanged)
     Q_MOC_INCLUDE("App/ViewModels/StartPageViewModel.h")
     Q_MOC_INCLUDE("App/Merging/MergeViewModel.h")
     Q_MOC_INCLUDE("App/Ui/Command.h")
@@ -83,7 +88,7 @@ class DocumentViewModel final : public ObservableObject, public ILocalChangesHos
     Q_PROPERTY(velmor::MovedBlockListPtr Moves READ Moves NOTIFY PropertyChanged)
     Q_PROPERTY(int MovesFileIndex READ MovesFileIndex NOTIFY PropertyChanged)
     Q_PROPERTY(velmor::LineSetPtr SinceReviewLines READ SinceReviewLines NOTIFY PropertyChanged)
-    Q_PROPERTY(bool IsViewed READ IsViewed NOTIFY PropertyChanged)
+    Q_PROPERTY(bool IsViewed READ IsViewed WRITE SetIsViewed NOTIFY PropertyChanged)
     Q_PROPERTY(velmor::DiffLayout Layout READ Layout WRITE SetLayout NOTIFY PropertyChanged)
     Q_PROPERTY(int LayoutIndex READ LayoutIndex WRITE SetLayoutIndex NOTIFY PropertyChanged)
     Q_PROPERTY(QStringList LayoutOptions READ LayoutOptions CONSTANT)
@@ -93,7 +98,7 @@ class DocumentViewModel final : public ObservableObject, public ILocalChangesHos
     Q_PROPERTY(bool HasConflicts READ HasConflicts NOTIFY PropertyChanged)
     Q_PROPERTY(bool ShowAiSuggestions READ ShowAiSuggestions WRITE SetShowAiSuggestions NOTIFY PropertyChanged)
     Q_PROPERTY(QVariant SuggestionsNotice READ SuggestionsNoticeValue NOTIFY PropertyChanged)
-    Q_PROPERTY(velmor::ObjectListModel* Updates READ Updates NOTIFY PropertyChanged)
+    Q_PROPERTY(QList<velmor::UpdateItemViewModel> Updates READ Updates NOTIFY PropertyChanged)
     Q_PROPERTY(velmor::ObjectListModel* Commits READ Commits CONSTANT)
     Q_PROPERTY(bool IsShown READ IsShown NOTIFY PropertyChanged)
     Q_PROPERTY(bool IsMergeShown READ IsMergeShown NOTIFY PropertyChanged)
@@ -174,6 +179,7 @@ public:
     StartPageViewModel* StartPage() const { return m_startPage; }
 
     ReviewSection Section() const { return m_section; }
+    // Showing the commits of a pull request loads them once.
     void SetSection(ReviewSection section);
     bool IsActive() const { return m_isActive; }
     void SetIsActive(bool active) { SetField(m_isActive, active, "IsActive"); }
@@ -191,6 +197,8 @@ public:
     int MovesFileIndex() const { return m_movesFileIndex; }
     const LineSetPtr& SinceReviewLines() const { return m_sinceReviewLines; }
     bool IsViewed() const { return m_isViewed; }
+    // The user marks the shown file of a pull request viewed or not.
+    void SetIsViewed(bool viewed);
 
     DiffLayout Layout() const { return m_layout; }
     void SetLayout(DiffLayout layout);
@@ -207,7 +215,7 @@ public:
     bool ShowAiSuggestions() const { return m_showAiSuggestions; }
     void SetShowAiSuggestions(bool show) { SetField(m_showAiSuggestions, show, "ShowAiSuggestions"); }
     const std::optional<QString>& SuggestionsNotice() const { return m_suggestionsNotice; }
-    ObjectListModel* Updates() const { return m_updates; }
+    const QList<UpdateItemViewModel>& Updates() const { return m_updates; }
     ObjectListModel* Commits() const { return m_commits; }
 
     bool IsShown() const { return m_hasRepository || m_merge || m_startPage; }
@@ -261,8 +269,37 @@ public:
     // Shows one file of the local changes: switches to its list's source first when
     // needed (the file is selected after that refresh), otherwise selects it.
     Q_INVOKABLE void ShowLocalFile(velmor::ChangeSourceKind kind, const QString& path) override;
-    // Shows a local or history source instead. Without a pull request this sets Source.
+    // --- Pull requests ---
+
+    // Finds the pull request a target names among the clone's remotes; a failure sets
+    // ErrorMessage and gives none.
+    QCoro::Task<std::optional<LocatedPullRequest>> LocateAsync(PullRequestTarget target, std::stop_token token = {});
+    // Locates the target's pull request and opens it.
+    QCoro::Task<> OpenPullRequestAsync(PullRequestTarget target, std::stop_token token = {});
+    // Opens a pull request of the clone in this tab: settles the drafts of another one
+    // first, fetches what the clone lacks, and shows the newest iteration. A failure sets
+    // ErrorMessage and keeps what was open; leaving meanwhile ends the opening silently.
+    QCoro::Task<> OpenPullRequestAsync(LocatedPullRequest located, std::stop_token token = {});
+    // Remembers the account and the clone, and the pull request's texts in its review state.
+    void RememberPullRequest(const LocatedPullRequest& located, const velmor::PullRequest& pullRequest,
+                             const std::shared_ptr<IGitRepository>& repository);
+    // Lists and shows the compared iterations of the open pull request.
+    QCoro::Task<> ApplyPullRequestComparisonAsync(std::stop_token token = {});
+    // One row per iteration of the open pull request, newest first.
+    void UpdateUpdates();
+    // The commits of the compared range, for the Commits section.
+    QCoro::Task<> LoadCommitsAsync();
+    // Finds what changed since the user's last vote in the compared iteration.
+    void StartSinceReview(PullRequestViewModel* pullRequest);
+    // The user voted on `iteration`: it becomes the reviewed one.
+    void MarkReviewed(int iteration);
+    // Settles unpublished comments, then leaves the pull request for a local or history
+    // source; nothing changes when the user cancels.
     QCoro::Task<> LeavePullRequestForAsync(ChangeSource source);
+    // Forgets the pull request without asking.
+    void ExitPullRequest();
+    // Flips the shown file's viewed mark.
+    void ToggleViewed();
 
     // What the local-changes panel reads of its document.
     ChangeSource LocalSource() const override { return m_source; }
@@ -390,6 +427,12 @@ private:
     QVariant ReviewKeyValue() const;
     QVariant TabBadgeValue() const;
     void OnMergeFinished(const MergeFinishedEventArgs& args);
+    void SetBusyMessage(const std::optional<QString>& message) { SetField(m_busyMessage, message, "BusyMessage"); }
+    void SetPullRequest(PullRequestViewModel* pullRequest);
+    void OnFileViewedChanged(FileItemViewModel* item);
+    // Tells agents which review the window shows, when this is the active tab.
+    void PublishReviewKey();
+    QCoro::Task<> ApplyComparisonOfAsync(PullRequestViewModel* pullRequest, std::stop_token token);
 
     MainWindowViewModel* m_window;
     QStringList m_pathFilters;
@@ -417,6 +460,8 @@ private:
     OperationSlot m_comparisonSlot;
     OperationSlot m_movesSlot;
     OperationSlot m_pullRequestOpening;
+    // Finding the pull request a target names, before its opening starts; leaving stops it too.
+    OperationSlot m_pullRequestLocating;
     OperationSlot m_sinceReviewSlot;
 
     QString m_title;
@@ -433,6 +478,9 @@ private:
     bool m_isActive = false;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_busyMessage;
+    // The busy flag of the opening that owns BusyMessage; its progress reports stop with it,
+    // and only it clears the text.
+    std::shared_ptr<bool> m_openingBusy;
     std::optional<FileComparison> m_comparison;
     FileDiffPtr m_diff;
     std::optional<QString> m_diffPath;
@@ -451,7 +499,7 @@ private:
     bool m_hasConflicts = false;
     bool m_showAiSuggestions = true;
     std::optional<QString> m_suggestionsNotice;
-    ObjectListModel* m_updates;
+    QList<UpdateItemViewModel> m_updates;
     ObjectListModel* m_commits;
 
     bool m_mergetoolFinished = false;

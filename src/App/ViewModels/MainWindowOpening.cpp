@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace velmor {
 
 QCoro::Task<> MainWindowViewModel::OpenFolderInTabAsync(QString folder, DocumentViewModel* replace, std::optional<ChangeSource> source)
@@ -84,6 +86,26 @@ QCoro::Task<> MainWindowViewModel::RememberRepository(QString folder)
                 recent.append(entry);
         }
         settings.RecentRepositories = std::move(recent);
+        return settings;
+    });
+    co_await std::move(updating);
+}
+
+QCoro::Task<> MainWindowViewModel::RememberAccount(LocatedPullRequest located, QString workingTree)
+{
+    const ProviderAccount account = ProviderAccount::For(located.Ref.Repository);
+    const QString project = account.Projects.value(0);
+    const QString webUrl = located.Ref.Repository.WebUrl.toString();
+    QCoro::Task<> updating = UpdateSettings([account, project, webUrl, workingTree](AppSettings settings) {
+        QList<ProviderAccount> accounts = settings.Accounts;
+        const auto known = std::find_if(accounts.begin(), accounts.end(),
+                                        [&account](const ProviderAccount& entry) { return entry.IsSameAccount(account); });
+        if (known == accounts.end())
+            accounts.append(account);
+        else
+            *known = known->WithProject(project);
+        settings.Accounts = std::move(accounts);
+        settings.RepositoryPaths.Set(webUrl, workingTree);
         return settings;
     });
     co_await std::move(updating);

@@ -282,9 +282,10 @@ QCoro::Task<> MainWindowViewModel::LoadAsync(std::stop_token token)
         DocumentViewModel* startPage = Add(DocumentViewModel::ForStartPage(this, launchError));
         // Directly, so that an inbox asked for on the command line stays shown.
         SetActiveDocument(startPage);
+    } else if (const std::optional<PullRequestTarget>& pullRequest = m_launchOptions.PullRequest) {
+        QCoro::Task<> openingPullRequest = first->OpenPullRequestAsync(*pullRequest, token);
+        co_await std::move(openingPullRequest);
     } else {
-        // A pull request named on the command line opens with the pull-request documents;
-        // until then the clone's changes are shown.
         QCoro::Task<> remembering = RememberRepository(first->Repository()->WorkingTree());
         co_await std::move(remembering);
         if (alive && IsTab(first)) {

@@ -2,6 +2,7 @@
 
 #include "App/Launch/AppBuild.h"
 #include "App/Launch/LaunchOptions.h"
+#include "App/PullRequests/LocatedPullRequest.h"
 #include "App/Merging/MergeFinishedEventArgs.h"
 #include "App/Settings/AppSettings.h"
 #include "App/Settings/ISettingsStore.h"
@@ -197,6 +198,9 @@ public:
     void ReportOpenError(DocumentViewModel* replace, const QString& message);
     // Puts `folder` first in the recent repositories; 20 are kept.
     QCoro::Task<> RememberRepository(QString folder);
+    // Remembers the account of a pull request's repository (a further project of a known
+    // account joins it) and the clone that holds the repository.
+    QCoro::Task<> RememberAccount(LocatedPullRequest located, QString workingTree);
     QCoro::Task<> SaveWindowPlacement(WindowPlacement placement);
 
     static constexpr int MaxClosedTabs = 10;

@@ -45,6 +45,38 @@ ReviewThread ThreadOf(const Json& item, int number)
     return thread;
 }
 
+std::optional<ReviewIdentity> IdentityOf(const Json& object)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    return ReviewIdentity{Text(object, "id"), Text(object, "displayName", Text(object, "id"))};
+}
+
+template <typename E>
+E EnumOf(const Json& object, const char* key, E fallback)
+{
+    return TryParseEnum<E>(Text(object, key)).value_or(fallback);
+}
+
+ProviderCapabilities CapabilitiesOf(const Json& object, ProviderCapabilities capabilities)
+{
+    capabilities.Votes = object.value("votes", capabilities.Votes);
+    capabilities.AutoComplete = object.value("autoComplete", capabilities.AutoComplete);
+    capabilities.Policies = object.value("policies", capabilities.Policies);
+    capabilities.Comments = object.value("comments", capabilities.Comments);
+    capabilities.Mentions = object.value("mentions", capabilities.Mentions);
+    capabilities.Suggestions = object.value("suggestions", capabilities.Suggestions);
+    capabilities.EditComments = object.value("editComments", capabilities.EditComments);
+    if (const auto choices = object.find("voteChoices"); choices != object.end() && choices->is_array()) {
+        capabilities.VoteChoices.clear();
+        for (const Json& choice : *choices) {
+            if (const std::optional<ReviewVote> vote = choice.is_string() ? TryParseEnum<ReviewVote>(QString::fromStdString(choice.get<std::string>())) : std::nullopt)
+                capabilities.VoteChoices.push_back(*vote);
+        }
+    }
+    return capabilities;
+}
+
 QString Describe(const std::optional<ThreadAnchor>& anchor)
 {
     return anchor ? anchor->Path + QLatin1Char(':') + QString::number(anchor->StartLine) : QStringLiteral("(pull request)");
@@ -66,14 +98,23 @@ std::shared_ptr<FakePullRequestProvider> FakePullRequestProvider::FromJsonFile(c
     if (!root.is_object())
         throw VelmorException(QStringLiteral("The fake service's data in '%1' is not a JSON object.").arg(path));
 
-    auto provider = std::make_shared<FakePullRequestProvider>();
+    auto provider = std::make_shared<FakePullRequestProvider>(Text(root, "id", QStringLiteral("fake")));
     provider->HasToken = root.value("hasToken", true);
+    if (const auto capabilities = root.find("capabilities"); capabilities != root.end() && capabilities->is_object())
+        provider->Offered = CapabilitiesOf(*capabilities, provider->Offered);
+    if (root.contains("me"))
+        provider->Me = IdentityOf(root.at("me"));
+    for (const Json& prefix : root.value("failing", Json::array())) {
+        if (prefix.is_string())
+            provider->Failing.append(QString::fromStdString(prefix.get<std::string>()));
+    }
     for (const Json& item : root.value("pullRequests", Json::array())) {
         std::vector<ReviewIteration> iterations;
         for (const Json& iteration : item.value("iterations", Json::array())) {
             iterations.push_back({static_cast<int>(iterations.size()) + 1, Text(iteration, "sourceCommit"),
                                   Text(iteration, "targetCommit"), Text(iteration, "mergeBaseCommit"), CreatedAt,
-                                  std::nullopt, iterations.empty() ? IterationReason::Create : IterationReason::Push});
+                                  IdentityOf(iteration.value("author", Json())),
+                                  EnumOf(iteration, "reason", iterations.empty() ? IterationReason::Create : IterationReason::Push)});
         }
         Entry& entry = provider->Add(Text(item, "organization", QStringLiteral("org")), Text(item, "name", QStringLiteral("repo")),
                                      item.value("number", 1), Text(item, "sourceBranch"), std::move(iterations));
@@ -82,6 +123,12 @@ std::shared_ptr<FakePullRequestProvider> FakePullRequestProvider::FromJsonFile(c
         entry.PullRequest.IsDraft = item.value("isDraft", false);
         if (const auto author = item.find("author"); author != item.end() && author->is_object())
             entry.PullRequest.Author = {Text(*author, "id"), Text(*author, "displayName")};
+        for (const Json& reviewer : item.value("reviewers", Json::array())) {
+            entry.Reviewers.push_back({IdentityOf(reviewer).value_or(ReviewIdentity{}), EnumOf(reviewer, "vote", ReviewVote::None),
+                                       reviewer.value("isRequired", false)});
+        }
+        for (const Json& policy : item.value("policies", Json::array()))
+            entry.Policies.push_back({Text(policy, "name"), EnumOf(policy, "status", PolicyStatus::Queued), policy.value("isBlocking", false)});
         for (const Json& thread : item.value("threads", Json::array()))
             entry.Threads.push_back(ThreadOf(thread, static_cast<int>(entry.Threads.size()) + 1));
         entry.PullRequest.TargetBranch = Text(item, "targetBranch", QStringLiteral("main"));
@@ -112,12 +159,17 @@ FakePullRequestProvider::Entry& FakePullRequestProvider::Add(const QString& orga
     return m_entries.back();
 }
 
-ProviderCapabilities FakePullRequestProvider::Capabilities() const
+ProviderCapabilities FakePullRequestProvider::DefaultCapabilities()
 {
     ProviderCapabilities capabilities;
     capabilities.Votes = true;
     capabilities.Comments = true;
     return capabilities;
+}
+
+ProviderCapabilities FakePullRequestProvider::Capabilities() const
+{
+    return Offered;
 }
 
 std::optional<PullRequestRef> FakePullRequestProvider::ParsePullRequestUrl(const QUrl& url) const
@@ -157,8 +209,13 @@ QCoro::Task<void> FakePullRequestProvider::EnterAsync(QString call, SignInPrompt
     OperationCanceledException::ThrowIfCancellationRequested(stop);
     Calls.append(call);
     Prompts.push_back(prompts);
-    if (HasToken)
+    if (HasToken) {
+        for (const QString& prefix : Failing) {
+            if (call.startsWith(prefix))
+                throw PullRequestProviderException(PullRequestProviderErrorKind::Failed, QStringLiteral("The fake service failed to answer."));
+        }
         co_return;
+    }
     if (prompts.Suppressed())
         throw PullRequestProviderException(PullRequestProviderErrorKind::SignInRequired, QStringLiteral("Sign in to Fake to continue."));
     throw PullRequestProviderException(PullRequestProviderErrorKind::CredentialFailure,
@@ -207,6 +264,24 @@ QCoro::Task<velmor::PullRequest> FakePullRequestProvider::GetAsync(PullRequestRe
     co_return Require(pullRequest).PullRequest;
 }
 
+FakePullRequestProvider::Entry& FakePullRequestProvider::EntryOf(int number)
+{
+    for (Entry& entry : m_entries) {
+        if (entry.PullRequest.Ref.Number == number)
+            return entry;
+    }
+    throw VelmorException(QStringLiteral("The fake service has no pull request #%1.").arg(number));
+}
+
+FakePullRequestProvider::Entry* FakePullRequestProvider::FindToChange(const PullRequestRef& pullRequest)
+{
+    for (Entry& entry : m_entries) {
+        if (entry.PullRequest.Ref.Number == pullRequest.Number && SameRepository(entry.PullRequest.Ref.Repository, pullRequest.Repository))
+            return &entry;
+    }
+    return nullptr;
+}
+
 QCoro::Task<std::vector<ReviewIteration>> FakePullRequestProvider::GetIterationsAsync(PullRequestRef pullRequest,
                                                                                      SignInPrompts prompts, std::stop_token stop)
 {
@@ -229,22 +304,34 @@ QCoro::Task<ReviewIdentity> FakePullRequestProvider::GetCurrentIdentityAsync(Rep
                                                                              std::stop_token stop)
 {
     co_await EnterAsync(QStringLiteral("GetCurrentIdentity ") + repository.Name, prompts, stop);
-    co_return ReviewIdentity{QStringLiteral("me"), QStringLiteral("Me")};
+    if (!Me)
+        throw PullRequestProviderException(PullRequestProviderErrorKind::Failed, QStringLiteral("The fake service failed to answer."));
+    co_return *Me;
 }
 
 QCoro::Task<std::vector<PullRequestReviewer>> FakePullRequestProvider::GetReviewersAsync(PullRequestRef pullRequest,
                                                                                         SignInPrompts prompts, std::stop_token stop)
 {
     co_await EnterAsync(QStringLiteral("GetReviewers #%1").arg(pullRequest.Number), prompts, stop);
-    co_return std::vector<PullRequestReviewer>{};
+    co_return Require(pullRequest).Reviewers;
 }
 
-QCoro::Task<void> FakePullRequestProvider::VoteAsync(PullRequestRef, ReviewIdentity reviewer, ReviewVote vote,
+QCoro::Task<void> FakePullRequestProvider::VoteAsync(PullRequestRef pullRequest, ReviewIdentity reviewer, ReviewVote vote,
                                                      SignInPrompts prompts, std::stop_token stop)
 {
     co_await EnterAsync(QStringLiteral("Vote ") + reviewer.Id + QLatin1Char(' ') + EnumName(vote), prompts, stop);
     if (FailVote)
         throw PullRequestProviderException(PullRequestProviderErrorKind::Failed, QStringLiteral("The fake service refused the vote."));
+    Entry* entry = FindToChange(pullRequest);
+    if (!entry)
+        co_return; // a vote on a pull request the service does not list is not recorded
+    std::vector<PullRequestReviewer>& reviewers = entry->Reviewers;
+    const auto known = std::find_if(reviewers.begin(), reviewers.end(),
+                                    [&reviewer](const PullRequestReviewer& entry) { return entry.Identity.Id == reviewer.Id; });
+    if (known != reviewers.end())
+        known->Vote = vote;
+    else
+        reviewers.push_back({reviewer, vote, false});
 }
 
 QCoro::Task<void> FakePullRequestProvider::SetAutoCompleteAsync(PullRequestRef, std::optional<ReviewIdentity> setBy,
@@ -258,7 +345,7 @@ QCoro::Task<std::vector<PolicyEvaluation>> FakePullRequestProvider::GetPolicyEva
                                                                                              std::stop_token stop)
 {
     co_await EnterAsync(QStringLiteral("GetPolicyEvaluations #%1").arg(pullRequest.Number), prompts, stop);
-    co_return std::vector<PolicyEvaluation>{};
+    co_return Require(pullRequest).Policies;
 }
 
 QCoro::Task<ReviewComment> FakePullRequestProvider::PostAsync(QString call, QString content, SignInPrompts prompts,

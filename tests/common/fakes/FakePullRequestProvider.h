@@ -26,6 +26,8 @@ public:
         velmor::PullRequest PullRequest;
         std::vector<ReviewIteration> Iterations;
         std::vector<ReviewThread> Threads; // what GetThreadsAsync answers for every comparison
+        std::vector<PullRequestReviewer> Reviewers; // a successful vote is recorded here
+        std::vector<PolicyEvaluation> Policies;
     };
 
     explicit FakePullRequestProvider(QString id = QStringLiteral("fake"));
@@ -36,7 +38,12 @@ public:
     // "iterations": [{"sourceCommit", "targetCommit", "mergeBaseCommit"}], "threads":
     // [{"path", "side": "Right", "startLine", "endLine", "status": "Active", "comments":
     // [{"author", "content", "isSystem"}]}]}]}; iterations are numbered from 1, thread lines
-    // are 0-based (-1: the whole file) and a thread without "path" has no anchor.
+    // are 0-based (-1: the whole file) and a thread without "path" has no anchor. Also
+    // read: top-level "id" (the provider id), "capabilities" (the members of
+    // ProviderCapabilities in camelCase, "voteChoices" by name), "me" ({"id",
+    // "displayName"}, or null: the identity call fails) and "failing" (call prefixes that
+    // fail); per pull request "reviewers" ({"id", "displayName", "vote", "isRequired"}) and
+    // "policies" ({"name", "status", "isBlocking"}); per iteration "author" and "reason".
     // Fails with a sentence when the file cannot be read.
     static std::shared_ptr<FakePullRequestProvider> FromJsonFile(const QString& path);
 
@@ -46,12 +53,23 @@ public:
     Entry& Add(const QString& organization, const QString& name, int number, QString sourceBranch,
                std::vector<ReviewIteration> iterations = {});
 
+    // The pull request with that number (of any repository); fails when there is none.
+    Entry& EntryOf(int number);
+
     // Without a token every asynchronous call fails: with SignInRequired when prompts are
     // suppressed, with CredentialFailure when they are allowed.
     bool HasToken = true;
     // The 1-based number of the reply or thread creation that fails with kind Failed.
     std::optional<int> FailingPost;
     bool FailVote = false;
+    // Calls whose text starts with one of these fail with kind Failed and "The fake
+    // service failed to answer."
+    QStringList Failing;
+    // Who is signed in; none: the identity call fails with kind Failed.
+    std::optional<ReviewIdentity> Me = ReviewIdentity{QStringLiteral("me"), QStringLiteral("Me")};
+    // Votes and comments only, all five votes, unless a test sets its own.
+    ProviderCapabilities Offered = DefaultCapabilities();
+    static ProviderCapabilities DefaultCapabilities();
     // What was called, one line each: "Reply t1: text", "CreateThread a.txt:3 @2/1: text",
     // "Vote alice Approved", "Get #7", ...
     QStringList Calls;
@@ -107,6 +125,9 @@ private:
     QCoro::Task<void> EnterAsync(QString call, SignInPrompts prompts, std::stop_token stop);
     // Fails with NotFound as a service would for an unknown pull request.
     const Entry& Require(const PullRequestRef& pullRequest) const;
+    // Only for changes, never for a co_return (QCoro moves from a non-const lvalue it is
+    // given); null when the service does not know the pull request.
+    Entry* FindToChange(const PullRequestRef& pullRequest);
     QCoro::Task<ReviewComment> PostAsync(QString call, QString content, SignInPrompts prompts, std::stop_token stop);
 
     QString m_id;
