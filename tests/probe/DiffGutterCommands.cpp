@@ -1,5 +1,6 @@
 // Probe words of the diff gutter, minimap and ruler: what they show, in JSON, and pointer
 // input to them.
+#include "DiffCardProbe.h"
 #include "DiffGutterProbe.h"
 #include "DiffViewProbe.h"
 #include "ScriptSession.h"
@@ -21,11 +22,6 @@
 namespace velmor::probe {
 namespace {
 
-// A host that gives no composer.
-class ProbeCommentHost final : public IDiffCommentHost
-{
-};
-
 DiffStagingMode ParseStaging(const QString& text)
 {
     if (text == QLatin1String("none"))
@@ -40,11 +36,6 @@ DiffStagingMode ParseStaging(const QString& text)
 Json Colour(const QBrush* brush)
 {
     return brush ? Json(brush->color().name(QColor::HexArgb).toUpper().toStdString()) : Json(nullptr);
-}
-
-void PrintJson(const QString& word, const Json& value)
-{
-    PrintLine(word + QLatin1Char(' ') + QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace)));
 }
 
 Json GutterJson(DiffPane& pane)
@@ -205,8 +196,11 @@ GutterOptions GutterOptions::Take(ProbeArgs& args)
             set->insert(ParseNumber(line, QStringLiteral("since-review line")));
         options.SinceReview = set;
     }
-    if (options.CanComment)
-        options.Host = std::make_shared<ProbeCommentHost>();
+    // Without a host named, comments allowed come with a host that gives no composer.
+    if (std::optional<std::shared_ptr<IDiffCommentHost>> host = TakeCommentHost(args))
+        options.Host = *std::move(host);
+    else if (options.CanComment)
+        options.Host = std::make_shared<ProbeCommentHost>(false, QSet<QString>());
     return options;
 }
 

@@ -1,5 +1,6 @@
 // Probe commands of the diff control: `render diff` grabs a settled control as an image,
 // and `ui --diff` drives one in a window line by line.
+#include "DiffCardProbe.h"
 #include "DiffGutterProbe.h"
 #include "DiffStagingScript.h"
 #include "DiffViewProbe.h"
@@ -127,11 +128,17 @@ struct DiffScript
     QPointer<QWidget> Home;
     std::vector<ThreadRowRequest> Cards;
     QHash<QString, QPointer<InlineCard>> Made;
+    // The items of `--items` (or the `items` word); their cards are the control's own.
+    DiffInlineItemListPtr Items;
     std::unique_ptr<DiffStagingScript> Staging;
 
     void Load(const QString& left, const QString& right, const QString& path)
     {
         ShowDiff(*View, DiffOfFiles(left, right, path, Options.Moves));
+        if (Items) {
+            View->SetInlineItems(Items);
+            return;
+        }
         auto items = std::make_shared<DiffInlineItemList>();
         for (const ThreadRowRequest& card : Cards) {
             CommentDraft draft;
@@ -171,11 +178,6 @@ std::pair<DiffSide, int> SideAndLine(const QString& rest, const char* usage)
     if (words.size() != 2)
         throw VelmorException(QStringLiteral("Write %1.").arg(QString::fromLatin1(usage)));
     return {ParseRight(words[0], QStringLiteral("side")) ? DiffSide::Right : DiffSide::Left, ParseNumber(words[1], QStringLiteral("line"))};
-}
-
-QString TrueFalse(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 int SyntaxLines(const SyntaxHighlighting& highlighting)
@@ -376,7 +378,11 @@ const ScriptRootRegistration diffView(ScriptRootKind::View, "--diff", [](ProbeAr
     QObject::connect(script->View, &DiffView::MoveTargetRequested, script->View, [](const MoveTargetRequestedEventArgs& args) {
         PrintLine(QStringLiteral("MoveTargetRequested %1 %2 %3").arg(args.FileIndex).arg(SideName(args.Side)).arg(args.Line));
     });
-    script->View->SetCardSource([script](const FileDiffPtr&, const DiffInlineItemList& items) { return script->CardsFor(items); });
+    if (const std::optional<QString> items = args.Option(QStringLiteral("--items")))
+        script->Items = ItemsFromFile(*items);
+    // Test cards of fixed rows stand in for the control's own cards only when asked for.
+    if (!script->Cards.empty())
+        script->View->SetCardSource([script](const FileDiffPtr&, const DiffInlineItemList& items) { return script->CardsFor(items); });
     ApplyOptions(*script->View, script->Options);
     script->Gutter.Apply(*script->View);
     script->Staging = std::make_unique<DiffStagingScript>(*script->View, script->Gutter.StagingAuto, apply);
@@ -389,6 +395,10 @@ const ScriptRootRegistration diffView(ScriptRootKind::View, "--diff", [](ProbeAr
     }
     AddDiffWords(session, script);
     AddGutterWords(session, *script->View);
+    AddCardWords(session, *script->View, [script](DiffInlineItemListPtr items) {
+        script->Items = items;
+        script->View->SetInlineItems(std::move(items));
+    });
     script->Staging->AddWords(session);
     return ScriptRoot{script->View, script->View};
 });

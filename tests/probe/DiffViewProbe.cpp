@@ -123,6 +123,16 @@ ThreadRowRequest ParseCard(const QString& text)
     return {parts.join(QLatin1Char(':')), right ? DiffSide::Right : DiffSide::Left, line, rows};
 }
 
+QString TrueFalse(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+void PrintJson(const QString& word, const Json& value)
+{
+    PrintLine(word + QLatin1Char(' ') + QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace)));
+}
+
 ProbeDiff DiffOfFiles(const QString& left, const QString& right, const QString& path, bool moves)
 {
     ProbeDiff result;

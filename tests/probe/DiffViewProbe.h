@@ -7,6 +7,7 @@
 #include "App/Settings/ThemePreference.h"
 #include "Core/ChangeSource.h"
 #include "Core/FileChange.h"
+#include "Foundation/Json.h"
 
 #include <QCoroTask>
 #include <QSize>
@@ -86,5 +87,9 @@ bool ParseRight(const QString& text, const QString& what);
 // ID:SIDE:LINE:ROWS; the id may itself hold colons.
 ThreadRowRequest ParseCard(const QString& text);
 bool ParseOnOff(const QString& text);
+// "true" or "false".
+QString TrueFalse(bool value);
+// "WORD JSON", the JSON compact on one line.
+void PrintJson(const QString& word, const Json& value);
 
 } // namespace velmor::probe

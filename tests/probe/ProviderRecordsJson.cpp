@@ -187,6 +187,31 @@ CommentDraft CommentDraftFromJson(const Json& value)
     });
 }
 
+ReviewComment ReviewCommentFromJson(const Json& value)
+{
+    return ReadProviderRecord(value, "comment", [](const JsonObjectReader& r) {
+        ReviewComment comment;
+        comment.Id = r.Text("Id");
+        comment.Author = r.OptionalRecord("Author", &ReviewIdentityFromJson).value_or(ReviewIdentity());
+        comment.Content = r.Text("Content");
+        comment.PublishedAt = r.OptionalTime("PublishedAt").value_or(TimePoint::MinValue());
+        comment.IsSystem = r.Member("IsSystem") && r.Bool("IsSystem");
+        return comment;
+    });
+}
+
+ReviewThread ReviewThreadFromJson(const Json& value)
+{
+    return ReadProviderRecord(value, "thread", [](const JsonObjectReader& r) {
+        ReviewThread thread;
+        thread.Id = r.Text("Id");
+        thread.Anchor = r.OptionalRecord("Anchor", &ThreadAnchorFromJson);
+        thread.Status = r.Enum<ThreadStatus>("Status");
+        thread.Comments = r.RecordList("Comments", &ReviewCommentFromJson);
+        return thread;
+    });
+}
+
 ReviewSubmission ReviewSubmissionFromJson(const Json& value)
 {
     return ReadProviderRecord(value, "submission", [](const JsonObjectReader& r) {

@@ -46,6 +46,8 @@ Json ToJson(const ReviewSubmissionResult& result);
 ThreadAnchor ThreadAnchorFromJson(const Json& value);
 ReviewIdentity ReviewIdentityFromJson(const Json& value);
 CommentDraft CommentDraftFromJson(const Json& value);
+ReviewComment ReviewCommentFromJson(const Json& value);
+ReviewThread ReviewThreadFromJson(const Json& value);
 // {"Drafts": [CommentDraft, …], "Vote": NAME, "Reviewer": IDENTITY}.
 ReviewSubmission ReviewSubmissionFromJson(const Json& value);
 // {"Host", "Organization", "Projects"}: an account of the provider `providerId`.

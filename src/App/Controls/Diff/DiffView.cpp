@@ -1,5 +1,6 @@
 #include "App/Controls/Diff/DiffView.h"
 
+#include "App/Controls/Diff/DiffCards.h"
 #include "App/Controls/Diff/DiffFileHeader.h"
 #include "App/Controls/Diff/DiffLineRanges.h"
 #include "App/Controls/Diff/DiffMinimap.h"
@@ -41,7 +42,9 @@ DiffView::DiffView(const ResourceRegistry& resources, QWidget* parent)
     , m_paneGrid(new QWidget(this))
     , m_sharedBar(new QScrollBar(Qt::Vertical, this))
     , m_scrollSync(new PaneScrollSync(*m_sharedBar, this))
+    , m_cards(std::make_unique<DiffCards>(*this))
 {
+    m_cardSource = [this](const FileDiffPtr& diff, const DiffInlineItemList& items) { return m_cards->CardsFor(diff, items); };
     setObjectName(QStringLiteral("DiffView"));
     setFocusPolicy(Qt::StrongFocus);
     auto* column = new QVBoxLayout(this);

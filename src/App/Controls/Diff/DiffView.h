@@ -1,8 +1,11 @@
 #pragma once
 
+#include "App/Controls/Cards/SuggestionCardActions.h"
+#include "App/Controls/Cards/ThreadCardActions.h"
 #include "App/Controls/Diff/DiffHeaderInfo.h"
 #include "App/Controls/Diff/DiffPalette.h"
 #include "App/Controls/Diff/InlineCard.h"
+#include "App/Controls/Diff/InlineCardState.h"
 #include "App/Controls/Diff/MoveTargetRequestedEventArgs.h"
 #include "App/Controls/Model/DiffBoundValues.h"
 #include "App/Controls/Model/DiffDisplayModel.h"
@@ -33,6 +36,8 @@ class QScrollBar;
 namespace velmor {
 
 struct LinePlace;
+class DiffCards;
+class DiffDraftItem;
 class DiffFileHeader;
 class DiffLineRanges;
 class DiffMinimap;
@@ -45,6 +50,8 @@ class OverviewRuler;
 class PaneScrollSync;
 class ResourceRegistry;
 class RowTextArea;
+class DiffThread;
+class SuggestionItem;
 
 // The control that shows one file's comparison: a file header and a staging bar on top, a
 // pane per side (one in the unified layout) over the diff's display rows, scrolling
@@ -135,7 +142,37 @@ public:
     void SetCommentHost(IDiffCommentHost* host) { m_commentHost = host; }
     // Comments are allowed and a host can take them.
     bool CanWrite() const { return m_canComment && m_commentHost; }
+    // Replaces the control's own review cards (tests show cards of their own).
     void SetCardSource(CardSource source) { m_cardSource = std::move(source); }
+    const ResourceRegistry& Resources() const { return m_resources; }
+
+    // The review cards of the items (kept from the last rebuild while item and state stay
+    // equal), the card of one item, its state, its editing key, its anchored text and the
+    // actions its card gets; see `DiffCards`.
+    std::vector<InlineCard*> CardsFor(const FileDiffPtr& diff, const DiffInlineItemList& items);
+    InlineCard* CreateCard(const DiffInlineItemPtr& item, const InlineCardState& state);
+    InlineCardState StateFor(const FileDiffPtr& diff, const DiffInlineItem& item) const;
+    std::optional<QString> EditingIn(const DiffInlineItem& item) const;
+    static std::optional<QString> AnchoredText(const FileDiffPtr& diff, const DiffInlineItem& item);
+    ThreadCardActions ActionsFor(const DiffThread& item, const InlineCardState& state) const;
+    ThreadCardActions ActionsFor(const DiffDraftItem& item, const InlineCardState& state) const;
+    SuggestionCardActions ActionsFor(const SuggestionItem& item, const InlineCardState& state) const;
+    const DiffCards& Cards() const { return *m_cards; }
+    // Forgets the kept cards, so that the next rebuild makes every card anew (a new host
+    // gives new composers).
+    void ClearCardCache();
+
+    // Folds or unfolds an item's card; the toggle lasts as long as the control.
+    void ToggleThread(const QString& id);
+    const QSet<QString>& ToggledCards() const { return m_toggledCards; }
+    // The key of the comment, draft or suggestion edited in place, if any; a new `Diff`
+    // ends the editing.
+    const std::optional<QString>& EditingId() const { return m_editingId; }
+    // Edits that comment, draft or suggestion in its card.
+    void StartEditing(const QString& key);
+    void StopEditing();
+    // Closes the new-comment composer.
+    void CloseDraft();
 
     // The pane that shows an item: the right one side by side for right items, else the first.
     DiffPane* PaneFor(const DiffInlineItem& item) const;
@@ -161,6 +198,10 @@ public:
     void SelectLines(DiffPane& pane, DiffSide side, int a, int b);
     // A new file-level comment: false unless comments can be written and a model exists.
     bool StartFileComment();
+    // A new comment on the lines the focused pane's selection covers (a selection ending
+    // at the start of a line leaves that line out), or on its caret line; the lines are
+    // those of one side. False unless comments can be written and a line is found.
+    bool StartComment();
 
     // Raises `StagingRequested` with the picked lines, or the current hunk's when none are
     // picked; false (raising nothing) when the action does not fit the staging mode, or
@@ -303,6 +344,7 @@ private:
     QString m_uiFontFamily;
     std::unique_ptr<DiffLineRanges> m_lineRanges;
     IDiffCommentHost* m_commentHost = nullptr;
+    std::unique_ptr<DiffCards> m_cards;
     CardSource m_cardSource;
     std::set<int> m_expandedGaps;
     QSet<QString> m_toggledCards;

@@ -1,7 +1,13 @@
 #include "App/Controls/Diff/InlineCard.h"
 
+#include "App/Controls/PaintResources.h"
+#include "App/Themes/ResourceKeys.h"
+#include "App/Themes/ResourceRegistry.h"
+
 #include <QEvent>
 #include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +19,45 @@ InlineCard::InlineCard(DiffInlineItemPtr item, InlineCardState state, QWidget* p
     , m_item(std::move(item))
     , m_state(std::move(state))
 {
+    SetRegistry(nullptr);
+}
+
+void InlineCard::SetRegistry(const ResourceRegistry* registry)
+{
+    disconnect(m_registryChanged);
+    m_registry = registry;
+    const ResourceRegistry* source = registry ? registry : ResourceRegistry::Current();
+    if (source)
+        m_registryChanged = connect(source, &ResourceRegistry::Changed, this, qOverload<>(&QWidget::update));
+    update();
+}
+
+void InlineCard::SetBorderKey(const QString& key)
+{
+    m_borderKey = key;
+    const int border = key.isEmpty() ? 0 : 1;
+    setContentsMargins(border, border, border, border);
+    update();
+}
+
+void InlineCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QBrush* fill = ResourceBrush(m_registry, ResourceKeys::DiffThreadBackground);
+    const QBrush* border = m_borderKey.isEmpty() ? nullptr : ResourceBrush(m_registry, m_borderKey);
+    painter.setPen(border ? QPen(*border, 1) : QPen(Qt::NoPen));
+    painter.setBrush(fill ? *fill : QBrush(Qt::NoBrush));
+    painter.drawRoundedRect(box, CornerRadius, CornerRadius);
+}
+
+void InlineCard::ClipToCorners()
+{
+    // Children (a composer's editor, a scrolled thread) end at the rounded border.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), CornerRadius, CornerRadius);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 void InlineCard::SetPlacement(int rows, double lineHeight)
@@ -42,6 +87,7 @@ void InlineCard::CheckRows()
 void InlineCard::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
+    ClipToCorners();
     CheckRows();
 }
 

@@ -27,10 +27,6 @@ using test::DiffOf;
 using test::Lines;
 using test::Near;
 
-class StubCommentHost final : public IDiffCommentHost
-{
-};
-
 class DiffGutterTest : public ::testing::Test
 {
 protected:
@@ -83,7 +79,7 @@ protected:
         test::SettleView();
     }
 
-    StubCommentHost host;
+    test::FakeCommentHost host;
     std::unique_ptr<ResourceRegistry> registry;
     std::unique_ptr<DiffView> view;
 };

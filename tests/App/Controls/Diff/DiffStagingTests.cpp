@@ -34,10 +34,6 @@ using test::Await;
 using test::DiffOf;
 using test::Lines;
 
-class NoHost final : public IDiffCommentHost
-{
-};
-
 struct Request
 {
     LineSelection Lines;
@@ -173,7 +169,7 @@ TEST_F(DiffStagingTest, ViewedWritesIsViewedAndCommentOnFileStartsAFileComposer)
     // Without a host nothing can be written.
     view->SetCanComment(true);
     EXPECT_FALSE(view->StartFileComment());
-    NoHost host;
+    test::FakeCommentHost host;
     view->SetCommentHost(&host);
     view->Rebuild(true);
     ASSERT_TRUE(Named<QPushButton>("CommentOnFile")->isVisible());

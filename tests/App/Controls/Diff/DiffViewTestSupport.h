@@ -2,16 +2,20 @@
 
 #include "App/Controls/Diff/DiffPaneRows.h"
 #include "App/Controls/Diff/DiffView.h"
+#include "App/Controls/Diff/IDiffCommentHost.h"
 #include "App/Controls/Diff/InlineCard.h"
 #include "App/Controls/Model/DisplayRowsTestSupport.h"
 #include "App/Controls/Model/DiffDraftItem.h"
 #include "App/Platform/PlatformTheme.h"
 #include "App/Themes/ResourceRegistry.h"
+#include "Foundation/EnumNames.h"
 #include "gui/ThemeTestRegistry.h"
 #include "settle/Settle.h"
 
 #include <QColor>
 #include <QHash>
+#include <QPlainTextEdit>
+#include <QSet>
 #include <QStringList>
 
 #include <cstdlib>
@@ -31,6 +35,53 @@ inline std::unique_ptr<ResourceRegistry> DiffRegistry(ThemePreference variant = 
     registry->SetPreference(variant);
     return registry;
 }
+
+// A comment host for tests: it keeps every composer request and the suggestion calls, and,
+// when asked to, gives a plain text box named "Composer:" and what the request edits (its
+// comment, draft, suggestion or thread; "new" for a new comment) as the composer. The
+// view models are the ones a test sets.
+class FakeCommentHost : public IDiffCommentHost
+{
+public:
+    bool GivesComposers = false;
+    ReviewCommentsViewModel* CommentsModel = nullptr;
+    ReviewSuggestionsViewModel* SuggestionsModel = nullptr;
+    LocalNotesViewModel* NotesModel = nullptr;
+    // Author ids whose comments are the user's own.
+    QSet<QString> OwnAuthors;
+    std::vector<ComposerRequest> Requests;
+    QStringList Calls;
+
+    ReviewCommentsViewModel* Comments() const override { return CommentsModel; }
+    ReviewSuggestionsViewModel* Suggestions() const override { return SuggestionsModel; }
+    LocalNotesViewModel* Notes() const override { return NotesModel; }
+
+    QWidget* CreateComposer(const ComposerRequest& request) override
+    {
+        Requests.push_back(request);
+        if (!GivesComposers)
+            return nullptr;
+        auto* composer = new QPlainTextEdit;
+        composer->setObjectName(QStringLiteral("Composer:") + NameOf(request));
+        return composer;
+    }
+
+    bool IsOwn(const ReviewComment& comment) const override { return OwnAuthors.contains(comment.Author.Id); }
+    void DismissSuggestion(const QString& key) override { Calls.append(QStringLiteral("DismissSuggestion ") + key); }
+    void ReactToSuggestion(const QString& key, std::optional<SuggestionReaction> reaction) override
+    {
+        Calls.append(QStringLiteral("ReactToSuggestion %1 %2").arg(key, reaction ? EnumName(*reaction) : QStringLiteral("none")));
+    }
+
+    static QString NameOf(const ComposerRequest& request)
+    {
+        for (const std::optional<QString>* id : {&request.CommentId, &request.DraftId, &request.SuggestionKey, &request.ThreadId}) {
+            if (*id)
+                return **id;
+        }
+        return QStringLiteral("new");
+    }
+};
 
 // "line 0", "line 1", …
 inline QStringList Lines(int count, const QString& prefix = QStringLiteral("line "))

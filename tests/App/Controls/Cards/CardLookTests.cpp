@@ -1,0 +1,149 @@
+// The look of review cards offscreen: the avatar's initials, colour and pixels, and the
+// composer card's title, fill and border in both variants.
+#include "App/Controls/Diff/DiffViewTestSupport.h"
+
+#include "App/Controls/Cards/Avatar.h"
+#include "App/Controls/Cards/ComposerCard.h"
+#include "App/Controls/Model/DiffComposerItem.h"
+#include "App/Themes/ResourceKeys.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace velmor {
+namespace {
+
+using test::Near;
+
+TEST(AvatarTest, InitialsTakeTheFirstAndLastParts)
+{
+    const std::pair<std::optional<QString>, QString> cases[] = {
+        {QStringLiteral("alpha.beta"), QStringLiteral("AB")},
+        {QStringLiteral("alpha beta gamma"), QStringLiteral("AG")},
+        {QStringLiteral("x"), QStringLiteral("X")},
+        {QStringLiteral("   "), QString()},
+        {QString(), QString()},
+        {std::nullopt, QString()},
+        {QStringLiteral("ann@example.com"), QStringLiteral("AC")},
+        {QStringLiteral("_-first_-last-_"), QStringLiteral("FL")},
+        {QStringLiteral("\u00e9lan vital"), QStringLiteral("\u00c9V")},
+        // A character outside the first plane stays whole rather than half a pair.
+        {QStringLiteral("\U0001F600 bob"), QStringLiteral("\U0001F600B")},
+        {QStringLiteral("zo\U0001F600"), QStringLiteral("Z")},
+    };
+    for (const auto& [name, initials] : cases) {
+        SCOPED_TRACE(name.value_or(QStringLiteral("(none)")).toStdString());
+        EXPECT_EQ(Avatar::Initials(name), initials);
+    }
+}
+
+TEST(AvatarTest, TheFillComesFromTheNamesHash)
+{
+    const std::pair<std::optional<QString>, QRgb> cases[] = {
+        {std::nullopt, 0xFFA86A1E},
+        {QString(), 0xFFA86A1E},
+        // FNV-1a of "abc" is 440920331, which is 5 modulo 7.
+        {QStringLiteral("abc"), 0xFF4F7A28},
+        {QStringLiteral("bob"), 0xFF1F6FD1},
+        {QStringLiteral("x"), 0xFFB0466B},
+    };
+    for (const auto& [name, fill] : cases) {
+        SCOPED_TRACE(name.value_or(QStringLiteral("(none)")).toStdString());
+        EXPECT_EQ(Avatar::FillFor(name).color().rgba(), fill);
+    }
+}
+
+TEST(AvatarTest, ACircleOfTheFillWithWhiteInitials)
+{
+    Avatar avatar;
+    EXPECT_EQ(avatar.sizeHint(), QSize(22, 22));
+    avatar.SetDisplayName(QStringLiteral("Mia Wong"));
+    avatar.resize(44, 44);
+    const QImage image = avatar.grab().toImage();
+    const QColor fill = Avatar::FillFor(QStringLiteral("Mia Wong")).color();
+    EXPECT_FALSE(Near(image.pixelColor(0, 0), fill));
+    EXPECT_TRUE(Near(image.pixelColor(22, 3), fill));
+    EXPECT_TRUE(Near(image.pixelColor(3, 22), fill));
+    int white = 0;
+    for (int y = 12; y < 32; ++y) {
+        for (int x = 8; x < 36; ++x)
+            white += Near(image.pixelColor(x, y), Qt::white, 40) ? 1 : 0;
+    }
+    EXPECT_GT(white, 20);
+
+    avatar.SetDisplayName(std::nullopt);
+    const QImage blank = avatar.grab().toImage();
+    EXPECT_TRUE(Near(blank.pixelColor(22, 22), Avatar::FillFor(std::nullopt).color()));
+}
+
+TEST(ComposerCardTest, TheTitleNamesTheLines)
+{
+    struct Case
+    {
+        int First;
+        int Line;
+        const char* Title;
+    };
+    const Case cases[] = {
+        {-1, -1, "Comment on this file"},
+        {4, 4, "Comment on line 5"},
+        {9, 11, "Comment on lines 10\u201312"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComposerCard::TitleFor(c.First, c.Line), QString::fromUtf8(c.Title));
+}
+
+TEST(ComposerCardTest, TheInputIsTheFirstTextBoxOfTheComposer)
+{
+    const auto item = std::make_shared<DiffComposerItem>(DiffComposerItem::NewId, DiffSide::Right, 3, 1);
+    auto* plain = new QPlainTextEdit;
+    ComposerCard direct(item, {}, plain);
+    EXPECT_EQ(direct.Input(), plain);
+    EXPECT_EQ(direct.objectName(), QStringLiteral("Card:composer:new"));
+    EXPECT_EQ(direct.EstimateRows(), 9);
+    EXPECT_EQ(direct.Title().font().weight(), QFont::DemiBold);
+
+    auto* composer = new QWidget;
+    auto* column = new QVBoxLayout(composer);
+    column->addWidget(new QWidget);
+    auto* inner = new QPlainTextEdit;
+    column->addWidget(inner);
+    ComposerCard nested(item, {}, composer);
+    EXPECT_EQ(nested.Input(), inner);
+
+    ComposerCard none(item, {}, new QWidget);
+    EXPECT_EQ(none.Input(), nullptr);
+}
+
+TEST(ComposerCardTest, TheCardIsFilledAndBorderedFromTheRegistryInBothVariants)
+{
+    for (const ThemePreference variant : {ThemePreference::Light, ThemePreference::Dark}) {
+        SCOPED_TRACE(variant == ThemePreference::Light ? "light" : "dark");
+        const std::unique_ptr<ResourceRegistry> registry = test::DiffRegistry(variant);
+        const auto item = std::make_shared<DiffComposerItem>(DiffComposerItem::NewId, DiffSide::Right, 3, 3);
+        ComposerCard card(item, {}, new QPlainTextEdit);
+        card.SetRegistry(registry.get());
+        card.resize(400, 160);
+        const QImage image = card.grab().toImage();
+        const QColor fill = registry->Brush(ResourceKeys::DiffThreadBackground).color();
+        const QColor border = registry->Brush(ResourceKeys::DiffCommentAccent).color();
+        EXPECT_TRUE(Near(image.pixelColor(6, 80), fill)) << image.pixelColor(6, 80).name().toStdString();
+        EXPECT_TRUE(Near(image.pixelColor(200, 4), fill));
+        EXPECT_TRUE(Near(image.pixelColor(0, 80), border)) << image.pixelColor(0, 80).name().toStdString();
+        EXPECT_TRUE(Near(image.pixelColor(200, 159), border));
+        // The rounded corners are cut away, for the children too.
+        EXPECT_FALSE(card.mask().contains(QPoint(1, 1)));
+        EXPECT_FALSE(card.mask().contains(QPoint(398, 158)));
+        EXPECT_TRUE(card.mask().contains(QPoint(200, 80)));
+
+        // A switch of variant repaints with the other colours.
+        registry->SetPreference(variant == ThemePreference::Light ? ThemePreference::Dark : ThemePreference::Light);
+        const QColor other = registry->Brush(ResourceKeys::DiffThreadBackground).color();
+        EXPECT_TRUE(Near(card.grab().toImage().pixelColor(6, 80), other));
+    }
+}
+
+} // namespace
+} // namespace velmor
