@@ -16,6 +16,8 @@ packages=(
   fonts-dejavu-core fonts-inter fonts-hack fonts-noto-core fonts-noto-color-emoji dbus-daemon
   libsecret-1-0 gnome-keyring
   openssh-client
+  # The end-to-end tests run the real window under a virtual X server with a window manager.
+  xvfb xauth x11-utils xdotool wmctrl openbox imagemagick
 )
 
 missing=()

@@ -2,6 +2,9 @@
 
 #include "App/AgentCommands.h"
 #include "App/Launch/AppBuild.h"
+#include "App/Platform/WindowsRestart.h"
+#include "App/VelmorApplication.h"
+#include "Diagnostics/ICrashReports.h"
 #include "App/AppServiceCollectionExtensions.h"
 #include "App/BuildStamp.h"
 #include "App/Settings/ISettingsStore.h"
@@ -20,7 +23,7 @@
 #include "Review/EnterpriseHosts.h"
 #include "Updates/UpdatesServiceCollectionExtensions.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 
 #include <atomic>
@@ -44,11 +47,8 @@ int Program::Main(int argc, char** argv)
     for (int index = 1; index < argc; ++index)
         arguments.append(FileNameCodec::ToText(QByteArrayView(argv[index])));
 
-    // The window is not there yet: say so, build nothing, and point at what works.
-    const auto desktop = [](const LaunchOptions&) {
-        StreamTextWriter::StandardError().WriteLine(
-            QStringLiteral("Velmor's window is not built yet; velmor --help lists the commands for review agents."));
-        return 1;
+    const auto desktop = [program = argv[0], &arguments](const LaunchOptions& options) {
+        return RunDesktop(program, arguments, options);
     };
     // The event loop the commands' coroutines run on is made only now, after parsing, and
     // sees the program's name alone: Qt must not read options meant for Velmor.
@@ -67,6 +67,32 @@ int Program::Main(int argc, char** argv)
         return 1;
     }
     return StreamTextWriter::StandardError().Failure() ? 1 : exitCode;
+}
+
+int Program::RunDesktop(char* program, const QStringList& arguments, const LaunchOptions& options)
+{
+    WindowsRestart::Register(arguments, options);
+    // Qt sees the program's name alone: it must not read options meant for Velmor. The
+    // application comes before the container, whose HTTP clients need it.
+    int qtArgc = 1;
+    char* qtArgv[] = {program, nullptr};
+    QApplication application(qtArgc, qtArgv);
+    std::unique_ptr<ServiceProvider> services = BuildDesktopApp(options);
+    int exitCode = 0;
+    {
+        VelmorApplication velmor(*services);
+        exitCode = velmor.Run();
+    }
+    // What the container made may hold Qt objects: they go while the application exists.
+    services.reset();
+    return exitCode;
+}
+
+std::unique_ptr<ServiceProvider> Program::BuildDesktopApp(const LaunchOptions& options)
+{
+    std::unique_ptr<ServiceProvider> services = BuildServices(options);
+    services->Get<ICrashReports>()->RecordUnhandledExceptions();
+    return services;
 }
 
 std::unique_ptr<ServiceProvider> Program::BuildServices(const LaunchOptions& options, const ServiceRegistrations& first)

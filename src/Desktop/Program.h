@@ -21,6 +21,12 @@ public:
     // Parses the command line and runs the command it names; returns the exit code.
     static int Main(int argc, char** argv);
 
+    // The desktop role: the restart registration, the container with the crash-report
+    // hooks, the application and its window; the code the window ended with.
+    static int RunDesktop(char* program, const QStringList& arguments, const LaunchOptions& options);
+    // The container of the desktop role, with unhandled failures recorded from now on.
+    static std::unique_ptr<ServiceProvider> BuildDesktopApp(const LaunchOptions& options);
+
     // The container of a run: the configuration beside the executable is read (a file
     // that is not valid JSON fails here), then the registrations are added in their
     // fixed order and checked. Releasing the provider releases what it made.

@@ -90,13 +90,15 @@ const ProbeRegistration ui(
     [](QStringList arguments) -> QCoro::Task<int> {
         ProbeArgs args(std::move(arguments));
         ManualTimeProvider time(ParseNow(args));
-        const QSize size = ParseScriptSize(args.Option(QStringLiteral("--size")).value_or(QStringLiteral("800x600")));
+        const std::optional<QString> sizeText = args.Option(QStringLiteral("--size"));
         ScriptTheme theme(args);
         co_await theme.StartAsync();
         QObject owner;
         ScriptSession session(nullptr, &time);
         const ScriptRoot root = StartRoot(args, ScriptRoots::Views(), "ui", &time, &owner, session);
-        ScriptUi frame(root.View, size);
+        // A window root opens at the main window's own size.
+        const QSize size = ParseScriptSize(sizeText.value_or(root.ViewIsWindow ? QStringLiteral("1400x860") : QStringLiteral("800x600")));
+        ScriptUi frame(root.View, size, root.ViewIsWindow, root.ExitCodeAfterClose);
         frame.AddWords(session);
         theme.AddWords(session);
         session.Settle();

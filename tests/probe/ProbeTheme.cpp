@@ -3,6 +3,7 @@
 #include "ProbeLooks.h"
 
 #include "App/Platform/AppTheme.h"
+#include "App/Themes/ResourceText.h"
 #include "Foundation/VelmorException.h"
 #include "ScriptSession.h"
 
@@ -20,6 +21,13 @@ PlatformStyle ParseLookOrNumber(const QString& text)
 ThemePreference ParseThemePreference(const QString& text)
 {
     return text == u"system" ? ThemePreference::System : ParseTheme(text);
+}
+
+QString ResourceValueText(const ResourceRegistry& registry, QStringView key, const ResourceValue& value)
+{
+    if (std::holds_alternative<FontFamilyList>(value))
+        return registry.Family(key);
+    return ResourceText(value);
 }
 
 std::unique_ptr<ResourceRegistry> RegistryFromArgs(ProbeArgs& args)
@@ -71,6 +79,12 @@ AppTheme* ScriptTheme::Require()
         appTheme->SetPreference(ThemePreference::Light);
     }
     return appTheme.get();
+}
+
+void ScriptTheme::PreferLook(PlatformStyle look)
+{
+    if (scriptTheme && !scriptTheme->m_look && !appTheme)
+        scriptLook = look;
 }
 
 QCoro::Task<> ScriptTheme::StartAsync()

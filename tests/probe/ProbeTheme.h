@@ -18,6 +18,9 @@ PlatformStyle ParseLookOrNumber(const QString& text);
 // "light", "dark" or "system".
 ThemePreference ParseThemePreference(const QString& text);
 
+// A resource as the probe prints it; a family list gives the family it resolves to.
+QString ResourceValueText(const ResourceRegistry& registry, QStringView key, const ResourceValue& value);
+
 // A registry as the application builds it for "--look" (default windows) and "--variant"
 // (default light), taken from the arguments.
 std::unique_ptr<ResourceRegistry> RegistryFromArgs(ProbeArgs& args);
@@ -47,6 +50,8 @@ public:
 
     // The script's theme, made now if it was not asked for (null outside a `ui` script).
     static AppTheme* Require();
+    // The look of the theme Require makes, unless "--look" chose one or it exists already.
+    static void PreferLook(PlatformStyle look);
 
 private:
     std::optional<PlatformStyle> m_look;

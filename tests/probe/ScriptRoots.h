@@ -23,6 +23,10 @@ struct ScriptRoot
 {
     QObject* PathRoot = nullptr;
     QWidget* View = nullptr;
+    // The view is a window of its own (the main window): it is the script's window.
+    bool ViewIsWindow = false;
+    // After `close` closed the window: waits for the program's end and gives its exit code.
+    std::function<int()> ExitCodeAfterClose;
 };
 
 // Thrown by a root maker that has already printed why it refuses its arguments: the

@@ -88,14 +88,18 @@ QSize ParseScriptSize(const QString& text)
     return QSize(match.captured(1).toInt(), match.captured(2).toInt());
 }
 
-ScriptUi::ScriptUi(QWidget* view, QSize size)
-    : m_window(std::make_unique<QWidget>())
+ScriptUi::ScriptUi(QWidget* view, QSize size, bool viewIsWindow, std::function<int()> exitCode)
+    : m_window(viewIsWindow ? std::unique_ptr<QWidget>(view) : std::make_unique<QWidget>())
     , m_view(view)
+    , m_exitCode(std::move(exitCode))
 {
-    m_view->setObjectName(ShortClassName(m_view->metaObject()));
-    auto* layout = new QVBoxLayout(m_window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    // A window root is shown as it is, in no frame of the probe's.
+    if (!viewIsWindow) {
+        m_view->setObjectName(ShortClassName(m_view->metaObject()));
+        auto* layout = new QVBoxLayout(m_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+    }
     m_window->resize(size);
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
@@ -108,13 +112,23 @@ QWidget* ScriptUi::Find(const QString& name) const
 {
     QWidget* current = m_window.get();
     bool first = true;
+    static const QRegularExpression indexed(QStringLiteral("^(.+)\\[(\\d+)\\]$"));
     for (const QString& part : name.split(QLatin1Char('/'))) {
-        const std::vector<QWidget*> found = NamedUnder(current, part, first);
+        const QRegularExpressionMatch match = indexed.match(part);
+        const QString partName = match.hasMatch() ? match.captured(1) : part;
+        const std::vector<QWidget*> found = NamedUnder(current, partName, first);
         if (found.empty())
             FailUi(QStringLiteral("There is no widget named %1.").arg(name));
-        if (found.size() > 1)
-            FailUi(QStringLiteral("%1 names %2 widgets.").arg(part).arg(found.size()));
-        current = found.front();
+        if (match.hasMatch()) {
+            const qsizetype index = match.captured(2).toLongLong();
+            if (index >= static_cast<qsizetype>(found.size()))
+                FailUi(QStringLiteral("%1 names %2 widgets, not %3.").arg(partName).arg(found.size()).arg(index + 1));
+            current = found[static_cast<size_t>(index)];
+        } else {
+            if (found.size() > 1)
+                FailUi(QStringLiteral("%1 names %2 widgets.").arg(part).arg(found.size()));
+            current = found.front();
+        }
         first = false;
     }
     return current;
@@ -136,9 +150,9 @@ int ScriptUi::IdOf(QWidget* widget)
     return m_lastId;
 }
 
-void ScriptUi::Dump(QWidget* from)
+void ScriptUi::DumpOne(QWidget* from)
 {
-    if (!from->objectName().isEmpty()) {
+    {
         Json line = Json::object();
         line["name"] = from->objectName().toStdString();
         line["class"] = ShortClassName(from->metaObject()).toStdString();
@@ -154,6 +168,12 @@ void ScriptUi::Dump(QWidget* from)
         line["geometry"] = Json::array({geometry.x(), geometry.y(), geometry.width(), geometry.height()});
         PrintLine(QString::fromStdString(line.dump(-1, ' ', false, Json::error_handler_t::replace)));
     }
+}
+
+void ScriptUi::Dump(QWidget* from)
+{
+    if (!from->objectName().isEmpty())
+        DumpOne(from);
     for (QObject* child : from->children()) {
         if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
             Dump(widget);
@@ -234,6 +254,24 @@ void ScriptUi::AddWords(ScriptSession& session)
         QWidget* widget = Find(rest);
         QTest::mouseMove(widget, widget->rect().center());
     });
+    session.AddWord(QStringLiteral("focus"), [this](ScriptSession&, const QString& rest) {
+        // focus: the focused widget's dump line; focus NAME: gives it the focus.
+        if (!rest.trimmed().isEmpty()) {
+            QWidget* widget = Find(rest.trimmed());
+            widget->activateWindow();
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || focused->window() != m_window.get())
+            PrintLine(QStringLiteral("focus none"));
+        else
+            DumpOne(focused);
+    });
+    session.AddWord(QStringLiteral("unfocus"), [](ScriptSession&, const QString&) {
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+    });
     session.AddWord(QStringLiteral("dump"), [this](ScriptSession&, const QString& rest) { Dump(rest.isEmpty() ? m_window.get() : Find(rest)); });
     session.AddWord(QStringLiteral("shot"), [this](ScriptSession&, const QString& rest) {
         const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -268,8 +306,9 @@ void ScriptUi::AddWords(ScriptSession& session)
             PrintLine(QStringLiteral("close refused"));
             return;
         }
-        PrintLine(QStringLiteral("exit 0"));
-        s.Finish(0);
+        const int exitCode = m_exitCode ? m_exitCode() : 0;
+        PrintLine(QStringLiteral("exit %1").arg(exitCode));
+        s.Finish(exitCode);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace velmor::probe {
@@ -16,8 +17,9 @@ class ScriptSession;
 class ScriptUi
 {
 public:
-    // Takes the view (it becomes the window's child).
-    ScriptUi(QWidget* view, QSize size);
+    // Takes the view (it becomes the window's child, or is the window itself when
+    // `viewIsWindow`). `exitCode` gives the code `close` prints (0 without it).
+    ScriptUi(QWidget* view, QSize size, bool viewIsWindow = false, std::function<int()> exitCode = {});
     ~ScriptUi();
 
     QWidget* Window() const { return m_window.get(); }
@@ -26,7 +28,8 @@ public:
     void AddWords(ScriptSession& session);
 
     // A widget by object name, or a "/" path of names each found under the one before;
-    // fails when none or several match.
+    // "NAME[i]" is the i-th widget of that name in tree order (from 0). Fails when none or
+    // (without an index) several match.
     QWidget* Find(const QString& name) const;
     // The widget's rectangle in window coordinates.
     QRect GeometryInWindow(const QWidget* widget) const;
@@ -36,10 +39,13 @@ public:
 
 private:
     int IdOf(QWidget* widget);
+    // The widget's dump line, named or not.
+    void DumpOne(QWidget* widget);
 
     std::unique_ptr<QWidget> m_window;
     QWidget* m_view;
     int m_lastId = 0;
+    std::function<int()> m_exitCode;
 };
 
 // "800x600" → the size; fails with a sentence otherwise.

@@ -26,14 +26,6 @@
 namespace velmor::probe {
 namespace {
 
-// A resource as the probe prints it; a family list gives the family it resolves to.
-QString ValueText(const ResourceRegistry& registry, QStringView key, const ResourceValue& value)
-{
-    if (std::holds_alternative<FontFamilyList>(value))
-        return registry.Family(key);
-    return ResourceText(value);
-}
-
 QString SourceName(const ResourceRegistry& registry, const ResourceDictionary* source)
 {
     return source == &registry.Application() ? QStringLiteral("own") : source->Name();
@@ -78,7 +70,7 @@ const ProbeRegistration themeLookup(
         }
         for (const QString& key : keys) {
             const ResourceRegistry::Found found = registry->Find(key);
-            QString line = key + u' ' + (found.Value ? ValueText(*registry, key, *found.Value) : QStringLiteral("none"));
+            QString line = key + u' ' + (found.Value ? ResourceValueText(*registry, key, *found.Value) : QStringLiteral("none"));
             if (withSource && found.Source)
                 line += u' ' + SourceName(*registry, found.Source);
             PrintLine(line);

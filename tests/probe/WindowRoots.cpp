@@ -9,6 +9,7 @@
 #include "ScriptRoots.h"
 #include "ScriptSession.h"
 #include "ScriptValues.h"
+#include "WindowUiWords.h"
 
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
@@ -104,26 +105,45 @@ void AddWords(WindowRoot* root, ScriptSession& session)
     });
 }
 
+// The container and the model of a `--window` root, with its words; the model is not
+// loaded yet (`vm` loads it at once, `ui` through the window's opening).
+WindowRoot* MakeWindowRoot(ProbeArgs& args, TimeProvider* time, QObject* owner, ScriptSession& session, const QString& rootName)
+{
+    const std::optional<QString> data = args.Option(QStringLiteral("--data"));
+    const std::optional<QString> fakeProvider = args.Option(QStringLiteral("--fake-provider"));
+    const LaunchOptions options = ParseVelmorLine(args.TakeAfterSeparator(), rootName);
+    auto* root = new WindowRoot(BuildProbeServices(options, time, data, fakeProvider), owner);
+    RegisterDocumentFormatters();
+    MainWindowViewModel& model = *root->Window;
+    model.SetPlatformStyle(options.UiStyle.value_or(model.Settings().PlatformStyleOverride.value_or(PlatformStyle::Windows)));
+    InstallPrompts(root);
+    AddWords(root, session);
+    AddStageWord(session, [window = &model] { return window->ActiveDocument(); });
+    AddPullRequestWords(session, [window = &model] { return window->ActiveDocument(); }, *model.Locator());
+    QObject::connect(&model, &MainWindowViewModel::ExitRequested,
+                     [](const MergeFinishedEventArgs& finished) { PrintLine(QStringLiteral("ExitRequested %1").arg(finished.ExitCode)); });
+    QObject::connect(&model, &MainWindowViewModel::RevealRequested,
+                     [](int side, int line) { PrintLine(QStringLiteral("RevealRequested %1 %2").arg(side).arg(line)); });
+    return root;
+}
+
 const ScriptRootRegistration window(
     ScriptRootKind::ViewModel, "--window", [](ProbeArgs& args, TimeProvider* time, QObject* owner, ScriptSession& session) {
-        const std::optional<QString> data = args.Option(QStringLiteral("--data"));
-        const std::optional<QString> fakeProvider = args.Option(QStringLiteral("--fake-provider"));
-        const LaunchOptions options = ParseVelmorLine(args.TakeAfterSeparator(), QStringLiteral("vm --window"));
-        auto* root = new WindowRoot(BuildProbeServices(options, time, data, fakeProvider), owner);
-        RegisterDocumentFormatters();
+        WindowRoot* root = MakeWindowRoot(args, time, owner, session, QStringLiteral("vm --window"));
         MainWindowViewModel& model = *root->Window;
-        model.SetPlatformStyle(options.UiStyle.value_or(model.Settings().PlatformStyleOverride.value_or(PlatformStyle::Windows)));
-        InstallPrompts(root);
-        AddWords(root, session);
-        AddStageWord(session, [window = &model] { return window->ActiveDocument(); });
-        AddPullRequestWords(session, [window = &model] { return window->ActiveDocument(); }, *model.Locator());
-        QObject::connect(&model, &MainWindowViewModel::ExitRequested,
-                         [](const MergeFinishedEventArgs& finished) { PrintLine(QStringLiteral("ExitRequested %1").arg(finished.ExitCode)); });
-        QObject::connect(&model, &MainWindowViewModel::RevealRequested,
-                         [](int side, int line) { PrintLine(QStringLiteral("RevealRequested %1 %2").arg(side).arg(line)); });
         Await(model.LoadAsync());
         session.Settle();
         return ScriptRoot{&model, nullptr};
+    });
+
+const ScriptRootRegistration windowView(
+    ScriptRootKind::View, "--window", [](ProbeArgs& args, TimeProvider* time, QObject* owner, ScriptSession& session) {
+        WindowRoot* root = MakeWindowRoot(args, time, owner, session, QStringLiteral("ui --window"));
+        MainWindow* window = MakeMainWindow(*root->Services, *root->Window, session);
+        // The window's opening hands the model its own folder picker; the script answers
+        // instead.
+        InstallPrompts(root);
+        return ScriptRoot{root->Window.get(), window, true, WindowExitCode(window, session)};
     });
 
 } // namespace

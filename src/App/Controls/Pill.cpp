@@ -6,17 +6,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 
 namespace velmor {
-
-namespace {
-
-constexpr int PillSidePadding = 8;
-constexpr int EndPadding = 2;
-// 12 logical pixels, set in points.
-constexpr double TextPoints = 12 * 0.75;
-
-} // namespace
 
 Pill::Pill(QWidget* parent)
     : QWidget(parent)
@@ -43,6 +36,13 @@ void Pill::SetRegistry(const ResourceRegistry* registry)
     update();
 }
 
+void Pill::SetLook(const PillLook& look)
+{
+    m_look = look;
+    updateGeometry();
+    update();
+}
+
 void Pill::SetTextKey(const QString& key)
 {
     m_textKey = key;
@@ -52,14 +52,17 @@ void Pill::SetTextKey(const QString& key)
 QFont Pill::TextFont() const
 {
     QFont pillFont = font();
-    pillFont.setPointSizeF(TextPoints);
+    // Logical pixels set in points.
+    pillFont.setPointSizeF(m_look.TextSize * 0.75);
+    pillFont.setWeight(static_cast<QFont::Weight>(m_look.Weight));
     return pillFont;
 }
 
 QSize Pill::sizeHint() const
 {
     const QFontMetrics metrics(TextFont());
-    return {metrics.horizontalAdvance(m_text) + 2 * PillSidePadding, metrics.height() + 2 * EndPadding};
+    const int width = std::max(metrics.horizontalAdvance(m_text) + 2 * m_look.SidePadding, m_look.MinimumWidth);
+    return {width, m_look.Height.value_or(metrics.height() + 2 * m_look.EndPadding)};
 }
 
 void Pill::changeEvent(QEvent* event)
@@ -75,15 +78,16 @@ void Pill::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
     // Half the height rounds both ends fully, whatever the height.
-    const double radius = box.height() / 2;
-    if (const QBrush* fill = m_fillKey.isEmpty() ? nullptr : ResourceBrush(m_registry, m_fillKey)) {
+    const double radius = m_look.Radius.value_or(box.height() / 2);
+    const QBrush* keyed = m_fillKey.isEmpty() ? nullptr : ResourceBrush(m_registry, m_fillKey);
+    if (m_look.Fill.isValid() || keyed) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(*fill);
+        painter.setBrush(m_look.Fill.isValid() ? QBrush(m_look.Fill) : *keyed);
         painter.drawRoundedRect(box, radius, radius);
     }
     painter.setFont(TextFont());
-    painter.setPen(ResourceTextColor(m_registry, m_textKey));
-    painter.drawText(box.adjusted(PillSidePadding, EndPadding, -PillSidePadding, -EndPadding), Qt::AlignCenter, m_text);
+    painter.setPen(m_look.TextColor.isValid() ? m_look.TextColor : ResourceTextColor(m_registry, m_textKey));
+    painter.drawText(box.adjusted(m_look.SidePadding, 0, -m_look.SidePadding, 0), Qt::AlignCenter, m_text);
 }
 
 } // namespace velmor

@@ -1,10 +1,30 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
+
+#include <optional>
 
 namespace velmor {
 
 class ResourceRegistry;
+
+// The measures of a pill; the defaults are the plain pill's. Sizes are logical pixels.
+struct PillLook
+{
+    double TextSize = 12;
+    int Weight = 400;
+    int SidePadding = 8;
+    int EndPadding = 2;
+    // None rounds both ends fully (half the height).
+    std::optional<double> Radius;
+    int MinimumWidth = 0;
+    // A fixed height, or none for the text's height and the end paddings.
+    std::optional<int> Height;
+    // Fixed colours win over the resource keys.
+    QColor Fill;
+    QColor TextColor;
+};
 
 // A short label on a fill whose ends are fully round at any height: the fill and the text
 // colour are resource keys read at paint time. Padding 8, 2; text 12 px.
@@ -30,6 +50,9 @@ public:
     // The registry the keys are read from; null (the default) reads the current one.
     void SetRegistry(const ResourceRegistry* registry);
 
+    const PillLook& Look() const { return m_look; }
+    void SetLook(const PillLook& look);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -44,6 +67,7 @@ private:
     QString m_fillKey;
     QString m_textKey;
     const ResourceRegistry* m_registry = nullptr;
+    PillLook m_look;
 };
 
 } // namespace velmor

@@ -10,6 +10,17 @@
 
 namespace velmor {
 
+namespace {
+
+AppTheme* currentTheme = nullptr;
+
+} // namespace
+
+AppTheme* AppTheme::Current()
+{
+    return currentTheme;
+}
+
 AppTheme::AppTheme(const PlatformTheme& theme, QObject* parent)
     : QObject(parent)
     , m_platformWindowColor(QGuiApplication::palette().color(QPalette::Window))
@@ -17,10 +28,13 @@ AppTheme::AppTheme(const PlatformTheme& theme, QObject* parent)
 {
     ResourceRegistry::SetCurrent(m_registry.get());
     m_applier = std::make_unique<ThemeApplier>(*m_registry);
+    currentTheme = this;
 }
 
 AppTheme::~AppTheme()
 {
+    if (currentTheme == this)
+        currentTheme = nullptr;
     // The applier listens to the registry, so it goes first.
     m_applier.reset();
 }

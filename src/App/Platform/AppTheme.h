@@ -31,6 +31,9 @@ public:
     explicit AppTheme(const PlatformTheme& theme, QObject* parent = nullptr);
     ~AppTheme() override;
 
+    // The application's theme, set up by the start (null before, and once it is gone).
+    static AppTheme* Current();
+
     ResourceRegistry& Registry() { return *m_registry; }
 
     // Asks the desktop portal on `bus` once (the start awaits this before showing the

@@ -1,5 +1,5 @@
 // The real `velmor` executable from a terminal: refusals, the parser's own errors, help,
-// version, the commands not built yet, and the output file.
+// version, and the output file. The desktop commands open the window (tests/e2e).
 
 #include "VelmorRun.h"
 
@@ -156,17 +156,6 @@ TEST(VelmorCommandLineTest, VersionPrintsTheStampedVersionWithTheCommit)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\+[0-9a-f]{40}\n$"))
                     .match(QString::fromUtf8(result.Output))
                     .hasMatch());
-}
-
-TEST(VelmorCommandLineTest, CommandsNotBuiltYetSaySoAndFail)
-{
-    const QString window =
-        QStringLiteral("Velmor's window is not built yet; velmor --help lists the commands for review agents.");
-    ExpectFailuresWithOneLine({
-        {{}, window},
-        {{"pr", "3"}, window},
-        {{"merge", "--", "x"}, window},
-    });
 }
 
 TEST(VelmorCommandLineTest, SchemaPrintsTheStoredSchemaExactly)

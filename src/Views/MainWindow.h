@@ -1,0 +1,133 @@
+#pragma once
+
+#include "App/Settings/PlatformStyle.h"
+#include "App/Settings/ThemePreference.h"
+#include "App/Settings/WindowPlacement.h"
+#include "App/Ui/QtUiContext.h"
+#include "App/ViewModels/DocumentViewModel.h"
+#include "Foundation/RecordText.h"
+
+#include <QCoroTask>
+#include <QPointF>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <unordered_map>
+
+namespace velmor {
+
+class IShellView;
+class MainWindowViewModel;
+class TimeProvider;
+class WindowChrome;
+
+// The program's one top-level window. Its content is the shell of its look, bound to the
+// MainWindowViewModel it is given; around the shell it sets the window chrome, carries
+// the theme and the code font size to the application, restores and saves its placement,
+// and remembers per document where the diff was scrolled. UI thread only.
+class MainWindow final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize DefaultSize{1400, 860};
+    static constexpr QSize MinimumSize{900, 560};
+    // A code font size outside these bounds is brought to the nearer one.
+    static constexpr double MinimumCodeFontSize = 8;
+    static constexpr double MaximumCodeFontSize = 32;
+
+    // Where the diff of a document was when it was left.
+    struct ScrollPlace
+    {
+        QString Path;
+        QPointF Offset;
+
+        bool operator==(const ScrollPlace&) const = default;
+        QString ToString() const
+        {
+            return RecordText(QStringLiteral("ScrollPlace")).Add("Path", Path).Add("Offset", QStringLiteral("%1, %2").arg(Offset.x()).arg(Offset.y())).Text();
+        }
+    };
+
+    // Builds the Windows shell, placed centred on the primary screen's working area.
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    velmor::PlatformStyle PlatformStyle() const { return m_platformStyle; }
+    void SetPlatformStyle(velmor::PlatformStyle style) { m_platformStyle = style; }
+    velmor::TimeProvider* TimeProvider() const { return m_timeProvider; }
+    // Also the current shell's diff control's clock.
+    void SetTimeProvider(velmor::TimeProvider* time);
+
+    MainWindowViewModel* Model() const { return m_model; }
+    // The data context: set once, before the window opens.
+    void SetModel(MainWindowViewModel* model);
+
+    IShellView* Shell() const { return m_shell; }
+    bool IsFrameless() const;
+
+    // Rebuilds the shell and the chrome for the current look.
+    void ApplyPlatform();
+    // Settings for the application as a whole; nothing without its theme.
+    static void ApplyTheme(ThemePreference theme);
+    // A size outside 8 to 32 is brought into that range; none, zero, a negative or a size
+    // that is not a number returns to the look's own size.
+    static void ApplyCodeFontSize(std::optional<double> size);
+    static std::optional<double> EffectiveCodeFontSize(std::optional<double> size);
+
+    void RestorePlacement(const std::optional<WindowPlacement>& placement);
+    // The placement saved on close: the position and size, and whether maximised.
+    WindowPlacement CurrentPlacement() const;
+
+    void Follow(DocumentViewModel* document);
+    DocumentViewModel* Followed() const { return m_followed; }
+    void OnActiveDocumentChanging();
+    // The remembered place of a document, if any.
+    std::optional<ScrollPlace> PlaceOf(const DocumentViewModel* document) const;
+    size_t ScrollPlaceCount() const { return m_scrollPlaces.size(); }
+
+    // Key bindings and status-bar hints for the current shell and model.
+    void InstallShortcuts();
+    void ShowHints();
+
+    // Opening: the steps that need the model, ending in its load (started, not awaited).
+    void OnOpened();
+    QCoro::Task<std::optional<QString>> PickFolderAsync(QString title);
+
+signals:
+    // After the window closed and its model was disposed: the code the program ends with.
+    void Closed(int exitCode);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OnViewModelPropertyChanged(const QString& name);
+    void OnDocumentPropertyChanged(const QString& name);
+    void OnPreviousChangeRequested();
+    void OnNextChangeRequested();
+    void ApplyChrome();
+    void PlaceCentred();
+    QCoro::Task<> OnClosedAsync(WindowPlacement placement);
+    void Forget(const DocumentViewModel* document);
+
+    velmor::PlatformStyle m_platformStyle = velmor::PlatformStyle::Windows;
+    std::unique_ptr<velmor::TimeProvider> m_systemClock;
+    velmor::TimeProvider* m_timeProvider;
+    MainWindowViewModel* m_model = nullptr;
+    IShellView* m_shell = nullptr;
+    WindowChrome* m_chrome;
+    QPointer<DocumentViewModel> m_followed;
+    QMetaObject::Connection m_followedConnection;
+    std::unordered_map<const DocumentViewModel*, ScrollPlace> m_scrollPlaces;
+    QtUiContext m_uiContext;
+    bool m_opened = false;
+    bool m_closing = false;
+    int m_exitCode = 0;
+};
+
+} // namespace velmor

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "App/Launch/LaunchOptions.h"
+#include "App/Platform/AppTheme.h"
+#include "Foundation/ManualTimeProvider.h"
+#include "common/TestRepository.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velmor {
+class DocumentViewModel;
+class MainWindow;
+class MainWindowViewModel;
+}
+
+namespace velmor::test {
+
+// The real main window over a real model: settings in a temporary folder, real git, the
+// application's theme in the Windows look, shown offscreen at its own size and opened.
+class MainWindowHarness
+{
+public:
+    MainWindowHarness();
+    ~MainWindowHarness();
+
+    // A clone under the fixture's root whose one file `a.txt` has `lines` changed lines.
+    QString NewClone(const QString& name, int lines = 300);
+    // Makes and shows the window for the clone (none: the start page), then settles.
+    void Open(std::optional<QString> clone);
+    DocumentViewModel* OpenTab(const QString& clone);
+
+    // The one widget of that name, or a failed test.
+    template <typename T = QWidget>
+    T* Named(const QString& name) const;
+    QWidget* Root() const;
+    // The colour the window shows at a point of a widget.
+    QColor Pixel(const QWidget* widget, QPoint point) const;
+
+    TestRepository Repository;
+    QTemporaryDir Data;
+    AppTheme Theme;
+    std::shared_ptr<ManualTimeProvider> Time;
+    std::unique_ptr<MainWindowViewModel> Model;
+    std::unique_ptr<MainWindow> Window;
+};
+
+template <typename T>
+T* MainWindowHarness::Named(const QString& name) const
+{
+    const QList<T*> found = Root()->findChildren<T*>(name);
+    EXPECT_EQ(found.size(), 1) << name.toStdString();
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+} // namespace velmor::test

@@ -1,0 +1,131 @@
+// `velmor-probe ui --window`, `placement` and `restart-line`: the real window and its pure
+// rules driven through the real executable.
+#include "common/ProbeRun.h"
+#include "common/TestRepository.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velmor {
+namespace {
+
+class WindowUiProbe : public testing::Test
+{
+protected:
+    WindowUiProbe()
+    {
+        QByteArray lines;
+        for (int line = 0; line < 300; ++line)
+            lines += "line " + QByteArray::number(line) + "\n";
+        m_repository.CommitFile(QStringLiteral("a.txt"), lines, QStringLiteral("first"));
+        m_repository.WriteFile(QStringLiteral("a.txt"), lines.replace("line 1", "line one"));
+    }
+
+    test::ProbeResult Run(const QByteArray& script, QStringList velmorArguments, QStringList probeOptions = {})
+    {
+        const QStringList arguments = QStringList{QStringLiteral("ui"), QStringLiteral("--window"), QStringLiteral("--data"), m_data.path()}
+                                      + probeOptions + QStringList{QStringLiteral("--")} + velmorArguments;
+        return test::RunProbe(arguments, script);
+    }
+
+    test::TestRepository m_repository;
+    QTemporaryDir m_data;
+};
+
+TEST_F(WindowUiProbe, OpensTheWindowInTheLookTheCommandLineAsksFor)
+{
+    struct Case
+    {
+        const char* Name;
+        QStringList Arguments;
+        QString Line;
+    };
+    const Case cases[] = {
+        {"the Windows look draws its own title bar", {},
+         QStringLiteral("w=1200 h=800 maximized=false look=Windows frameless=true title=\"repo — Velmor\"")},
+        {"the KDE look takes the system's frame", {QStringLiteral("--ui-style"), QStringLiteral("kde")},
+         QStringLiteral("w=1200 h=800 maximized=false look=Kde frameless=false title=\"repo — Velmor\"")},
+    };
+    for (const Case& c : cases) {
+        const test::ProbeResult result = Run("window\nresource CodeFontSize\n",
+                                             QStringList{QStringLiteral("-C"), m_repository.Path()} + c.Arguments,
+                                             {QStringLiteral("--size"), QStringLiteral("1200x800")});
+        EXPECT_EQ(result.Error, QString()) << c.Name;
+        const QStringList lines = QString::fromUtf8(result.Output).split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 2) << c.Name;
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("window x="))) << c.Name;
+        EXPECT_TRUE(lines[0].endsWith(c.Line)) << c.Name << ": " << lines[0].toStdString();
+        EXPECT_EQ(lines[1], c.Name == cases[0].Name ? QStringLiteral("CodeFontSize 13") : QStringLiteral("CodeFontSize 12.5")) << c.Name;
+    }
+}
+
+TEST_F(WindowUiProbe, RemembersWhereEachDocumentWasAndForgetsItWithTheTab)
+{
+    const QString other = m_repository.CreateRepository(QStringLiteral("other"));
+    m_repository.GitIn(other, {QStringLiteral("commit"), QStringLiteral("--allow-empty"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("e")});
+    QFile file(QDir(other).filePath(QStringLiteral("a.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("other\n").repeated(300));
+    file.close();
+    const QByteArray script = "offset 0,240\nopen-folder " + other.toUtf8() + "\noffset 0,60\nplaces\nactivate 0\noffset\nplaces\n"
+                              "close-tab 1\nplaces\nclose\n";
+    const test::ProbeResult result = Run(script, {QStringLiteral("-C"), m_repository.Path()});
+    EXPECT_EQ(result.Error, QString());
+    EXPECT_EQ(QString::fromUtf8(result.Output),
+              QStringLiteral("offset 0,240\noffset 0,60\nplace 0 a.txt 0,240\noffset 0,240\nplace 0 a.txt 0,240\nplace 1 a.txt 0,60\n"
+                             "place 0 a.txt 0,240\nexit 0\n"));
+    EXPECT_EQ(result.ExitCode, 0);
+    QFile settings(QDir(m_data.path()).filePath(QStringLiteral("settings.json")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("\"window\": {")) << "the placement is saved when the window closes";
+}
+
+TEST_F(WindowUiProbe, ReportsAndMovesTheFocus)
+{
+    const test::ProbeResult result = Run("focus TitleFilterBox\nfocus\nunfocus\nfocus\n", {QStringLiteral("-C"), m_repository.Path()});
+    EXPECT_EQ(result.Error, QString());
+    const QStringList lines = QString::fromUtf8(result.Output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("{\"name\":\"TitleFilterBox\",\"class\":\"QLineEdit\"")));
+    EXPECT_EQ(lines[1], QStringLiteral("focus none"));
+}
+
+TEST(WindowRulesProbe, PrintsThePlacementARecordRestores)
+{
+    struct Case
+    {
+        const char* Saved;
+        const char* Output;
+    };
+    const Case cases[] = {
+        {nullptr, "keep\n"},
+        {R"({"x":1920,"y":5,"width":800,"height":500,"maximized":true})", "restore x=1920 y=5 w=900 h=560 maximized=true\n"},
+        {R"({"x":3200,"y":5,"width":1000,"height":700,"maximized":false})", "keep\n"},
+        {R"({"x":10,"y":5,"width":1e9,"height":700,"maximized":false})", "keep\n"},
+    };
+    for (const Case& c : cases) {
+        QStringList arguments{QStringLiteral("placement"), QStringLiteral("--screens"), QStringLiteral("0,0,1920,1040;1920,0,1280,1024")};
+        if (c.Saved)
+            arguments << QStringLiteral("--saved") << QString::fromUtf8(c.Saved);
+        const test::ProbeResult result = test::RunProbe(arguments);
+        EXPECT_EQ(result.Output, QByteArray(c.Output)) << (c.Saved ? c.Saved : "none");
+        EXPECT_EQ(result.ExitCode, 0);
+    }
+}
+
+TEST(WindowRulesProbe, PrintsTheRestartLine)
+{
+    QTemporaryDir folder;
+    const test::ProbeResult line = test::RunProbe(
+        {QStringLiteral("restart-line"), QStringLiteral("--cwd"), folder.path(), QStringLiteral("--"), QStringLiteral("-C"),
+         QStringLiteral("sub dir"), QStringLiteral("pr"), QStringLiteral("12")});
+    EXPECT_EQ(QString::fromUtf8(line.Output), QStringLiteral("line \"-C \\\"%1/sub dir\\\" pr 12\"\n").arg(folder.path()));
+    const test::ProbeResult merge = test::RunProbe({QStringLiteral("restart-line"), QStringLiteral("--merge"), QStringLiteral("--"), QStringLiteral("merge")});
+    EXPECT_EQ(merge.Output, QByteArray("none\n"));
+}
+
+} // namespace
+} // namespace velmor

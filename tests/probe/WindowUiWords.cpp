@@ -1,0 +1,119 @@
+#include "WindowUiWords.h"
+
+#include "ProbeArgs.h"
+#include "ProbeTheme.h"
+#include "ScriptSession.h"
+
+#include "App/Controls/Diff/DiffView.h"
+#include "App/Platform/AppTheme.h"
+#include "App/Platform/PlatformTheme.h"
+#include "App/ViewModels/DocumentViewModel.h"
+#include "App/ViewModels/MainWindowViewModel.h"
+#include "Foundation/EnumNames.h"
+#include "Foundation/Json.h"
+#include "Foundation/ServiceProvider.h"
+#include "Foundation/TimeProvider.h"
+#include "Foundation/VelmorException.h"
+#include "Views/MainWindow.h"
+#include "Views/Parts/DiffAreaView.h"
+#include "Views/Shell/IShellView.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+namespace velmor::probe {
+
+namespace {
+
+QString Bool(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString JsonText(const QString& text)
+{
+    return QString::fromStdString(Json(text.toStdString()).dump());
+}
+
+DiffView& DiffOf(MainWindow& window)
+{
+    return *window.Shell()->DiffAreaPart()->DiffView();
+}
+
+void AddWindowWords(MainWindow* window, MainWindowViewModel& model, ScriptSession& session)
+{
+    session.AddWord(QStringLiteral("window"), [window](ScriptSession&, const QString&) {
+        const QRect geometry = window->geometry();
+        PrintLine(QStringLiteral("window x=%1 y=%2 w=%3 h=%4 maximized=%5 look=%6 frameless=%7 title=%8")
+                      .arg(geometry.x()).arg(geometry.y()).arg(geometry.width()).arg(geometry.height())
+                      .arg(Bool(window->isMaximized()), EnumName(window->PlatformStyle()), Bool(window->IsFrameless()),
+                           JsonText(window->windowTitle())));
+    });
+    session.AddWord(QStringLiteral("resource"), [](ScriptSession&, const QString& rest) {
+        const ResourceRegistry& registry = AppTheme::Current()->Registry();
+        const QStringList keys = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (keys.isEmpty())
+            throw VelmorException(QStringLiteral("resource needs a key."));
+        for (const QString& key : keys) {
+            const ResourceRegistry::Found found = registry.Find(key);
+            PrintLine(key + u' ' + (found.Value ? ResourceValueText(registry, key, *found.Value) : QStringLiteral("none")));
+        }
+    });
+    session.AddWord(QStringLiteral("offset"), [window](ScriptSession&, const QString& rest) {
+        if (!rest.trimmed().isEmpty()) {
+            static const QRegularExpression pair(QStringLiteral("^(-?\\d+),(-?\\d+)$"));
+            const QRegularExpressionMatch match = pair.match(rest.trimmed());
+            if (!match.hasMatch())
+                throw VelmorException(QStringLiteral("offset takes X,Y in whole pixels, not %1.").arg(rest.trimmed()));
+            DiffOf(*window).SetScrollOffset(QPoint(match.captured(1).toInt(), match.captured(2).toInt()));
+        }
+        const QPoint offset = DiffOf(*window).ScrollOffset();
+        PrintLine(QStringLiteral("offset %1,%2").arg(offset.x()).arg(offset.y()));
+    });
+    session.AddWord(QStringLiteral("places"), [window, &model](ScriptSession&, const QString&) {
+        const std::vector<DocumentViewModel*> documents = model.DocumentList();
+        for (size_t index = 0; index < documents.size(); ++index) {
+            if (const std::optional<MainWindow::ScrollPlace> place = window->PlaceOf(documents[index]))
+                PrintLine(QStringLiteral("place %1 %2 %3,%4").arg(index).arg(place->Path).arg(place->Offset.x()).arg(place->Offset.y()));
+        }
+    });
+}
+
+} // namespace
+
+MainWindow* MakeMainWindow(ServiceProvider& services, MainWindowViewModel& model, ScriptSession& session)
+{
+    const PlatformStyle look = services.Get<PlatformTheme>()->Platform();
+    ScriptTheme::PreferLook(look);
+    if (!ScriptTheme::Require())
+        throw VelmorException(QStringLiteral("The window needs a ui script."));
+    auto* window = new MainWindow();
+    window->SetModel(&model);
+    window->SetTimeProvider(services.Get<TimeProvider>().get());
+    if (look != window->PlatformStyle()) {
+        window->SetPlatformStyle(look);
+        window->ApplyPlatform();
+    }
+    // Shown now, so that the opening runs (and the model loads) before the first line.
+    window->resize(MainWindow::DefaultSize);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        throw VelmorException(QStringLiteral("The window could not be shown."));
+    session.Settle();
+    AddWindowWords(window, model, session);
+    return window;
+}
+
+std::function<int()> WindowExitCode(MainWindow* window, ScriptSession& session)
+{
+    auto exitCode = std::make_shared<std::optional<int>>();
+    QObject::connect(window, &MainWindow::Closed, [exitCode](int code) { *exitCode = code; });
+    return [exitCode, &session] {
+        session.Settle();
+        return exitCode->value_or(0);
+    };
+}
+
+} // namespace velmor::probe
