@@ -4,6 +4,8 @@
 #include "Review/CommentOrigin.h"
 #include "Review/ThreadAnchor.h"
 
+#include <QMetaType>
+
 #include <optional>
 
 namespace velmor {
@@ -35,3 +37,6 @@ struct CommentDraft
 };
 
 } // namespace velmor
+
+// Views read lists of these inside QVariants.
+Q_DECLARE_METATYPE(velmor::CommentDraft)

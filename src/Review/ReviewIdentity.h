@@ -2,6 +2,7 @@
 
 #include "Foundation/RecordText.h"
 
+#include <QMetaType>
 #include <QString>
 
 namespace velmor {
@@ -21,3 +22,6 @@ struct ReviewIdentity
 };
 
 } // namespace velmor
+
+// Mention candidates reach the views inside QVariants.
+Q_DECLARE_METATYPE(velmor::ReviewIdentity)

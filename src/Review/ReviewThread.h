@@ -4,6 +4,8 @@
 #include "Review/ThreadAnchor.h"
 #include "Review/ThreadStatus.h"
 
+#include <QMetaType>
+
 #include <optional>
 #include <vector>
 
@@ -36,3 +38,6 @@ struct ReviewThread
 };
 
 } // namespace velmor
+
+// Views read lists of these inside QVariants.
+Q_DECLARE_METATYPE(velmor::ReviewThread)

@@ -100,6 +100,8 @@ std::shared_ptr<FakePullRequestProvider> FakePullRequestProvider::FromJsonFile(c
 
     auto provider = std::make_shared<FakePullRequestProvider>(Text(root, "id", QStringLiteral("fake")));
     provider->HasToken = root.value("hasToken", true);
+    if (const auto failing = root.find("failingPost"); failing != root.end() && failing->is_number_integer())
+        provider->FailingPost = failing->get<int>();
     if (const auto capabilities = root.find("capabilities"); capabilities != root.end() && capabilities->is_object())
         provider->Offered = CapabilitiesOf(*capabilities, provider->Offered);
     if (root.contains("me"))
@@ -394,7 +396,11 @@ QCoro::Task<ReviewSubmissionResult> FakePullRequestProvider::SubmitReviewAsync(P
                                                                                ReviewSubmission submission,
                                                                                SignInPrompts prompts, std::stop_token stop)
 {
-    return ReviewSubmissionResult::PostOneByOneAsync(this, std::move(pullRequest), std::move(submission), prompts, std::move(stop));
+    const QString vote = submission.Vote ? EnumName(*submission.Vote) : QString();
+    QString call = QStringLiteral("SubmitReview #%1 drafts=%2 vote=%3").arg(pullRequest.Number).arg(submission.Drafts.size()).arg(vote);
+    co_await EnterAsync(std::move(call), prompts, stop);
+    co_return co_await ReviewSubmissionResult::PostOneByOneAsync(this, std::move(pullRequest), std::move(submission), prompts,
+                                                                 std::move(stop));
 }
 
 QString FakePullRequestProvider::FormatMention(const ReviewIdentity& identity) const

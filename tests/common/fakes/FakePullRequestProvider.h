@@ -32,7 +32,7 @@ public:
 
     explicit FakePullRequestProvider(QString id = QStringLiteral("fake"));
 
-    // Reads entries from a JSON file: {"hasToken": true, "pullRequests": [{"organization",
+    // Reads entries from a JSON file: {"hasToken": true, "failingPost": N, "pullRequests": [{"organization",
     // "name", "number", "title", "description", "sourceBranch", "targetBranch", "status",
     // "isDraft", "author": {"id", "displayName"},
     // "iterations": [{"sourceCommit", "targetCommit", "mergeBaseCommit"}], "threads":
@@ -71,7 +71,8 @@ public:
     ProviderCapabilities Offered = DefaultCapabilities();
     static ProviderCapabilities DefaultCapabilities();
     // What was called, one line each: "Reply t1: text", "CreateThread a.txt:3 @2/1: text",
-    // "Vote alice Approved", "Get #7", ...
+    // "Vote alice Approved", "Get #7", "SubmitReview #7 drafts=2 vote=Approved" (before the
+    // posts of the submission; "vote=" without a vote), ...
     QStringList Calls;
     // The sign-in prompt choice each call was given, one per entry of `Calls`.
     std::vector<SignInPrompts> Prompts;
