@@ -110,13 +110,22 @@ ScriptTarget ResolvePath(QObject* root, const QString& path)
         if (!object)
             FailValue(soFar.isEmpty() ? QStringLiteral("The script has no root object.") : QStringLiteral("%1 is null.").arg(soFar));
         const QMetaObject* meta = object->metaObject();
-        const int index = meta->indexOfProperty(segment.Name.toLatin1().constData());
-        if (index < 0)
+        const QByteArray name = segment.Name.toLatin1();
+        const int index = meta->indexOfProperty(name.constData());
+        // A dynamic property (what a word of a root keeps on it) reads like a member.
+        const bool dynamic = index < 0 && object->dynamicPropertyNames().contains(name);
+        if (index < 0 && !dynamic)
             FailValue(QStringLiteral("%1 has no member %2.").arg(ShortClassName(meta), segment.Name));
         soFar = soFar.isEmpty() ? segment.Name : soFar + QLatin1Char('.') + segment.Name;
-        target.Owner = object;
-        target.Property = meta->property(index);
-        target.Value = target.Property->read(object);
+        if (dynamic) {
+            target.Owner = nullptr;
+            target.Property.reset();
+            target.Value = object->property(name.constData());
+        } else {
+            target.Owner = object;
+            target.Property = meta->property(index);
+            target.Value = target.Property->read(object);
+        }
         for (qsizetype i : segment.Indices) {
             target.Value = Element(target.Value, i, soFar);
             soFar += QStringLiteral("[%1]").arg(i);

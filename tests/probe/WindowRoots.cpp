@@ -1,8 +1,9 @@
 // The main window's view model as a script root: `vm --window`. The container is the one
 // `velmor` builds for the command line after "--", as for `vm --document`; the window takes
 // the look the window would resolve and loads as it does once the window has opened.
-// Words: activate I, close-tab I, open-folder DIR, answer NAME JSON, and the pull-request
-// words (PullRequestScript.h) on the active tab.
+// Words: activate I, close-tab I, open-folder DIR, answer NAME JSON, composer JSON (the
+// active tab's composer for that request, reachable as Composer.… until the next one),
+// settle-unpublished, and the pull-request words (PullRequestScript.h) on the active tab.
 #include "ProbeArgs.h"
 #include "ProbeContainer.h"
 #include "PullRequestScript.h"
@@ -11,13 +12,17 @@
 #include "ScriptValues.h"
 #include "WindowUiWords.h"
 
+#include "App/Controls/Model/ComposerRequest.h"
+#include "App/ViewModels/CommentComposerViewModel.h"
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "App/Ui/Command.h"
 #include "Foundation/Await.h"
+#include "Foundation/EnumNames.h"
 #include "Foundation/VelmorException.h"
 
 #include <QMetaEnum>
+#include <QPointer>
 
 #include <deque>
 
@@ -39,6 +44,8 @@ public:
     std::unique_ptr<ServiceProvider> Services;
     std::shared_ptr<MainWindowViewModel> Window;
     std::map<QString, std::deque<Json>> Answers;
+    // The composer of the last `composer` word, owned here.
+    QPointer<CommentComposerViewModel> Composer;
 
     // The next queued answer of a prompt, or null.
     Json Next(const QString& name)
@@ -59,6 +66,33 @@ DocumentViewModel* TabAt(MainWindowViewModel& window, const QString& text)
     if (!isNumber || index < 0 || index >= window.Documents()->Count())
         throw VelmorException(QStringLiteral("There is no tab %1.").arg(text.trimmed()));
     return window.Documents()->At<DocumentViewModel>(index);
+}
+
+std::optional<QString> OptionalText(const Json& object, const char* key)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string())
+        return std::nullopt;
+    return QString::fromStdString(found->get<std::string>());
+}
+
+// A request written as JSON with its member names; `Close` prints "closed" when called.
+ComposerRequest ComposerRequestOf(const QString& text)
+{
+    const Json json = ParseScriptJson(text);
+    if (!json.is_object())
+        throw VelmorException(QStringLiteral("composer takes a JSON object."));
+    ComposerRequest request;
+    request.ThreadId = OptionalText(json, "ThreadId");
+    request.Side = json.value("Side", 1) == 0 ? DiffSide::Left : DiffSide::Right;
+    request.StartLine = json.value("StartLine", -1);
+    request.Line = json.value("Line", -1);
+    request.AnchoredText = OptionalText(json, "AnchoredText");
+    request.Close = [] { PrintLine(QStringLiteral("closed")); };
+    request.CommentId = OptionalText(json, "CommentId");
+    request.DraftId = OptionalText(json, "DraftId");
+    request.SuggestionKey = OptionalText(json, "SuggestionKey");
+    return request;
 }
 
 void InstallPrompts(WindowRoot* root)
@@ -93,6 +127,22 @@ void AddWords(WindowRoot* root, ScriptSession& session)
         DocumentViewModel* active = window->ActiveDocument();
         DocumentViewModel* replace = active && active->StartPage() ? active : nullptr;
         Await(window->OpenFolderInTabAsync(rest.trimmed(), replace));
+        s.Settle();
+    });
+    session.AddWord(QStringLiteral("composer"), [root, window](ScriptSession& s, const QString& rest) {
+        DocumentViewModel* active = window->ActiveDocument();
+        std::unique_ptr<CommentComposerViewModel> composer = active ? active->ComposerFor(ComposerRequestOf(rest)) : nullptr;
+        delete root->Composer.data();
+        root->Composer = composer.release();
+        if (root->Composer)
+            root->Composer->setParent(root);
+        window->setProperty("Composer", QVariant::fromValue(static_cast<QObject*>(root->Composer.data())));
+        PrintLine(root->Composer ? QStringLiteral("composer %1").arg(EnumName(root->Composer->Kind())) : QStringLiteral("composer none"));
+        s.Settle();
+    });
+    session.AddWord(QStringLiteral("settle-unpublished"), [window](ScriptSession& s, const QString&) {
+        const bool settled = Await(window->SettleUnpublishedCommentsAsync());
+        PrintLine(settled ? QStringLiteral("settled true") : QStringLiteral("settled false"));
         s.Settle();
     });
     session.AddWord(QStringLiteral("answer"), [root](ScriptSession&, const QString& rest) {

@@ -8,8 +8,10 @@
 #include "App/Ui/AsyncRelayCommand.h"
 #include "App/Ui/RelayCommand.h"
 #include "App/ViewModels/MainWindowViewModel.h"
+#include "App/ViewModels/PendingDraftViewModel.h"
 #include "App/ViewModels/PullRequestViewModel.h"
 #include "App/ViewModels/StartPageViewModel.h"
+#include "App/ViewModels/ThreadSummaryViewModel.h"
 #include "Foundation/Detach.h"
 #include "Git/GitRepository.h"
 #include "Git/IGitRepository.h"
@@ -123,12 +125,6 @@ QCoro::Task<> DocumentViewModel::CloseMergeAsync()
 
 // --- Review state, sections and notices ---
 
-QCoro::Task<bool> DocumentViewModel::SettleUnpublishedCommentsAsync()
-{
-    // Drafts exist only in pull-request documents with review comments; without any there
-    // is nothing to ask.
-    co_return true;
-}
 
 void DocumentViewModel::ShowSuggestions()
 {
@@ -247,14 +243,22 @@ Command* DocumentViewModel::OpenSuggestionCommand()
 
 Command* DocumentViewModel::OpenThreadCommand()
 {
-    // Threads are opened from the review pages of pull-request documents.
-    return CommandOnce(m_commands.OpenThread, [] { return new RelayCommand([](const QVariant&) {}); });
+    return CommandOnce(m_commands.OpenThread, [this] {
+        return new RelayCommand([this](const QVariant& parameter) {
+            if (parameter.canConvert<ThreadSummaryViewModel>())
+                OpenThread(parameter.value<ThreadSummaryViewModel>());
+        });
+    });
 }
 
 Command* DocumentViewModel::OpenDraftCommand()
 {
-    // Drafts are opened from the review pages of pull-request documents.
-    return CommandOnce(m_commands.OpenDraft, [] { return new RelayCommand([](const QVariant&) {}); });
+    return CommandOnce(m_commands.OpenDraft, [this] {
+        return new RelayCommand([this](const QVariant& parameter) {
+            if (parameter.canConvert<PendingDraftViewModel>())
+                OpenDraft(parameter.value<PendingDraftViewModel>());
+        });
+    });
 }
 
 Command* DocumentViewModel::ResolveConflictsCommand()

@@ -11,6 +11,7 @@
 #include "App/ViewModels/CommitItemViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "App/ViewModels/PullRequestViewModel.h"
+#include "App/ViewModels/ReviewCommentsViewModel.h"
 #include "Foundation/Detach.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Foundation/TimeProvider.h"
@@ -150,6 +151,7 @@ QCoro::Task<> DocumentViewModel::OpenPullRequestAsync(LocatedPullRequest located
             return state;
         }));
         auto* pullRequest = new PullRequestViewModel(session, m_reviewState.State().ReviewedIteration, this);
+        CreateComments(pullRequest);
         RememberPullRequest(session->Located(), session->PullRequest(), m_repository);
         connect(pullRequest, &PullRequestViewModel::ComparisonChanged, this, [this, pullRequest] {
             if (pullRequest == m_pullRequest)
@@ -244,7 +246,12 @@ QCoro::Task<> DocumentViewModel::ApplyComparisonOfAsync(PullRequestViewModel* pu
             co_return;
     }
     m_pullRequestPaths = std::move(paths);
-    // Threads of the comparison are loaded once review comments exist.
+    if (const QPointer<ReviewCommentsViewModel> comments = pullRequest->Comments()) {
+        QCoro::Task<> loading = comments->LoadThreadsAsync(comparison, token);
+        co_await std::move(loading);
+        if (!alive || !shown || shown != m_pullRequest)
+            co_return;
+    }
     m_commits->Clear();
     RaisePropertyChanged("SourceLabel");
     m_suppressRefresh = true;

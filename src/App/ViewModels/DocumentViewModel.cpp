@@ -10,6 +10,7 @@
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "App/ViewModels/PullRequestPickerViewModel.h"
 #include "App/ViewModels/PullRequestViewModel.h"
+#include "App/ViewModels/ReviewCommentsViewModel.h"
 #include "App/ViewModels/StartPageViewModel.h"
 #include "Foundation/Detach.h"
 #include "Foundation/IOException.h"
@@ -373,8 +374,18 @@ QCoro::Task<> DocumentViewModel::RefreshAsync(std::stop_token token)
         SetField(m_hasConflicts,
                  std::any_of(m_changes.begin(), m_changes.end(), [](const FileChange& c) { return c.Status == FileChangeStatus::Unmerged; }),
                  "HasConflicts");
-        // Comment counts come with pull requests; a local or history tab has none.
-        m_files->SetCommentCounts({});
+        if (ReviewCommentsViewModel* comments = m_pullRequest ? m_pullRequest->Comments() : nullptr) {
+            QSet<QString> paths;
+            for (const FileChange& change : m_changes) {
+                if (change.Old)
+                    paths.insert(change.Old->Path);
+                if (change.New)
+                    paths.insert(change.New->Path);
+            }
+            comments->SetComparisonPaths(std::move(paths));
+            comments->ApplySummaries();
+        }
+        m_files->SetCommentCounts(CommentCounts());
         ApplyReviewState();
 
         co_await LoadComparisonAsync(m_files->SelectedFile());
@@ -464,9 +475,14 @@ void DocumentViewModel::ShowComparison(std::optional<FileComparison> comparison)
     SetField(m_comparison, std::move(comparison), "Comparison",
              {"ShowsImage", "CanLoadAnyway", "EncodingSummary", "StagingMode", "IsPartiallyStaged"});
     ApplyMoves();
-    // Cards (threads, drafts, suggestions, notes) come with the review view models.
-    SetField(m_inlineItems, diff ? std::make_shared<const DiffInlineItemList>() : DiffInlineItemListPtr(), "InlineItems");
-    SetField(m_outdatedThreadCount, 0, "OutdatedThreadCount");
+    DiffInlineItemListPtr items;
+    if (diff)
+        items = InlineItemsFor(m_comparison->Change, *diff);
+    // A shown diff always gets a list, empty without cards.
+    if (diff && !items)
+        items = std::make_shared<const DiffInlineItemList>();
+    SetField(m_inlineItems, std::move(items), "InlineItems");
+    SetField(m_outdatedThreadCount, diff ? OutdatedIn(m_comparison->Change, *diff) : 0, "OutdatedThreadCount");
 
     std::optional<QString> message;
     if (m_comparison) {

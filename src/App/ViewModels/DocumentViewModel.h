@@ -45,6 +45,10 @@ class MainWindowViewModel;
 // Set by the issues that build them; absent until then.
 class LocalChangesViewModel;
 class CommitPickerViewModel;
+class CommentComposerViewModel;
+class PendingDraftViewModel;
+class ThreadSummaryViewModel;
+struct ComposerRequest;
 class PullRequestViewModel;
 class PullRequestPickerViewModel;
 class MergeViewModel;
@@ -338,8 +342,8 @@ public:
 
     // --- Review state ---
 
-    // Whether review comments wait to be published (none before pull requests have them).
-    bool HasUnpublishedComments() const { return false; }
+    // Whether the open pull request's pending review holds drafts.
+    bool HasUnpublishedComments() const;
     // Asks what to do with comments not published yet; false when the user cancelled.
     // Without drafts there is nothing to ask.
     QCoro::Task<bool> SettleUnpublishedCommentsAsync();
@@ -360,6 +364,24 @@ public:
     // Within the shown file the diff scrolls at once; another file is selected and scrolls
     // once its comparison is shown.
     Q_INVOKABLE void NavigateToMove(int fileIndex, int side, int line);
+    // The comment composer the diff asks for, or none (no pull request, no commenting, or
+    // no thread, comment or draft for the request).
+    std::unique_ptr<CommentComposerViewModel> ComposerFor(const ComposerRequest& request);
+    // The review cards of a file's diff: threads and drafts of a pull request; none in
+    // other documents.
+    DiffInlineItemListPtr InlineItemsFor(const FileChange& change, const FileDiff& diff) const;
+    // Threads of the file that cannot be placed in its diff.
+    int OutdatedIn(const FileChange& change, const FileDiff& diff) const;
+    // Open discussion threads per path.
+    std::map<QString, int> CommentCounts() const;
+    // Threads or drafts changed: the cards, the outdated count and the file list's counts
+    // follow.
+    void OnCommentsChanged();
+    // Shows a thread's lines (or its file, or nothing for one on the pull request).
+    void OpenThread(const ThreadSummaryViewModel& summary);
+    // Shows a draft where it was written: its thread, the overview, or its lines in the
+    // iterations it was made on.
+    void OpenDraft(const PendingDraftViewModel& pending);
     // Stages, unstages or discards picked lines of the shown diff through the panel.
     // Nothing happens outside local changes or without a diff.
     QCoro::Task<> ApplyStagingAsync(StagingAction action, LineSelection lines);
@@ -403,6 +425,8 @@ private:
     };
 
     bool IsPullRequestSection(ReviewSection section) const { return m_pullRequest && m_section == section; }
+    // The comments of a newly opened pull request, over this document's review state.
+    void CreateComments(PullRequestViewModel* pullRequest);
     void SetDiffMessage(const std::optional<QString>& message) { SetField(m_diffMessage, message, "DiffMessage"); }
     void OnSourceChanged();
     void OnRepositoryChanged();

@@ -209,8 +209,8 @@ bool MainWindowViewModel::IsMergetoolPending() const
 
 bool MainWindowViewModel::HasUnpublishedComments() const
 {
-    // Drafts come with the review comments of pull-request documents.
-    return false;
+    const std::vector<DocumentViewModel*> documents = DocumentList();
+    return std::any_of(documents.begin(), documents.end(), [](DocumentViewModel* d) { return d->HasUnpublishedComments(); });
 }
 
 // --- Commands ---

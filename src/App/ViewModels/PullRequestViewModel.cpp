@@ -1,10 +1,12 @@
 #include "App/ViewModels/PullRequestViewModel.h"
 
 #include "App/Ui/AsyncRelayCommand.h"
+#include "App/ViewModels/ReviewCommentsViewModel.h"
 #include "Foundation/Detach.h"
 #include "Review/PullRequestProviderException.h"
 
 #include <QMetaEnum>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -367,11 +369,19 @@ QCoro::Task<> PullRequestViewModel::VoteAsync(ReviewVote vote)
     const std::shared_ptr<const PullRequestSession> session = m_session;
     const ReviewIdentity me = *m_me;
     try {
-        // Pending review drafts go out with the vote once review comments exist.
-        QCoro::Task<> voting = session->VoteAsync(me, vote, {}, {});
-        co_await std::move(voting);
-        if (!alive)
-            co_return;
+        // Pending drafts go out with the vote as one review; a failed submission shows its
+        // own sentence and casts nothing.
+        if (const QPointer<ReviewCommentsViewModel> comments = m_comments; vote != ReviewVote::None && comments && comments->HasPending()) {
+            QCoro::Task<bool> submitting = comments->SubmitReviewAsync(vote);
+            const bool submitted = co_await std::move(submitting);
+            if (!alive || !submitted)
+                co_return;
+        } else {
+            QCoro::Task<> voting = session->VoteAsync(me, vote, {}, {});
+            co_await std::move(voting);
+            if (!alive)
+                co_return;
+        }
         SetActionError(std::nullopt);
         QCoro::Task<> reviewers = RefreshReviewersAsync();
         co_await std::move(reviewers);

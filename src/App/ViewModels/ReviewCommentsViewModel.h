@@ -31,6 +31,7 @@ namespace velmor {
 class AsyncRelayCommand;
 class CommentComposerViewModel;
 class FileDiff;
+class PullRequestViewModel;
 class ReviewStateSlot;
 class TimeProvider;
 
@@ -78,6 +79,9 @@ public:
     // `slot` and `time` outlive this object; nothing is loaded yet.
     ReviewCommentsViewModel(std::unique_ptr<ICommentsPullRequest> pullRequest, ReviewStateSlot& slot,
                             AttributionSwitch attribute, TimeProvider& time, QObject* parent = nullptr);
+    // Over the pull-request panel it belongs to, which outlives it.
+    ReviewCommentsViewModel(PullRequestViewModel& pullRequest, ReviewStateSlot& slot, AttributionSwitch attribute, TimeProvider& time,
+                            QObject* parent = nullptr);
     ~ReviewCommentsViewModel() override;
 
     // Composer keys, as stored in the review state's unsent texts.

@@ -84,12 +84,12 @@ TEST_F(PullRequestProbe, OpensComparesAndVotes)
                              "Updates[0].Description = \"Force-pushed\"\n"
                              "Updates[1].Description = \"Created by Ann\"\n"
                              "Files.Count = 2\n"
-                             "\"Get #7\"\n\"GetIterations #7\"\n\"GetCurrentIdentity repo\"\n\"GetReviewers #7\"\n\"GetPolicyEvaluations #7\"\n"
+                             "\"Get #7\"\n\"GetIterations #7\"\n\"GetCurrentIdentity repo\"\n\"GetThreads #7 @2/\"\n\"GetReviewers #7\"\n\"GetPolicyEvaluations #7\"\n"
                              "SourceLabel = \"PR #7 \u00B7 iterations 1 \u2192 2\"\n"
                              "Files.Count = 1\n"
                              "PullRequest.PrimaryVoteText = \"Waiting for author\"\n"
                              "PullRequest.Pips[1] = \"IterationPip { Number = 2, IsInRange = True, IsReviewed = True }\"\n"
-                             "\"Vote me WaitingForAuthor\"\n\"GetReviewers #7\"\n"));
+                             "\"GetThreads #7 @2/1\"\n\"Vote me WaitingForAuthor\"\n\"GetReviewers #7\"\n"));
     EXPECT_EQ(result.ExitCode, 0);
 }
 
