@@ -137,7 +137,9 @@ QCoro::Task<DiscardUndo> LocalStaging::DiscardAsync(std::shared_ptr<GitRepositor
     if (snapshot.IsLink || onDisk->Lines() != diff->Right()->Lines())
         throw InvalidOperationException(FileName(path) + QStringLiteral(" changed since it was shown; nothing was discarded."));
 
-    DiscardUndo undo{{std::move(snapshot)}, LineCountText(lines.Count()) + QStringLiteral(" in ") + FileName(path)};
+    // The bytes are written as they are, so they are what the discard leaves.
+    const QByteArray after = WorktreeSnapshot{path, bytes, false}.Fingerprint();
+    DiscardUndo undo{{std::move(snapshot)}, LineCountText(lines.Count()) + QStringLiteral(" in ") + FileName(path), {after}};
     OperationCanceledException::ThrowIfCancellationRequested(stopToken);
     // The file keeps its own mode.
     const std::optional<unsigned> keepMode;
@@ -157,6 +159,10 @@ QCoro::Task<DiscardUndo> LocalStaging::DiscardFilesAsync(std::shared_ptr<GitRepo
         undo.Files.push_back(std::move(snapshot));
     }
     co_await repository->DiscardAsync(paths, stopToken);
+    for (const QString& path : paths) {
+        const WorktreeSnapshot after = co_await SnapshotAsync(repository, path, stopToken);
+        undo.After.push_back(after.Fingerprint());
+    }
     undo.What = paths.size() == 1 ? QStringLiteral("changes to ") + FileName(paths.first())
                                   : QStringLiteral("changes to %1 files").arg(paths.size());
     co_return undo;
@@ -182,6 +188,17 @@ QCoro::Task<WorktreeSnapshot> LocalStaging::SnapshotAsync(std::shared_ptr<GitRep
 QCoro::Task<void> LocalStaging::UndoAsync(std::shared_ptr<GitRepository> repository, DiscardUndo undo, std::stop_token stopToken)
 {
     RequireRepository(repository);
+    // Every path is checked before any is written, so a refusal leaves all of them as they are.
+    for (std::size_t i = 0; i < undo.Files.size(); ++i) {
+        const WorktreeSnapshot& snapshot = undo.Files[i];
+        const WorktreeSnapshot current = co_await SnapshotAsync(repository, snapshot.Path, stopToken);
+        const QByteArray now = current.Fingerprint();
+        const bool asDiscarded = i < undo.After.size() && now == undo.After[i];
+        // Undone already: writing the same bytes again changes nothing.
+        const bool asBefore = now == snapshot.Fingerprint();
+        if (!asDiscarded && !asBefore)
+            throw InvalidOperationException(FileName(snapshot.Path) + QStringLiteral(" changed since it was discarded; nothing was restored."));
+    }
     for (const WorktreeSnapshot& snapshot : undo.Files) {
         OperationCanceledException::ThrowIfCancellationRequested(stopToken);
         const QString fullPath = repository->ResolveWorktreePath(snapshot.Path);

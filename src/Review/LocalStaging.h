@@ -33,7 +33,9 @@ public:
                                                  std::stop_token stopToken);
     static QCoro::Task<DiscardUndo> DiscardFilesAsync(std::shared_ptr<GitRepository> repository, QStringList paths,
                                                       std::stop_token stopToken);
-    // Puts back exactly what each snapshot recorded; overwrites whatever is there now.
+    // Puts back exactly what each snapshot recorded. Refuses, writing nothing, when any of
+    // the paths holds neither what the discard left there nor what undo would put back:
+    // the user changed it since, and undo would overwrite that change.
     static QCoro::Task<void> UndoAsync(std::shared_ptr<GitRepository> repository, DiscardUndo undo,
                                        std::stop_token stopToken);
 

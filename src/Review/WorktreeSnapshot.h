@@ -3,6 +3,7 @@
 #include "Foundation/RecordText.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 
 #include <optional>
@@ -18,6 +19,17 @@ struct WorktreeSnapshot
     std::optional<unsigned> Mode;      // the file's permission bits (0644, 0755); absent for a link or nothing
 
     bool operator==(const WorktreeSnapshot&) const = default;
+
+    // A SHA-256 of what the path holds that tells a file, a link and nothing apart; the
+    // mode is left out.
+    QByteArray Fingerprint() const
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(!Content ? QByteArrayView("none") : IsLink ? QByteArrayView("link:") : QByteArrayView("file:"));
+        if (Content)
+            hash.addData(*Content);
+        return hash.result();
+    }
 
     QString ToString() const
     {

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@ namespace {
 
 using test::Await;
 using test::StagingBench;
+using test::TestRepository;
 
 QByteArray EncodeUtf16Le(const QString& text)
 {
@@ -206,25 +209,97 @@ TEST(LocalStagingTest, ASymbolicLinkIsStagedWholeAndItsDiscardUndoesToTheSameLin
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), bench.Repository().FilePath(QStringLiteral("target-b")));
 }
 
-TEST(LocalStagingTest, UndoNeverWritesThroughALinkPutInTheFilesPlace)
+TEST(LocalStagingTest, UndoNeverWritesThroughALinkThatTheDiscardPutBack)
 {
     StagingBench bench;
-    bench.Repository().CommitFile(QStringLiteral("a.txt"), "committed\n", QStringLiteral("base"));
-    bench.Repository().WriteFile(QStringLiteral("a.txt"), "edited\n");
-    const DiscardUndo undo = Await(LocalStaging::DiscardFilesAsync(bench.Git(), QStringList{"a.txt"}, {}));
-
     const QString outside = bench.Repository().Root() + QStringLiteral("/outside.txt");
     QFile outsideFile(outside);
     ASSERT_TRUE(outsideFile.open(QIODevice::WriteOnly));
     outsideFile.write("keep me\n");
     outsideFile.close();
-    QFile::remove(bench.Repository().FilePath(QStringLiteral("a.txt")));
-    ASSERT_TRUE(QFile::link(outside, bench.Repository().FilePath(QStringLiteral("a.txt"))));
+    const QString file = bench.Repository().FilePath(QStringLiteral("a.txt"));
+    ASSERT_TRUE(QFile::link(outside, file));
+    bench.Repository().Commit(QStringLiteral("a link"));
+    QFile::remove(file);
+    bench.Repository().WriteFile(QStringLiteral("a.txt"), "edited\n");
+
+    const DiscardUndo undo = Await(LocalStaging::DiscardFilesAsync(bench.Git(), QStringList{"a.txt"}, {}));
+    ASSERT_TRUE(QFileInfo(file).isSymLink());
 
     Await(LocalStaging::UndoAsync(bench.Git(), undo, {}));
-    EXPECT_FALSE(QFileInfo(bench.Repository().FilePath(QStringLiteral("a.txt"))).isSymLink());
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
     EXPECT_EQ(bench.DiskBytes(QStringLiteral("a.txt")), QByteArray("edited\n"));
     EXPECT_EQ(StagingBench::Sha256(bench.DiskBytes(QStringLiteral("../outside.txt"))), StagingBench::Sha256("keep me\n"));
+}
+
+// Each way the user can change a path after its discard; undo must keep every path as
+// the user left it.
+struct ChangedSinceDiscardCase
+{
+    const char* Name;
+    std::function<void(TestRepository&)> Change;
+    QString Refusal;
+};
+
+TEST(LocalStagingTest, UndoRefusesWhenAFileChangedSinceTheDiscard)
+{
+    const QString outside = QStringLiteral("../outside.txt");
+    const QString changedB = QStringLiteral("b.txt changed since it was discarded; nothing was restored.");
+    const std::vector<ChangedSinceDiscardCase> cases{
+        {"edited", [](TestRepository& repository) { repository.WriteFile(QStringLiteral("b.txt"), "b\nmine\n"); }, changedB},
+        {"deleted", [](TestRepository& repository) { QFile::remove(repository.FilePath(QStringLiteral("b.txt"))); }, changedB},
+        {"replaced by a link",
+         [&](TestRepository& repository) {
+             QFile::remove(repository.FilePath(QStringLiteral("b.txt")));
+             QFile::link(repository.FilePath(outside), repository.FilePath(QStringLiteral("b.txt")));
+         },
+         changedB},
+        // Undo would delete it again, as it was missing before the discard.
+        {"a restored file edited", [](TestRepository& repository) { repository.WriteFile(QStringLiteral("gone.txt"), "new\n"); },
+         QStringLiteral("gone.txt changed since it was discarded; nothing was restored.")},
+    };
+    for (const ChangedSinceDiscardCase& row : cases) {
+        StagingBench bench;
+        bench.Repository().CommitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("a"));
+        bench.Repository().CommitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("b"));
+        bench.Repository().CommitFile(QStringLiteral("gone.txt"), "gone\n", QStringLiteral("gone"));
+        bench.Repository().WriteFile(QStringLiteral("a.txt"), "a\nlost\n");
+        bench.Repository().WriteFile(QStringLiteral("b.txt"), "b\nlost\n");
+        QFile::remove(bench.Repository().FilePath(QStringLiteral("gone.txt")));
+        const QStringList paths{"a.txt", "b.txt", "gone.txt"};
+        const DiscardUndo undo = Await(LocalStaging::DiscardFilesAsync(bench.Git(), paths, {}));
+
+        row.Change(bench.Repository());
+        QStringList before;
+        for (const QString& path : paths)
+            before << Await(LocalStaging::SnapshotAsync(bench.Git(), path, {})).Fingerprint().toHex();
+
+        EXPECT_EQ(RefusalOf([&] { return LocalStaging::UndoAsync(bench.Git(), undo, {}); }), row.Refusal) << row.Name;
+        QStringList after;
+        for (const QString& path : paths)
+            after << Await(LocalStaging::SnapshotAsync(bench.Git(), path, {})).Fingerprint().toHex();
+        EXPECT_EQ(after, before) << row.Name;
+    }
+}
+
+TEST(LocalStagingTest, ALineDiscardUndoesAgainOnlyWhileTheFileIsLeftAlone)
+{
+    StagingBench bench;
+    bench.Repository().CommitFile(QStringLiteral("app.cs"), "a\nb\n", QStringLiteral("base"));
+    bench.Repository().WriteFile(QStringLiteral("app.cs"), "a\nb\nc\n");
+    const FileChange change = bench.Change(ChangeSource::Unstaged(), QStringLiteral("app.cs"));
+    const DiscardUndo undo = Await(LocalStaging::DiscardAsync(bench.Git(), change, bench.Diff(change), LineSelection{{}, {2}}, {}));
+    ASSERT_EQ(bench.DiskBytes(QStringLiteral("app.cs")), QByteArray("a\nb\n"));
+
+    // Undoing twice writes the same bytes twice.
+    Await(LocalStaging::UndoAsync(bench.Git(), undo, {}));
+    Await(LocalStaging::UndoAsync(bench.Git(), undo, {}));
+    EXPECT_EQ(bench.DiskBytes(QStringLiteral("app.cs")), QByteArray("a\nb\nc\n"));
+
+    bench.Repository().WriteFile(QStringLiteral("app.cs"), "a\n");
+    EXPECT_EQ(RefusalOf([&] { return LocalStaging::UndoAsync(bench.Git(), undo, {}); }),
+              QStringLiteral("app.cs changed since it was discarded; nothing was restored."));
+    EXPECT_EQ(bench.DiskBytes(QStringLiteral("app.cs")), QByteArray("a\n"));
 }
 
 TEST(LocalStagingTest, ADiscardOfAFileEditedSinceItWasShownWritesNothing)

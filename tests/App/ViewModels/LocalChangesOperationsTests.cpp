@@ -94,6 +94,35 @@ TEST_F(LocalChangesOperations, AnotherNoticeKeepsTheDiscardUndoable)
     EXPECT_EQ(Read(QStringLiteral("a.txt")), "mine\n");
 }
 
+TEST_F(LocalChangesOperations, UndoKeepsAnEditMadeSinceTheDiscard)
+{
+    m_repository.WriteFile(QStringLiteral("a.txt"), "discarded\n");
+    Open();
+    Run(Row(m_panel->Unstaged(), QStringLiteral("a.txt"))->DiscardCommand());
+    ASSERT_TRUE(m_panel->CanUndo());
+    m_repository.WriteFile(QStringLiteral("a.txt"), "typed since\n");
+
+    Run(m_panel->UndoCommand());
+    EXPECT_EQ(Read(QStringLiteral("a.txt")), "typed since\n");
+    EXPECT_EQ(Notice(), "a.txt changed since it was discarded; nothing was restored.");
+    EXPECT_EQ(m_panel->NoticeSeverity(), InfoBarSeverity::Error);
+    EXPECT_FALSE(m_panel->CanUndo());
+    EXPECT_EQ(Paths(m_panel->Unstaged()), QStringList{"a.txt"});
+}
+
+TEST_F(LocalChangesOperations, AFailedDiscardOffersNoUndo)
+{
+    m_repository.WriteFile(QStringLiteral("a.txt"), "mine\n");
+    Open();
+    Await(m_panel->DiscardFilesAsync({QStringLiteral("a.txt")}));
+    ASSERT_TRUE(m_panel->CanUndo());
+
+    Await(m_panel->DiscardFilesAsync({QStringLiteral("not-there.txt")}));
+    EXPECT_EQ(m_panel->NoticeSeverity(), InfoBarSeverity::Error);
+    EXPECT_FALSE(m_panel->CanUndo());
+    EXPECT_FALSE(m_panel->UndoCommand()->CanExecute());
+}
+
 TEST_F(LocalChangesOperations, UndoIsWithdrawnByAnErrorOrDismissingTheNotice)
 {
     m_repository.WriteFile(QStringLiteral("a.txt"), "mine\n");
