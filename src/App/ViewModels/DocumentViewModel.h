@@ -42,7 +42,6 @@ class Command;
 class IGitRepository;
 class IRepositoryWatcher;
 class MainWindowViewModel;
-// Set by the issues that build them; absent until then.
 class LocalChangesViewModel;
 class CommitPickerViewModel;
 class CommentComposerViewModel;
