@@ -1,6 +1,6 @@
 #include "Diagnostics/CrashReporter.h"
 #include "Diagnostics/MakerServer.h"
-#include "Diagnostics/MakerServerBench.h"
+#include "fakehttp/MakerServerBench.h"
 #include "Diagnostics/PlatformIdentity.h"
 #include "Foundation/ArgumentException.h"
 #include "Foundation/Detach.h"

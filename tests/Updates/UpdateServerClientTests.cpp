@@ -1,4 +1,4 @@
-#include "Diagnostics/MakerServerBench.h"
+#include "fakehttp/MakerServerBench.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Foundation/TimeProvider.h"
 #include "Http/HttpRequestException.h"

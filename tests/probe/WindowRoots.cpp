@@ -3,7 +3,8 @@
 // the look the window would resolve and loads as it does once the window has opened.
 // Words: activate I, close-tab I, open-folder DIR, answer NAME JSON, composer JSON (the
 // active tab's composer for that request, reachable as Composer.… until the next one),
-// settle-unpublished, and the pull-request words (PullRequestScript.h) on the active tab.
+// settle-unpublished, offer-crash-reports, apply KEY=JSON… (settings.json members, each JSON
+// without spaces), and the pull-request words (PullRequestScript.h) on the active tab.
 #include "ProbeArgs.h"
 #include "ProbeContainer.h"
 #include "PullRequestScript.h"
@@ -16,6 +17,7 @@
 #include "App/ViewModels/CommentComposerViewModel.h"
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
+#include "App/Settings/SettingsJsonContext.h"
 #include "App/Ui/Command.h"
 #include "Foundation/Await.h"
 #include "Foundation/EnumNames.h"
@@ -110,6 +112,13 @@ void InstallPrompts(WindowRoot* root)
         const int value = answer.is_string() ? choices.keyToValue(answer.get<std::string>().c_str()) : -1;
         co_return value < 0 ? UnpublishedCommentsChoice::Cancel : static_cast<UnpublishedCommentsChoice>(value);
     };
+    window.AskToSendCrashReports = [root](int count) -> QCoro::Task<std::optional<CrashReportsChoice>> {
+        PrintLine(QStringLiteral("asked AskToSendCrashReports %1").arg(count));
+        const Json answer = root->Next(QStringLiteral("AskToSendCrashReports"));
+        const QMetaEnum choices = QMetaEnum::fromType<CrashReportsChoice>();
+        const int value = answer.is_string() ? choices.keyToValue(answer.get<std::string>().c_str()) : -1;
+        co_return value < 0 ? std::nullopt : std::optional<CrashReportsChoice>(static_cast<CrashReportsChoice>(value));
+    };
 }
 
 void AddWords(WindowRoot* root, ScriptSession& session)
@@ -149,9 +158,31 @@ void AddWords(WindowRoot* root, ScriptSession& session)
         const QString trimmed = rest.trimmed();
         const qsizetype space = trimmed.indexOf(QLatin1Char(' '));
         const QString name = space < 0 ? trimmed : trimmed.left(space);
-        if (name != QLatin1String("ChooseFolder") && name != QLatin1String("AskAboutUnpublishedComments"))
-            throw VelmorException(QStringLiteral("answer takes ChooseFolder or AskAboutUnpublishedComments, not %1.").arg(name));
+        static const QStringList prompts = {QStringLiteral("ChooseFolder"), QStringLiteral("AskAboutUnpublishedComments"),
+                                            QStringLiteral("AskToSendCrashReports")};
+        if (!prompts.contains(name))
+            throw VelmorException(QStringLiteral("answer takes %1, not %2.").arg(prompts.join(QStringLiteral(", ")), name));
         root->Answers[name].push_back(ParseScriptJson(space < 0 ? QStringLiteral("null") : trimmed.mid(space + 1)));
+    });
+    session.AddWord(QStringLiteral("offer-crash-reports"), [window](ScriptSession& s, const QString&) {
+        Await(window->OfferCrashReportsAsync());
+        s.Settle();
+    });
+    session.AddWord(QStringLiteral("apply"), [window](ScriptSession& s, const QString& rest) {
+        std::vector<std::pair<QString, Json>> members;
+        for (const QString& entry : rest.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const qsizetype equals = entry.indexOf(QLatin1Char('='));
+            if (equals <= 0)
+                throw VelmorException(QStringLiteral("apply takes KEY=JSON, not %1.").arg(entry));
+            members.emplace_back(entry.left(equals), ParseScriptJson(entry.mid(equals + 1)));
+        }
+        // As the settings screen's setters do: only the named members are replaced.
+        Await(window->ApplySettingsAsync([members](AppSettings settings) {
+            for (const auto& [key, value] : members)
+                SettingsJsonContext::SetMember(settings, key, value);
+            return settings;
+        }));
+        s.Settle();
     });
 }
 

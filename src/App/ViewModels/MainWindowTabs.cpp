@@ -261,6 +261,7 @@ QCoro::Task<> MainWindowViewModel::LoadAsync(std::stop_token token)
         m_ownedUiContext = std::make_unique<QtUiContext>();
         m_uiContext = m_ownedUiContext.get();
     }
+    Detach(OfferCrashReportsAsync(token));
 
     auto* first = new DocumentViewModel(this, m_launchOptions.Source, m_launchOptions.PathFilters, this);
     Activate(Add(first));
@@ -271,6 +272,8 @@ QCoro::Task<> MainWindowViewModel::LoadAsync(std::stop_token token)
     const bool opened = co_await std::move(opening);
     if (!alive || !IsTab(first))
         co_return;
+    if (m_launchOptions.ShowInbox)
+        SetIsInboxShown(true);
 
     const std::optional<MergeTarget>& merge = m_launchOptions.Merge;
     if (merge && (opened || merge->IsMergetool())) {

@@ -14,6 +14,7 @@
 #include "Review/IAccountDirectory.h"
 #include "Review/IAccountSession.h"
 #include "Updates/IUpdateService.h"
+#include "Updates/NoUpdateService.h"
 #include "Updates/UpdateCheckException.h"
 
 #include <QLoggingCategory>
@@ -71,6 +72,8 @@ MainWindowViewModel::MainWindowViewModel(LaunchOptions launchOptions, std::share
     , m_accountSession(std::move(accountSession))
     , m_suggestionEndpoint(std::move(suggestionEndpoint))
     , m_updateService(Or<IUpdateService>(std::move(updateService), std::make_shared<NowhereUpdateService>()))
+    , m_hasUpdateServer(!std::dynamic_pointer_cast<NowhereUpdateService>(m_updateService)
+                        && !std::dynamic_pointer_cast<NoUpdateService>(m_updateService))
     , m_build(build.value_or(LocalBuild()))
     , m_crashReports(std::move(crashReports))
     , m_enterpriseHosts(std::move(enterpriseHosts))
@@ -90,16 +93,23 @@ MainWindowViewModel::MainWindowViewModel(LaunchOptions launchOptions, std::share
 
 MainWindowViewModel::~MainWindowViewModel() = default;
 
-QCoro::Task<> MainWindowViewModel::UpdateSettings(SettingsChange change)
+QCoro::Task<> MainWindowViewModel::StoreSettingsAsync(SettingsChange change)
 {
     const AppSettings changed = change(m_settings);
     if (changed == m_settings)
         co_return;
     const LifetimeToken alive = Lifetime();
+    QCoro::Task<AppSettings> updating = m_settingsStore->Update(std::move(change));
+    AppSettings stored = co_await std::move(updating);
+    if (alive)
+        m_settings = std::move(stored);
+}
+
+QCoro::Task<> MainWindowViewModel::UpdateSettings(SettingsChange change)
+{
     try {
-        AppSettings stored = co_await m_settingsStore->Update(std::move(change));
-        if (alive)
-            m_settings = std::move(stored);
+        QCoro::Task<> storing = StoreSettingsAsync(std::move(change));
+        co_await std::move(storing);
     } catch (const OperationCanceledException&) {
     } catch (...) {
         qCWarning(settingsLog, "The settings could not be saved: %s", qUtf8Printable(FailureMessage(std::current_exception())));

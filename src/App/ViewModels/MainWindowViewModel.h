@@ -12,6 +12,7 @@
 #include "App/Ui/ObjectListModel.h"
 #include "App/Ui/ObservableObject.h"
 #include "App/ViewModels/ClosedTab.h"
+#include "App/ViewModels/CrashReportsChoice.h"
 #include "App/ViewModels/UnpublishedCommentsChoice.h"
 
 #include <QCoroTask>
@@ -38,6 +39,7 @@ class IReviewStateStore;
 class IUiContext;
 class IUpdateService;
 class PullRequestLocator;
+class SetupViewModel;
 class SuggestionEndpoint;
 class TimeProvider;
 
@@ -68,6 +70,7 @@ class MainWindowViewModel final : public ObservableObject
     Q_PROPERTY(velmor::Command* NewTabCommand READ NewTabCommand CONSTANT)
     Q_PROPERTY(velmor::Command* ReopenClosedTabCommand READ ReopenClosedTabCommand CONSTANT)
     Q_PROPERTY(velmor::Command* ShowDocumentCommand READ ShowDocumentCommand CONSTANT)
+    Q_PROPERTY(bool OffersSetup READ OffersSetup NOTIFY PropertyChanged)
 
 public:
     // The inputs from `pullRequestLocator` on are optional; a missing one takes its
@@ -92,6 +95,11 @@ public:
     // the store applies the change to the file under its lock and its result becomes
     // Settings. A failed write is logged as a warning and Settings stays as it was.
     QCoro::Task<> UpdateSettings(SettingsChange change);
+    // The settings screen's and the setup wizard's write: the store applies `change` to the
+    // settings as stored (what another window or a command wrote meanwhile stays), and the
+    // result reaches the enterprise hosts, every tab, the theme and the code font. Fails
+    // with the write's sentence; Settings then stays as it was.
+    QCoro::Task<> ApplySettingsAsync(SettingsChange change);
 
     const std::shared_ptr<IRepositoryFactory>& RepositoryFactory() const { return m_repositoryFactory; }
     const std::shared_ptr<ISettingsStore>& SettingsStore() const { return m_settingsStore; }
@@ -159,6 +167,9 @@ public:
     // title; AskAboutUnpublishedComments answers what to do with that many comments.
     std::function<QCoro::Task<std::optional<QString>>(QString title)> ChooseFolder;
     std::function<QCoro::Task<UnpublishedCommentsChoice>(int count)> AskAboutUnpublishedComments;
+    // Answers whether to send that many crash reports; none when the prompt was closed
+    // without an answer.
+    std::function<QCoro::Task<std::optional<CrashReportsChoice>>(int count)> AskToSendCrashReports;
 
     // Called once by the window after it opened: captures the UI thread's queue and makes
     // the first tab from the command line.
@@ -203,6 +214,21 @@ public:
     QCoro::Task<> RememberAccount(LocatedPullRequest located, QString workingTree);
     QCoro::Task<> SaveWindowPlacement(WindowPlacement placement);
 
+    // --- Offers ---
+
+    // Sends or deletes the pending crash reports as stored or as the user answers; reports
+    // nobody decided about stay for the next start. A failed send keeps them.
+    QCoro::Task<> OfferCrashReportsAsync(std::stop_token token = {});
+    // A bare start of a copy that has never been set up and knows no account.
+    bool OffersSetup() const;
+    // The first-run wizard over this window's services, writing through ApplySettingsAsync
+    // and registering `executable` (the running program by default) with git and the
+    // PATH. The caller owns it.
+    SetupViewModel* CreateSetup(QObject* parent = nullptr, std::optional<QString> executable = ExecutablePath());
+    // The wizard's window closed: setup counts as done from now on.
+    Q_INVOKABLE void OnSetupClosed(bool showInbox);
+    void ShowInbox();
+
     static constexpr int MaxClosedTabs = 10;
     static constexpr int MaxRecentRepositories = 20;
 
@@ -225,6 +251,8 @@ private:
     void SetPageFlag(bool& flag, bool value, const char* name, bool withTitle);
     QCoro::Task<> DisposeAndDelete(DocumentViewModel* document);
     bool IsTab(const DocumentViewModel* document) const;
+    // Stores `change` and keeps the result; throws what the write threw.
+    QCoro::Task<> StoreSettingsAsync(SettingsChange change);
 
     ObjectListModel* m_documents = nullptr;
     DocumentViewModel* m_activeDocument = nullptr;
@@ -254,6 +282,7 @@ private:
     std::shared_ptr<IAccountSession> m_accountSession;
     std::shared_ptr<velmor::SuggestionEndpoint> m_suggestionEndpoint;
     std::shared_ptr<IUpdateService> m_updateService;
+    bool m_hasUpdateServer = false;
     AppBuild m_build;
     std::shared_ptr<ICrashReports> m_crashReports;
     std::shared_ptr<EnterpriseHosts> m_enterpriseHosts;

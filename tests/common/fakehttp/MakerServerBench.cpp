@@ -1,4 +1,4 @@
-#include "Diagnostics/MakerServerBench.h"
+#include "fakehttp/MakerServerBench.h"
 
 #include "Diagnostics/MakerServer.h"
 
