@@ -2,9 +2,11 @@
 #include "App/ViewModels/MainWindowViewModel.h"
 
 #include "App/ViewModels/DocumentViewModel.h"
+#include "App/ViewModels/InboxViewModel.h"
 #include "App/ViewModels/Setup/SetupViewModel.h"
 #include "Diagnostics/ICrashReports.h"
 #include "Diagnostics/MakerServer.h"
+#include "App/Ui/RelayCommand.h"
 #include "Foundation/Detach.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Foundation/TimeProvider.h"
@@ -27,6 +29,7 @@ Q_LOGGING_CATEGORY(offersLog, "velmor.settings")
 QCoro::Task<> MainWindowViewModel::ApplySettingsAsync(SettingsChange change)
 {
     const LifetimeToken alive = Lifetime();
+    const AppSettings before = m_settings;
     QCoro::Task<> storing = StoreSettingsAsync(std::move(change));
     co_await std::move(storing);
     if (!alive)
@@ -38,6 +41,10 @@ QCoro::Task<> MainWindowViewModel::ApplySettingsAsync(SettingsChange change)
         document->ApplySettings(settings);
     SetField(m_theme, settings.Theme, "Theme");
     SetCodeFontSize(settings.CodeFontSize);
+    if (settings.InboxRefreshMinutes != before.InboxRefreshMinutes)
+        m_inbox->StartPolling(m_uiContext);
+    if (settings.Accounts != before.Accounts || settings.GitHubEnterpriseHosts != before.GitHubEnterpriseHosts)
+        Detach(m_inbox->RefreshAsync(false));
 }
 
 // --- Crash reports ---
@@ -149,6 +156,14 @@ void MainWindowViewModel::ShowInbox()
 {
     SetIsInboxShown(true);
     SetIsSettingsActive(false);
+    m_inbox->Rebuild();
+    if (!m_inbox->IsLoading())
+        Detach(m_inbox->RefreshAsync(false));
+}
+
+Command* MainWindowViewModel::ShowInboxCommand()
+{
+    return CommandOnce(m_showInboxCommand, [this] { return new RelayCommand([this](const QVariant&) { ShowInbox(); }); });
 }
 
 } // namespace velmor

@@ -4,6 +4,7 @@
 
 #include "App/Reviews/IReviewStateStore.h"
 #include "App/ViewModels/DocumentViewModel.h"
+#include "App/ViewModels/InboxViewModel.h"
 #include "App/ViewModels/StartPageViewModel.h"
 #include "Foundation/TimeProvider.h"
 #include "Git/IGitRepository.h"
@@ -71,7 +72,7 @@ void MainWindowViewModel::ReportOpenError(DocumentViewModel* replace, const QStr
         replace->StartPage()->SetErrorMessage(message);
         return;
     }
-    // Other failures are shown by the inbox, which comes with the pull-request inbox.
+    m_inbox->SetErrorMessage(message);
 }
 
 QCoro::Task<> MainWindowViewModel::RememberRepository(QString folder)

@@ -8,6 +8,7 @@
 #include "App/Ui/QtUiContext.h"
 #include "App/Ui/RelayCommand.h"
 #include "App/ViewModels/DocumentViewModel.h"
+#include "App/ViewModels/InboxViewModel.h"
 #include "App/ViewModels/StartPageViewModel.h"
 #include "Foundation/Detach.h"
 #include "Foundation/TimeProvider.h"
@@ -261,6 +262,7 @@ QCoro::Task<> MainWindowViewModel::LoadAsync(std::stop_token token)
         m_ownedUiContext = std::make_unique<QtUiContext>();
         m_uiContext = m_ownedUiContext.get();
     }
+    m_inbox->StartPolling(m_uiContext);
     Detach(OfferCrashReportsAsync(token));
 
     auto* first = new DocumentViewModel(this, m_launchOptions.Source, m_launchOptions.PathFilters, this);
@@ -272,8 +274,10 @@ QCoro::Task<> MainWindowViewModel::LoadAsync(std::stop_token token)
     const bool opened = co_await std::move(opening);
     if (!alive || !IsTab(first))
         co_return;
-    if (m_launchOptions.ShowInbox)
+    if (m_launchOptions.ShowInbox) {
         SetIsInboxShown(true);
+        Detach(m_inbox->RefreshAsync(false));
+    }
 
     const std::optional<MergeTarget>& merge = m_launchOptions.Merge;
     if (merge && (opened || merge->IsMergetool())) {
@@ -463,6 +467,7 @@ QCoro::Task<> MainWindowViewModel::DisposeAsync()
     if (m_disposed)
         co_return;
     m_disposed = true;
+    m_inbox->Dispose();
     for (DocumentViewModel* document : DocumentList())
         co_await document->DisposeAsync();
     if (m_suggestionEndpoint)

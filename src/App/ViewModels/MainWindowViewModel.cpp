@@ -2,6 +2,7 @@
 
 #include "App/Agents/SuggestionEndpoint.h"
 #include "App/Ui/IUiContext.h"
+#include "App/ViewModels/InboxViewModel.h"
 #include "App/PullRequests/PullRequestLocator.h"
 #include "App/Reviews/InMemoryReviewStateStore.h"
 #include "Diagnostics/ICrashReports.h"
@@ -81,6 +82,7 @@ MainWindowViewModel::MainWindowViewModel(LaunchOptions launchOptions, std::share
     , m_settings(m_settingsStore->File().Read().value_or(AppSettings::Default()))
 {
     m_documents = new ObjectListModel(this, RowOwnership::None);
+    m_inbox = new InboxViewModel([this] { return m_settings; }, m_locator, m_reviewStates, m_timeProvider, this);
     if (m_enterpriseHosts)
         m_enterpriseHosts->Set(m_settings.GitHubEnterpriseHosts);
     m_theme = m_settings.Theme;

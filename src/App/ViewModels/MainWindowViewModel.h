@@ -34,6 +34,7 @@ class IAccountDirectory;
 class IAccountSession;
 class ICrashReports;
 class IGitConfig;
+class InboxViewModel;
 class IRepositoryFactory;
 class IReviewStateStore;
 class IUiContext;
@@ -52,6 +53,7 @@ class MainWindowViewModel final : public ObservableObject
     Q_OBJECT
     Q_MOC_INCLUDE("App/ViewModels/DocumentViewModel.h")
     Q_MOC_INCLUDE("App/Ui/Command.h")
+    Q_MOC_INCLUDE("App/ViewModels/InboxViewModel.h")
     Q_PROPERTY(velmor::PlatformStyle PlatformStyle READ PlatformStyle WRITE SetPlatformStyle NOTIFY PropertyChanged)
     Q_PROPERTY(velmor::ObjectListModel* Documents READ Documents CONSTANT)
     Q_PROPERTY(velmor::DocumentViewModel* ActiveDocument READ ActiveDocument WRITE SetActiveDocument NOTIFY PropertyChanged)
@@ -70,6 +72,8 @@ class MainWindowViewModel final : public ObservableObject
     Q_PROPERTY(velmor::Command* NewTabCommand READ NewTabCommand CONSTANT)
     Q_PROPERTY(velmor::Command* ReopenClosedTabCommand READ ReopenClosedTabCommand CONSTANT)
     Q_PROPERTY(velmor::Command* ShowDocumentCommand READ ShowDocumentCommand CONSTANT)
+    Q_PROPERTY(velmor::InboxViewModel* Inbox READ Inbox CONSTANT)
+    Q_PROPERTY(velmor::Command* ShowInboxCommand READ ShowInboxCommand CONSTANT)
     Q_PROPERTY(bool OffersSetup READ OffersSetup NOTIFY PropertyChanged)
 
 public:
@@ -162,6 +166,9 @@ public:
     Command* NewTabCommand();
     Command* ReopenClosedTabCommand();
     Command* ShowDocumentCommand();
+    Command* ShowInboxCommand();
+    // The pull-request inbox page, kept for the window's life.
+    InboxViewModel* Inbox() const { return m_inbox; }
 
     // Set by the window once it has opened. ChooseFolder answers a folder or none for a
     // title; AskAboutUnpublishedComments answers what to do with that many comments.
@@ -227,6 +234,7 @@ public:
     SetupViewModel* CreateSetup(QObject* parent = nullptr, std::optional<QString> executable = ExecutablePath());
     // The wizard's window closed: setup counts as done from now on.
     Q_INVOKABLE void OnSetupClosed(bool showInbox);
+    // Covers the tabs with the inbox, rebuilt, and refreshes it unless it is loading.
     void ShowInbox();
 
     static constexpr int MaxClosedTabs = 10;
@@ -270,6 +278,8 @@ private:
     Command* m_newTabCommand = nullptr;
     Command* m_reopenClosedTabCommand = nullptr;
     Command* m_showDocumentCommand = nullptr;
+    Command* m_showInboxCommand = nullptr;
+    InboxViewModel* m_inbox = nullptr;
 
 private:
     LaunchOptions m_launchOptions;
