@@ -89,6 +89,7 @@ const ScriptRootRegistration document(
         QObject::connect(document, &DocumentViewModel::RevealRequested,
                          [](int side, int line) { PrintLine(QStringLiteral("RevealRequested %1 %2").arg(side).arg(line)); });
         AddStageWord(session, [document] { return document; });
+        AddDeliverWord(session, [document] { return document; });
         session.AddWord(QStringLiteral("source"), [document](ScriptSession& s, const QString& rest) {
             document->SetSource(ParseChangeSource(rest));
             s.Settle();

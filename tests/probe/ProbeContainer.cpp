@@ -2,10 +2,13 @@
 // and how documents' values print.
 #include "ProbeContainer.h"
 
+#include "ProbeArgs.h"
 #include "ScriptRoots.h"
 #include "ScriptSession.h"
 #include "ScriptValues.h"
 
+#include "App/Agents/AgentJsonContext.h"
+#include "App/Agents/AgentJsonException.h"
 #include "App/Controls/Model/DiffBoundValues.h"
 #include "App/Controls/Model/DiffInlineItem.h"
 #include "App/Reviews/JsonReviewStateStore.h"
@@ -74,6 +77,29 @@ void AddStageWord(ScriptSession& session, std::function<DocumentViewModel*()> do
             throw VelmorException(QStringLiteral("There is no document to stage in."));
         Await(target->ApplyStagingAsync(static_cast<StagingAction>(action), lines));
         s.Settle();
+    });
+}
+
+void AddDeliverWord(ScriptSession& session, std::function<DocumentViewModel*()> document)
+{
+    session.AddWord(QStringLiteral("deliver"), [document = std::move(document)](ScriptSession& s, const QString& rest) {
+        if (rest.trimmed().isEmpty())
+            throw VelmorException(QStringLiteral("deliver needs the file that holds the delivery."));
+        const QByteArray bytes = ReadFileBytes(rest.trimmed());
+        std::optional<SuggestionDelivery> delivery;
+        try {
+            delivery = AgentJsonContext::Shared().ParseUtf8<SuggestionDelivery>(bytes);
+        } catch (const AgentJsonException& failure) {
+            throw VelmorException(QStringLiteral("The delivery is not valid JSON: ") + failure.Message());
+        }
+        if (!delivery)
+            throw VelmorException(QStringLiteral("The delivery is null."));
+        DocumentViewModel* target = document();
+        if (!target)
+            throw VelmorException(QStringLiteral("There is no document to deliver to."));
+        const SuggestionDeliveryReply reply = target->TakeSuggestions(*delivery);
+        s.Settle();
+        PrintLine(QStringLiteral("reply ") + AgentJsonContext::Shared().Serialize(reply));
     });
 }
 

@@ -38,4 +38,8 @@ class ScriptSession;
 // lines of the document's shown diff and settles.
 void AddStageWord(ScriptSession& session, std::function<DocumentViewModel*()> document);
 
+// `deliver FILE`: hands the delivery in FILE (the pipe's request form) to the document's
+// TakeSuggestions, settles, and prints "reply " and the reply in the pipe's form.
+void AddDeliverWord(ScriptSession& session, std::function<DocumentViewModel*()> document);
+
 } // namespace velmor::probe

@@ -201,6 +201,7 @@ WindowRoot* MakeWindowRoot(ProbeArgs& args, TimeProvider* time, QObject* owner, 
     AddWords(root, session);
     AddStageWord(session, [window = &model] { return window->ActiveDocument(); });
     AddPullRequestWords(session, [window = &model] { return window->ActiveDocument(); }, *model.Locator());
+    AddDeliverWord(session, [window = &model] { return window->ActiveDocument(); });
     QObject::connect(&model, &MainWindowViewModel::ExitRequested,
                      [](const MergeFinishedEventArgs& finished) { PrintLine(QStringLiteral("ExitRequested %1").arg(finished.ExitCode)); });
     QObject::connect(&model, &MainWindowViewModel::RevealRequested,

@@ -6,6 +6,8 @@
 #include "App/PullRequests/PullRequestSession.h"
 #include "App/ViewModels/CommentComposerViewModel.h"
 #include "App/ViewModels/FileItemViewModel.h"
+#include "App/ViewModels/LocalChangesViewModel.h"
+#include "App/ViewModels/LocalNotesViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "App/ViewModels/PendingDraftViewModel.h"
 #include "App/ViewModels/PullRequestViewModel.h"
@@ -100,17 +102,20 @@ std::unique_ptr<CommentComposerViewModel> DocumentViewModel::ComposerFor(const C
     return comments->ThreadComposer(*anchor, request.AnchoredText, request.Close);
 }
 
-DiffInlineItemListPtr DocumentViewModel::InlineItemsFor(const FileChange& change, const FileDiff& diff) const
+DiffInlineItemListPtr DocumentViewModel::InlineItemsFor(const FileChange& change, const FileDiffPtr& diff) const
 {
     if (const ReviewCommentsViewModel* comments = CommentsOf(m_pullRequest))
-        return std::make_shared<const DiffInlineItemList>(comments->ItemsFor(change, diff));
+        return std::make_shared<const DiffInlineItemList>(comments->ItemsFor(change, *diff));
     return nullptr;
 }
 
-int DocumentViewModel::OutdatedIn(const FileChange& change, const FileDiff& diff) const
+int DocumentViewModel::OutdatedIn(const FileChange& change, const FileDiffPtr& diff) const
 {
-    const ReviewCommentsViewModel* comments = CommentsOf(m_pullRequest);
-    return comments ? comments->OutdatedIn(change, diff) : 0;
+    if (const ReviewCommentsViewModel* comments = CommentsOf(m_pullRequest))
+        return comments->OutdatedIn(change, *diff);
+    if (IsLocal() && m_local->Notes())
+        return m_local->Notes()->OutdatedIn(&change, diff);
+    return 0;
 }
 
 std::map<QString, int> DocumentViewModel::CommentCounts() const
@@ -124,8 +129,8 @@ void DocumentViewModel::OnCommentsChanged()
     if (!m_pullRequest && !IsLocal())
         return;
     if (m_comparison && m_diff) {
-        SetField(m_inlineItems, InlineItemsFor(m_comparison->Change, *m_diff), "InlineItems");
-        SetField(m_outdatedThreadCount, OutdatedIn(m_comparison->Change, *m_diff), "OutdatedThreadCount");
+        SetField(m_inlineItems, InlineItemsFor(m_comparison->Change, m_diff), "InlineItems");
+        SetField(m_outdatedThreadCount, OutdatedIn(m_comparison->Change, m_diff), "OutdatedThreadCount");
     }
     if (m_pullRequest)
         m_files->SetCommentCounts(CommentCounts());

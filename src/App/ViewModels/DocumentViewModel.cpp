@@ -7,6 +7,7 @@
 #include "App/Merging/MergeViewModel.h"
 #include "App/ViewModels/CommitPickerViewModel.h"
 #include "App/ViewModels/LocalChangesViewModel.h"
+#include "App/ViewModels/LocalNotesViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "App/ViewModels/PullRequestPickerViewModel.h"
 #include "App/ViewModels/PullRequestViewModel.h"
@@ -33,12 +34,6 @@ QVariant OptionalVariant(const std::optional<T>& value)
     return value ? QVariant::fromValue(*value) : QVariant();
 }
 
-// "1 changed file", "0 unpushed commits".
-QString CountedWords(int count, const QString& word)
-{
-    return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
-}
-
 QString LastSegment(QString path)
 {
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
@@ -47,6 +42,11 @@ QString LastSegment(QString path)
 }
 
 } // namespace
+
+QString DocumentViewModel::CountedWords(qsizetype count, const QString& word)
+{
+    return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
+}
 
 DocumentViewModel::DocumentViewModel(MainWindowViewModel* window, ChangeSource source, QStringList pathFilters, QObject* parent)
     : ObservableObject(parent)
@@ -279,7 +279,13 @@ void DocumentViewModel::CreateRepositoryParts(const std::shared_ptr<IGitReposito
         return;
     m_pullRequestPicker = new PullRequestPickerViewModel(m_window->Locator(), git, this);
     RaisePropertyChanged("PullRequestPicker");
-    m_local = new LocalChangesViewModel(*this, git, m_pathFilters, m_window->TimeProvider(), this);
+    // The working tree's private notes, read from and written to its local review state.
+    const std::shared_ptr<IReviewStateStore> store = m_window->ReviewStates();
+    const QString folder = git->WorkingTree();
+    auto* notes = new LocalNotesViewModel([store, folder] { return store->LoadLocal(folder); },
+                                          [store, folder](ReviewStateChange change) { return store->UpdateLocal(folder, std::move(change)); });
+    connect(notes, &LocalNotesViewModel::Changed, this, &DocumentViewModel::OnCommentsChanged);
+    m_local = new LocalChangesViewModel(*this, git, m_pathFilters, m_window->TimeProvider(), notes, this);
     connect(m_local, &ObservableObject::PropertyChanged, this, &DocumentViewModel::OnLocalPropertyChanged);
     for (const char* name : {"Local", "IsLocal", "StagingMode", "TabDetail", "TabBadge", "TabTip", "ReviewKey"})
         RaisePropertyChanged(name);
@@ -477,12 +483,12 @@ void DocumentViewModel::ShowComparison(std::optional<FileComparison> comparison)
     ApplyMoves();
     DiffInlineItemListPtr items;
     if (diff)
-        items = InlineItemsFor(m_comparison->Change, *diff);
+        items = InlineItemsFor(m_comparison->Change, diff);
     // A shown diff always gets a list, empty without cards.
     if (diff && !items)
         items = std::make_shared<const DiffInlineItemList>();
     SetField(m_inlineItems, std::move(items), "InlineItems");
-    SetField(m_outdatedThreadCount, diff ? OutdatedIn(m_comparison->Change, *diff) : 0, "OutdatedThreadCount");
+    SetField(m_outdatedThreadCount, diff ? OutdatedIn(m_comparison->Change, diff) : 0, "OutdatedThreadCount");
 
     std::optional<QString> message;
     if (m_comparison) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/Agents/SuggestionDelivery.h"
+#include "App/Agents/SuggestionDeliveryReply.h"
 #include "App/Controls/Model/DiffBoundValues.h"
 #include "App/Controls/Model/DiffInlineItem.h"
 #include "App/Controls/Model/DiffStagingMode.h"
@@ -185,7 +187,8 @@ public:
     // Showing the commits of a pull request loads them once.
     void SetSection(ReviewSection section);
     bool IsActive() const { return m_isActive; }
-    void SetIsActive(bool active) { SetField(m_isActive, active, "IsActive"); }
+    // Becoming active reloads the private notes, which agents may have stored meanwhile.
+    void SetIsActive(bool active);
     const std::optional<QString>& ErrorMessage() const { return m_errorMessage; }
     void SetErrorMessage(const std::optional<QString>& message) { SetField(m_errorMessage, message, "ErrorMessage"); }
     const std::optional<QString>& BusyMessage() const { return m_busyMessage; }
@@ -216,7 +219,7 @@ public:
     bool ShowMinimap() const { return m_showMinimap; }
     bool HasConflicts() const { return m_hasConflicts; }
     bool ShowAiSuggestions() const { return m_showAiSuggestions; }
-    void SetShowAiSuggestions(bool show) { SetField(m_showAiSuggestions, show, "ShowAiSuggestions"); }
+    void SetShowAiSuggestions(bool show);
     const std::optional<QString>& SuggestionsNotice() const { return m_suggestionsNotice; }
     const QList<UpdateItemViewModel>& Updates() const { return m_updates; }
     ObjectListModel* Commits() const { return m_commits; }
@@ -349,6 +352,9 @@ public:
     void ShowSection(ReviewSection section) { SetSection(section); }
     void ShowSuggestions();
     void DismissSuggestionsNotice();
+    // Takes an agent's delivery for this tab: private notes on a local tab; any other tab
+    // does not show it.
+    SuggestionDeliveryReply TakeSuggestions(const SuggestionDelivery& delivery);
 
     // --- Commands, navigation and staging ---
 
@@ -366,15 +372,16 @@ public:
     // The comment composer the diff asks for, or none (no pull request, no commenting, or
     // no thread, comment or draft for the request).
     std::unique_ptr<CommentComposerViewModel> ComposerFor(const ComposerRequest& request);
-    // The review cards of a file's diff: threads and drafts of a pull request; none in
-    // other documents.
-    DiffInlineItemListPtr InlineItemsFor(const FileChange& change, const FileDiff& diff) const;
-    // Threads of the file that cannot be placed in its diff.
-    int OutdatedIn(const FileChange& change, const FileDiff& diff) const;
+    // The review cards of a file's diff (not null): threads and drafts of a pull request,
+    // private notes of local changes; none in other documents.
+    DiffInlineItemListPtr InlineItemsFor(const FileChange& change, const FileDiffPtr& diff) const;
+    // Threads of the file that cannot be placed in its diff, or its private notes whose
+    // content changed since.
+    int OutdatedIn(const FileChange& change, const FileDiffPtr& diff) const;
     // Open discussion threads per path.
     std::map<QString, int> CommentCounts() const;
-    // Threads or drafts changed: the cards, the outdated count and the file list's counts
-    // follow.
+    // Threads, drafts, suggestions or notes changed: the cards, the outdated count and the
+    // file list's counts follow.
     void OnCommentsChanged();
     // Shows a thread's lines (or its file, or nothing for one on the pull request).
     void OpenThread(const ThreadSummaryViewModel& summary);
@@ -423,6 +430,8 @@ private:
         int Line = 0;
     };
 
+    // "1 changed file", "0 unpushed commits".
+    static QString CountedWords(qsizetype count, const QString& word);
     bool IsPullRequestSection(ReviewSection section) const { return m_pullRequest && m_section == section; }
     // The comments of a newly opened pull request, over this document's review state.
     void CreateComments(PullRequestViewModel* pullRequest);

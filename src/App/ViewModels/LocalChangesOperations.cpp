@@ -3,6 +3,7 @@
 
 #include "App/ViewModels/ILocalChangesHost.h"
 #include "App/ViewModels/LocalFileViewModel.h"
+#include "App/ViewModels/LocalNotesViewModel.h"
 #include "Foundation/IOException.h"
 #include "Foundation/InvalidOperationException.h"
 #include "Git/CommitOptions.h"
@@ -16,9 +17,9 @@ namespace velmor {
 
 namespace {
 
-// Both sides of every change, so that a rename leaves the index under both names: old
+// Both sides of every change (so that a rename leaves the index under both names): old
 // and new paths without duplicates, in order of first appearance.
-QStringList StagedPathsOf(const std::vector<FileChange>& changes)
+QStringList BothPathsOf(const std::vector<FileChange>& changes)
 {
     QStringList paths;
     QSet<QString> seen;
@@ -68,6 +69,14 @@ QCoro::Task<> LocalChangesViewModel::RefreshAsync(std::stop_token token)
     m_unstagedChanges = std::move(unstaged);
     m_stagedChanges = std::move(staged);
     RebuildFiles();
+    if (m_notes && m_pathFilters.isEmpty()) {
+        // Old and new paths: a renamed file is still changed under both names.
+        const QStringList paths = BothPathsOf(m_unstagedChanges) + BothPathsOf(m_stagedChanges);
+        const QSet<QString> changedPaths(paths.begin(), paths.end());
+        co_await m_notes->Retain(&changedPaths);
+        if (!alive)
+            co_return;
+    }
     try {
         co_await RefreshBranchAsync(token);
     } catch (const GitException&) {
@@ -200,7 +209,7 @@ QCoro::Task<> LocalChangesViewModel::MoveFileAsync(ChangeSourceKind kind, QStrin
             if (change.Path() == path)
                 changes.push_back(change);
         }
-        return m_repository->UnstageAsync(StagedPathsOf(changes), {});
+        return m_repository->UnstageAsync(BothPathsOf(changes), {});
     });
 }
 
@@ -225,7 +234,7 @@ QCoro::Task<> LocalChangesViewModel::StageAllAsync()
 
 QCoro::Task<> LocalChangesViewModel::UnstageAllAsync()
 {
-    const QStringList paths = StagedPathsOf(m_stagedChanges);
+    const QStringList paths = BothPathsOf(m_stagedChanges);
     const std::stop_token none;
     co_await m_repository->UnstageAsync(paths, none);
 }
@@ -233,7 +242,7 @@ QCoro::Task<> LocalChangesViewModel::UnstageAllAsync()
 QCoro::Task<> LocalChangesViewModel::MoveRowAsync(ChangeSourceKind kind, FileChange change)
 {
     const std::vector<FileChange> changes(1, change);
-    const QStringList paths = kind == ChangeSourceKind::Staged ? StagedPathsOf(changes) : QStringList(change.Path());
+    const QStringList paths = kind == ChangeSourceKind::Staged ? BothPathsOf(changes) : QStringList(change.Path());
     const std::stop_token none;
     if (kind == ChangeSourceKind::Staged)
         co_await m_repository->UnstageAsync(paths, none);

@@ -7,6 +7,7 @@
 #include "App/ViewModels/ILocalChangesHost.h"
 #include "App/ViewModels/LocalCommitViewModel.h"
 #include "App/ViewModels/LocalFileViewModel.h"
+#include "App/ViewModels/LocalNotesViewModel.h"
 #include "Foundation/Detach.h"
 #include "Foundation/TimeProvider.h"
 #include "Git/GitRepository.h"
@@ -36,7 +37,8 @@ QSet<QString> PathsOf(const std::vector<FileChange>& changes)
 } // namespace
 
 LocalChangesViewModel::LocalChangesViewModel(ILocalChangesHost& host, std::shared_ptr<GitRepository> repository,
-                                             QStringList pathFilters, TimeProvider& time, QObject* parent)
+                                             QStringList pathFilters, TimeProvider& time, LocalNotesViewModel* notes,
+                                             QObject* parent)
     : ObservableObject(parent)
     , m_host(host)
     , m_repository(std::move(repository))
@@ -45,7 +47,10 @@ LocalChangesViewModel::LocalChangesViewModel(ILocalChangesHost& host, std::share
     , m_unstaged(new ObjectListModel(this))
     , m_staged(new ObjectListModel(this))
     , m_commits(new ObjectListModel(this))
+    , m_notes(notes)
 {
+    if (m_notes)
+        m_notes->setParent(this);
 }
 
 LocalChangesViewModel::~LocalChangesViewModel() = default;

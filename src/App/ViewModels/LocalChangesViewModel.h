@@ -25,6 +25,7 @@ class AsyncRelayCommand;
 class GitRepository;
 class ILocalChangesHost;
 class LocalFileViewModel;
+class LocalNotesViewModel;
 class ObjectListModel;
 class TimeProvider;
 
@@ -39,6 +40,8 @@ class TimeProvider;
 class LocalChangesViewModel final : public ObservableObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("App/ViewModels/LocalNotesViewModel.h")
+    Q_PROPERTY(velmor::LocalNotesViewModel* Notes READ Notes CONSTANT)
     Q_PROPERTY(QVariant Branch READ BranchValue NOTIFY PropertyChanged)
     Q_PROPERTY(QVariant HeadCommit READ HeadCommitValue NOTIFY PropertyChanged)
     Q_PROPERTY(QVariant Upstream READ UpstreamValue NOTIFY PropertyChanged)
@@ -102,14 +105,17 @@ public:
 
     using Operation = std::function<QCoro::Task<>(std::stop_token)>;
 
-    // `host` (the document) and `time` (the window's clock) outlive the panel.
+    // `host` (the document) and `time` (the window's clock) outlive the panel. The panel
+    // owns `notes`, the working tree's private notes, when given.
     LocalChangesViewModel(ILocalChangesHost& host, std::shared_ptr<GitRepository> repository, QStringList pathFilters,
-                          TimeProvider& time, QObject* parent = nullptr);
+                          TimeProvider& time, LocalNotesViewModel* notes = nullptr, QObject* parent = nullptr);
     ~LocalChangesViewModel() override;
 
     // --- For the document ---
-    // Lists both kinds of changes at once, rebuilds the rows, then refreshes the branch
-    // state (whose failures leave it as it was). Listing failures reach the caller.
+    // Lists both kinds of changes at once, rebuilds the rows, drops the open notes of
+    // files no longer changed (only without path filters, which would hide changed files),
+    // then refreshes the branch state (whose failures leave it as it was). Listing
+    // failures reach the caller.
     QCoro::Task<> RefreshAsync(std::stop_token token = {});
     const std::vector<FileChange>& UnstagedChanges() const { return m_unstagedChanges; }
     const std::vector<FileChange>& StagedChanges() const { return m_stagedChanges; }
@@ -134,6 +140,7 @@ public:
     void OnFilterChanged();
 
     // --- Bound state ---
+    LocalNotesViewModel* Notes() const { return m_notes; }
     const std::optional<QString>& Branch() const { return m_branch; }
     const std::optional<QString>& HeadCommit() const { return m_headCommit; }
     const std::optional<QString>& Upstream() const { return m_upstream; }
@@ -266,6 +273,8 @@ private:
     int m_ahead = 0;
     int m_behind = 0;
     bool m_compareWithDefault = false;
+
+    LocalNotesViewModel* m_notes = nullptr;
 
     bool m_isBusy = false;
     std::optional<QString> m_notice;

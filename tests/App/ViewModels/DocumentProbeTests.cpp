@@ -1,4 +1,7 @@
 // `velmor-probe vm --document`: a document driven through the real executable.
+#include "App/Agents/AgentJsonContext.h"
+#include "App/Agents/SuggestionDelivery.h"
+#include "App/Agents/SuggestionDeliveryReply.h"
 #include "common/Printers.h"
 #include "common/ProbeRun.h"
 #include "common/TestRepository.h"
@@ -115,6 +118,28 @@ TEST_F(DocumentProbe, ListsTheFakeServicesPullRequestsInThePicker)
         "run PullRequestPicker.LoadCommand\nget PullRequestPicker.Items.Count\nget PullRequestPicker.Message\n");
     EXPECT_EQ(result.Error, QString());
     EXPECT_EQ(QString::fromUtf8(result.Output), QStringLiteral("PullRequestPicker.Items.Count = 1\nPullRequestPicker.Message = null\n"));
+    EXPECT_EQ(result.ExitCode, 0);
+}
+
+TEST_F(DocumentProbe, DeliversAgentNotesToTheLocalTab)
+{
+    StoredSuggestion note;
+    note.Suggestion = ReviewSuggestion{QStringLiteral("n1"), ThreadAnchor{QStringLiteral("a.txt"), ThreadSide::Right, 1, 1},
+                                       SuggestionCategory::Nit, QStringLiteral("Say more."), QString(), std::nullopt};
+    note.SourceId = QStringLiteral("agent");
+    note.SourceName = QStringLiteral("Review Bot");
+    const SuggestionDelivery delivery{QString(), QStringLiteral("agent"), QStringLiteral("Review Bot"), {note}};
+    const QString file = m_data.filePath(QStringLiteral("delivery.json"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(AgentJsonContext::Shared().SerializeToUtf8(delivery));
+    out.close();
+
+    const test::ProbeResult result = Run("deliver " + file.toUtf8() + "\nget Local.Notice\nget Local.Notes.Heading\n");
+    EXPECT_EQ(result.Error, QString());
+    EXPECT_EQ(QString::fromUtf8(result.Output), QStringLiteral("reply ") + AgentJsonContext::Shared().Serialize(SuggestionDeliveryReply{true, {}})
+                                                    + QStringLiteral("\nLocal.Notice = \"Review Bot left 1 private note.\"\n"
+                                                                     "Local.Notes.Heading = \"1 private note\"\n"));
     EXPECT_EQ(result.ExitCode, 0);
 }
 

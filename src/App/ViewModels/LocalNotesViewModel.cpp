@@ -1,0 +1,187 @@
+#include "App/ViewModels/LocalNotesViewModel.h"
+
+#include "App/Agents/SuggestionImporter.h"
+#include "App/Controls/Model/SuggestionItem.h"
+#include "App/Reviews/ContentFingerprint.h"
+#include "App/Ui/AsyncRelayCommand.h"
+#include "Foundation/ArgumentException.h"
+#include "Foundation/Detach.h"
+
+#include <algorithm>
+
+namespace velmor {
+
+namespace {
+
+bool IsOpen(const StoredSuggestion& note)
+{
+    return note.Status == SuggestionStatus::Open;
+}
+
+// Whether the note's side (or, for a file-level note, its file) still has the content
+// the agent saw, given the fingerprints of the file as shown now.
+bool SameContent(const StoredSuggestion& note, const LocalAnchor& current)
+{
+    const LocalAnchor& seen = *note.Local;
+    const ThreadAnchor& anchor = note.Suggestion.Anchor;
+    if (anchor.IsFileLevel()) {
+        if (seen.Right && seen.Right == current.Right)
+            return true;
+        return seen.Left && seen.Left == current.Left;
+    }
+    if (anchor.Side == ThreadSide::Left)
+        return seen.Left && seen.Left == current.Left;
+    return seen.Right && seen.Right == current.Right;
+}
+
+} // namespace
+
+LocalNotesViewModel::LocalNotesViewModel(Load load, ReviewStateSlot::WriteThrough write, QObject* parent)
+    : ObservableObject(parent)
+    , m_load(std::move(load))
+    , m_write(std::move(write))
+    , m_slot(m_load(), m_write)
+{
+    Recount();
+}
+
+LocalNotesViewModel::~LocalNotesViewModel() = default;
+
+QString LocalNotesViewModel::Heading() const
+{
+    return m_openCount == 1 ? QStringLiteral("1 private note") : QString::number(m_openCount) + QStringLiteral(" private notes");
+}
+
+Command* LocalNotesViewModel::ResolveAllCommand()
+{
+    return CommandOnce(m_resolveAll, [this] {
+        return new AsyncRelayCommand([this](const QVariant&, std::stop_token) { return ResolveAll(); });
+    });
+}
+
+const StoredSuggestion* LocalNotesViewModel::Find(const QString& key) const
+{
+    for (const StoredSuggestion& note : Notes()) {
+        if (SuggestionItem::KeyOf(note) == key)
+            return &note;
+    }
+    return nullptr;
+}
+
+bool LocalNotesViewModel::Matches(const StoredSuggestion& note, const FileChange& change, const FileDiffPtr& diff)
+{
+    if (!note.Local)
+        return false;
+    const std::optional<LocalAnchor> current = ContentFingerprint::Of(change, diff);
+    return current && SameContent(note, *current);
+}
+
+int LocalNotesViewModel::OutdatedIn(const FileChange* change, const FileDiffPtr& diff) const
+{
+    if (!change)
+        throw ArgumentNullException(QStringLiteral("change"));
+    const std::optional<QString> newPath = change->New ? std::optional<QString>(change->New->Path) : std::nullopt;
+    const std::optional<QString> oldPath = change->Old ? std::optional<QString>(change->Old->Path) : std::nullopt;
+    std::optional<std::optional<LocalAnchor>> current; // fingerprinted once, on the first note of the file
+    int outdated = 0;
+    for (const StoredSuggestion& note : Notes()) {
+        const ThreadAnchor& anchor = note.Suggestion.Anchor;
+        if (!IsOpen(note) || anchor.IsFileLevel() || (anchor.Path != newPath && anchor.Path != oldPath))
+            continue;
+        if (!current)
+            current = ContentFingerprint::Of(*change, diff);
+        if (!note.Local || !*current || !SameContent(note, **current))
+            ++outdated;
+    }
+    return outdated;
+}
+
+std::vector<SuggestionProblem> LocalNotesViewModel::Import(const SuggestionDelivery* delivery)
+{
+    if (!delivery)
+        throw ArgumentNullException(QStringLiteral("delivery"));
+    // The answer comes from the state this tab holds; the same merge is then made on the
+    // stored state, where an agent command may have stored more meanwhile.
+    std::vector<SuggestionProblem> ignored = SuggestionImporter::Merge(m_slot.State(), delivery->SourceId, delivery->Suggestions).Ignored;
+    ReviewStateSlot::Change merge = [sourceId = delivery->SourceId, notes = delivery->Suggestions](const ReviewState& state) {
+        return SuggestionImporter::Merge(state, sourceId, notes).State;
+    };
+    Detach(ApplyAsync(std::move(merge)));
+    return ignored;
+}
+
+QCoro::Task<> LocalNotesViewModel::Resolve(QString key)
+{
+    return ChangeNote(std::move(key), [](StoredSuggestion& note) { note.Status = SuggestionStatus::Dismissed; });
+}
+
+QCoro::Task<> LocalNotesViewModel::React(QString key, std::optional<SuggestionReaction> reaction)
+{
+    return ChangeNote(std::move(key), [reaction](StoredSuggestion& note) { note.Reaction = reaction; });
+}
+
+QCoro::Task<> LocalNotesViewModel::ResolveAll()
+{
+    return ApplyAsync([](const ReviewState& state) {
+        ReviewState next = state;
+        for (StoredSuggestion& note : next.Suggestions) {
+            if (IsOpen(note))
+                note.Status = SuggestionStatus::Dismissed;
+        }
+        return next;
+    });
+}
+
+QCoro::Task<> LocalNotesViewModel::Retain(const QSet<QString>* changedPaths)
+{
+    if (!changedPaths)
+        throw ArgumentNullException(QStringLiteral("changedPaths"));
+    const auto isGone = [paths = *changedPaths](const StoredSuggestion& note) {
+        return IsOpen(note) && !paths.contains(note.Suggestion.Anchor.Path);
+    };
+    if (std::none_of(Notes().begin(), Notes().end(), isGone))
+        return []() -> QCoro::Task<> { co_return; }();
+    return ApplyAsync([isGone](const ReviewState& state) {
+        ReviewState next = state;
+        std::erase_if(next.Suggestions, isGone);
+        return next;
+    });
+}
+
+void LocalNotesViewModel::Reload()
+{
+    m_slot = ReviewStateSlot(m_load(), m_write);
+    Recount();
+    emit Changed();
+}
+
+QCoro::Task<> LocalNotesViewModel::ChangeNote(QString key, std::function<void(StoredSuggestion&)> change)
+{
+    return ApplyAsync([key = std::move(key), change = std::move(change)](const ReviewState& state) {
+        ReviewState next = state;
+        for (StoredSuggestion& note : next.Suggestions) {
+            if (SuggestionItem::KeyOf(note) == key)
+                change(note);
+        }
+        return next;
+    });
+}
+
+QCoro::Task<> LocalNotesViewModel::ApplyAsync(ReviewStateSlot::Change change)
+{
+    const LifetimeToken alive = Lifetime();
+    QCoro::Task<ReviewState> update = m_slot.Update(std::move(change));
+    co_await std::move(update);
+    if (!alive)
+        co_return;
+    Recount();
+    emit Changed();
+}
+
+void LocalNotesViewModel::Recount()
+{
+    const int open = static_cast<int>(std::count_if(Notes().begin(), Notes().end(), IsOpen));
+    SetField(m_openCount, open, "OpenCount", {"HasOpen", "Heading"});
+}
+
+} // namespace velmor
