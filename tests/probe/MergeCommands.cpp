@@ -1,6 +1,12 @@
 // Probe commands of moved blocks, line selections and the three-way merge.
 #include "ProbeArgs.h"
+#include "ProbeLooks.h"
 #include "ProbeRegistry.h"
+#include "RenderTargets.h"
+
+#include "App/Controls/Merge/MergeView.h"
+#include "App/Platform/AppTheme.h"
+#include "settle/Settle.h"
 
 #include "Core/TextDecoder.h"
 #include "Core/TextEncoder.h"
@@ -48,6 +54,16 @@ std::pair<int, ConflictResolution> ParseResolution(const QString& text)
     return {index, *resolution};
 }
 
+ConflictResolutions TakeResolutions(ProbeArgs& args)
+{
+    ConflictResolutions resolutions;
+    for (const QString& text : args.Options(QStringLiteral("--resolve"))) {
+        const auto [index, resolution] = ParseResolution(text);
+        resolutions[index] = resolution;
+    }
+    return resolutions;
+}
+
 const ProbeRegistration moves("moves", "moves LEFT1 RIGHT1 [LEFT2 RIGHT2 ...] [--ignore-whitespace]", [](QStringList arguments) -> QCoro::Task<int> {
     ProbeArgs args(std::move(arguments));
     const DiffOptionsPtr options = args.Flag(QStringLiteral("--ignore-whitespace"))
@@ -85,11 +101,7 @@ const ProbeRegistration select("select", "select LEFT RIGHT [--left I,J] [--righ
 
 const ProbeRegistration merge("merge", "merge BASE OURS THEIRS [--resolve INDEX=Resolution ...] [--text]", [](QStringList arguments) -> QCoro::Task<int> {
     ProbeArgs args(std::move(arguments));
-    ConflictResolutions resolutions;
-    for (const QString& text : args.Options(QStringLiteral("--resolve"))) {
-        const auto [index, resolution] = ParseResolution(text);
-        resolutions[index] = resolution;
-    }
+    const ConflictResolutions resolutions = TakeResolutions(args);
     const bool printText = args.Flag(QStringLiteral("--text"));
     const TextDocumentPtr base = DecodeFile(args.Required(QStringLiteral("BASE")));
     const TextDocumentPtr ours = DecodeFile(args.Required(QStringLiteral("OURS")));
@@ -101,6 +113,48 @@ const ProbeRegistration merge("merge", "merge BASE OURS THEIRS [--resolve INDEX=
         PrintBytes(result.BuildResult(resolutions).toUtf8());
     co_return 0;
 });
+
+// `render merge BASE OURS THEIRS`: the merge control in a look and variant, as a PNG.
+QCoro::Task<int> RenderMerge(QStringList arguments)
+{
+    ProbeArgs args(std::move(arguments));
+    const std::optional<QString> out = args.Option(QStringLiteral("--out"));
+    if (!out)
+        throw VelmorException(QStringLiteral("Give the image file with --out PNG."));
+    const std::optional<QString> layout = args.Option(QStringLiteral("--layout"));
+    const std::optional<MergeLayout> chosen = TryParseEnum<MergeLayout>(layout.value_or(QStringLiteral("ThreeWay")));
+    if (!chosen)
+        throw VelmorException(QStringLiteral("The layout \"%1\" is not ThreeWay, WithBase or ResultOnly.").arg(*layout));
+    const bool unfolded = args.Flag(QStringLiteral("--no-collapse"));
+    const auto resolutions = std::make_shared<const ConflictResolutions>(TakeResolutions(args));
+    const PlatformStyle look = ParseLook(args.Option(QStringLiteral("--look")).value_or(QStringLiteral("windows")));
+    const ThemePreference theme = ParseTheme(args.Option(QStringLiteral("--theme")).value_or(QStringLiteral("light")));
+    const QStringList size = args.Option(QStringLiteral("--size")).value_or(QStringLiteral("1200x600")).split(QLatin1Char('x'));
+    const TextDocumentPtr base = DecodeFile(args.Required(QStringLiteral("BASE")));
+    const TextDocumentPtr ours = DecodeFile(args.Required(QStringLiteral("OURS")));
+    const TextDocumentPtr theirs = DecodeFile(args.Required(QStringLiteral("THEIRS")));
+    args.RejectRest();
+    if (size.size() != 2 || size[0].toInt() <= 0 || size[1].toInt() <= 0)
+        throw VelmorException(QStringLiteral("The size is not of the form WxH."));
+
+    AppTheme applied(PlatformTheme::Resolve(look, std::nullopt));
+    applied.SetPreference(theme);
+    MergeView view(applied.Registry());
+    view.resize(size[0].toInt(), size[1].toInt());
+    view.SetLayout(*chosen);
+    view.SetCollapseUnchanged(!unfolded);
+    view.SetMerge(std::make_shared<const ThreeWayMerge>(ThreeWayMerge::Merge(base, ours, theirs)));
+    view.SetResolutions(resolutions);
+    view.show();
+    if (!test::Settle())
+        throw VelmorException(QStringLiteral("The merge control did not settle within 30 seconds."));
+    PrintLine(QStringLiteral("rows %1").arg(view.Model() ? view.Model()->Rows().size() : 0));
+    if (!view.grab().save(*out, "PNG"))
+        throw VelmorException(QStringLiteral("The image could not be written to %1.").arg(*out));
+    co_return 0;
+}
+
+const RenderTargetRegistration renderMerge("merge", RenderMerge);
 
 } // namespace
 } // namespace velmor::probe

@@ -119,10 +119,12 @@ const ProbeRegistration render(
     "render icon KEY [--size WxH] [--thickness T] [--filled] [--cap round|flat] [--color #AARRGGBB] --out PNG | "
     "render mark AppMark|AppMarkSmall [--variant light|dark] [--scale N] --out PNG | "
     "render diff (LEFT RIGHT | -C DIR [--staged|REV|A..B|A...B] PATH) [--layout side-by-side|unified] [--collapse] [--top-row N] "
-    "[--whitespace] [--moves] [--look windows|mac|kde] [--theme light|dark] [--size WxH] --out PNG",
+    "[--whitespace] [--moves] [--look windows|mac|kde] [--theme light|dark] [--size WxH] --out PNG | "
+    "render merge BASE OURS THEIRS [--layout ThreeWay|WithBase|ResultOnly] [--no-collapse] [--resolve CHUNK=Resolution]... "
+    "[--look windows|mac|kde] [--theme light|dark] [--size WxH] --out PNG",
     [](QStringList arguments) -> QCoro::Task<int> {
         if (arguments.isEmpty() || !RenderTargets().contains(arguments.first()))
-            throw VelmorException(QStringLiteral("Name what to render: brush, icon, mark or diff."));
+            throw VelmorException(QStringLiteral("Name what to render: brush, icon, mark, diff or merge."));
         const ProbeHandler handler = RenderTargets().at(arguments.takeFirst());
         co_return co_await handler(std::move(arguments));
     },
