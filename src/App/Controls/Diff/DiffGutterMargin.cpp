@@ -39,20 +39,12 @@ bool IsChange(DiffLineKind kind)
 DiffGutterMargin::DiffGutterMargin(DiffPane& pane)
     : m_pane(pane)
 {
-    m_number.reserve(12);
 }
 
 void DiffGutterMargin::Measure(const RowTextArea& area)
 {
-    m_font = area.TextFont();
-    m_font.setItalic(false);
-    m_font.setWeight(QFont::Normal);
-    m_font.setStretch(QFont::Unstretched);
-    const QFontMetricsF metrics(m_font);
-    m_ascent = metrics.ascent();
-    m_descent = metrics.descent();
-    for (int digit = 0; digit < 10; ++digit)
-        m_digitAdvance[static_cast<size_t>(digit)] = metrics.horizontalAdvance(QChar(u'0' + digit));
+    m_numbers.Measure(area.TextFont());
+    const QFontMetricsF metrics(m_numbers.Font());
     for (size_t sign = 0; sign < m_signAdvance.size(); ++sign)
         m_signAdvance[sign] = metrics.horizontalAdvance(SignTexts[sign]);
     m_plusAdvance = metrics.horizontalAdvance(PlusText);
@@ -65,7 +57,7 @@ void DiffGutterMargin::Measure(const RowTextArea& area)
         largest = static_cast<int>(std::max(diff.Left()->Lines().size(), diff.Right()->Lines().size()));
         layout = rows->Model()->Layout();
     }
-    m_geometry = GutterGeometry::Measure(m_digitAdvance[0], largest, rows != nullptr, layout, m_pane.View().StagingMode());
+    m_geometry = GutterGeometry::Measure(m_numbers.DigitAdvance(0), largest, rows != nullptr, layout, m_pane.View().StagingMode());
 }
 
 int DiffGutterMargin::HoverRow() const
@@ -156,7 +148,7 @@ void DiffGutterMargin::PaintMargin(QPainter& painter, const RowTextArea& area, i
     if (!rows || !m_pane.View().Model())
         return;
     RefreshSinceReview();
-    painter.setFont(m_font);
+    painter.setFont(m_numbers.Font());
     painter.setRenderHint(QPainter::Antialiasing);
     const int scrollY = area.ScrollOffset().y();
     // The filler hatch scrolls with the rows, as in the text beside it.
@@ -189,7 +181,7 @@ void DiffGutterMargin::PaintRow(QPainter& painter, int row, double y, double hei
         painter.setBrush(palette.Marker(face.Marker));
         painter.drawEllipse(QRectF(DotLeft, y + height / 2 - DotSize / 2, DotSize, DotSize));
     }
-    const double baseline = y + m_ascent;
+    const double baseline = y + m_numbers.Ascent();
     for (int column = 0; column < m_geometry.Columns; ++column)
         PaintNumber(painter, face.Numbers[static_cast<size_t>(column)], m_geometry.NumberRight(column), baseline);
     const int sign = SignIndex(face.SignKind);
@@ -204,20 +196,10 @@ void DiffGutterMargin::PaintNumber(QPainter& painter, const DisplayCell& cell, d
 {
     if (cell.Line < 0)
         return;
-    // The digits of line + 1 written into the reused buffer, measured by their advances.
-    char digits[12];
-    int count = 0;
-    for (int rest = cell.Line + 1; rest > 0 || count == 0; rest /= 10)
-        digits[count++] = static_cast<char>('0' + rest % 10);
-    m_number.resize(count);
     double width = 0;
-    for (int i = 0; i < count; ++i) {
-        const char digit = digits[count - 1 - i];
-        m_number[i] = QLatin1Char(digit);
-        width += m_digitAdvance[static_cast<size_t>(digit - '0')];
-    }
+    const QString& number = m_numbers.Format(cell.Line + 1, width);
     painter.setPen(QPen(m_pane.View().Palette().NumberForeground(cell.Kind), 1));
-    painter.drawText(QPointF(right - GutterGeometry::NumberInset - width, baseline), m_number);
+    painter.drawText(QPointF(right - GutterGeometry::NumberInset - width, baseline), number);
 }
 
 void DiffGutterMargin::PaintBox(QPainter& painter, double y, double height, bool checked) const
@@ -250,7 +232,7 @@ void DiffGutterMargin::PaintAddButton(QPainter& painter, double y, double height
     painter.setPen(QPen(accent, 1));
     painter.setBrush(fill ? *fill : QBrush(Qt::NoBrush));
     painter.drawRoundedRect(button, 3, 3);
-    painter.drawText(QPointF(button.left() + (side - m_plusAdvance) / 2, button.top() + (side + m_ascent - m_descent) / 2), PlusText);
+    painter.drawText(QPointF(button.left() + (side - m_plusAdvance) / 2, button.top() + (side + m_numbers.Ascent() - m_numbers.Descent()) / 2), PlusText);
 }
 
 bool DiffGutterMargin::MarginPress(QMouseEvent* event, QPointF at)

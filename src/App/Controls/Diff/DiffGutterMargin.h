@@ -5,6 +5,7 @@
 #include "App/Controls/Model/DisplayCell.h"
 #include "App/Controls/Model/GutterGeometry.h"
 #include "App/Controls/Model/LineFlags.h"
+#include "App/Controls/Text/GutterNumbers.h"
 #include "App/Controls/Text/ILeftMargin.h"
 #include "Diffing/FileDiff.h"
 
@@ -108,15 +109,10 @@ private:
 
     DiffPane& m_pane;
     GutterGeometry m_geometry;
-    QFont m_font;
-    double m_ascent = 0;
-    double m_descent = 0;
-    // Advances of the digits and the signs, so that painting lays out no text.
-    std::array<double, 10> m_digitAdvance{};
+    GutterNumbers m_numbers;
+    // Advances of the signs, so that painting lays out no text.
     std::array<double, 3> m_signAdvance{};
     double m_plusAdvance = 0;
-    // Reused for every number painted.
-    QString m_number;
 
     // The since-review lines as flags per right line, made again when the set changes.
     mutable LineFlags m_sinceReview;

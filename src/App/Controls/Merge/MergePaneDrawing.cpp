@@ -15,15 +15,7 @@ void MergePane::Renderer::DrawBackground(QPainter& painter, const RowTextArea&, 
 
 void MergePane::Gutter::Measure(const RowTextArea& area)
 {
-    m_font = area.TextFont();
-    m_font.setItalic(false);
-    m_font.setWeight(QFont::Normal);
-    m_font.setStretch(QFont::Unstretched);
-    const QFontMetricsF metrics(m_font);
-    m_ascent = metrics.ascent();
-    m_descent = metrics.descent();
-    for (int digit = 0; digit < 10; ++digit)
-        m_digitAdvance[static_cast<size_t>(digit)] = metrics.horizontalAdvance(QChar(u'0' + digit));
+    m_numbers.Measure(area.TextFont());
 }
 
 void MergePane::Gutter::PaintMargin(QPainter& painter, const RowTextArea& area, int firstRow, int lastRow)
@@ -34,9 +26,9 @@ void MergePane::Gutter::PaintMargin(QPainter& painter, const RowTextArea& area, 
     const int count = static_cast<int>(model->Rows().size());
     const int scrollY = area.ScrollOffset().y();
     const int lineHeight = area.LineHeight();
-    const double baseline = (lineHeight - m_ascent - m_descent) / 2 + m_ascent;
-    painter.setFont(m_font);
-    const QFontMetricsF metrics(m_font);
+    const double baseline = (lineHeight - m_numbers.Ascent() - m_numbers.Descent()) / 2 + m_numbers.Ascent();
+    painter.setFont(m_numbers.Font());
+    const QFontMetricsF metrics(m_numbers.Font());
     for (int row = firstRow; row <= lastRow && row < count; ++row) {
         const double top = area.VisualTop(row) - scrollY;
         if (const QBrush* band = m_pane.TryBrush(m_pane.Background(row)))
@@ -47,12 +39,9 @@ void MergePane::Gutter::PaintMargin(QPainter& painter, const RowTextArea& area, 
         const MergeRow& shown = model->Rows()[static_cast<size_t>(row)];
         const int line = shown.Cell(m_pane.Column()).Line;
         if (shown.Kind == MergeRowKind::Lines && line >= 0) {
-            // Digits measured one by one: no layout per row.
-            m_number.setNum(line + 1);
             double width = 0;
-            for (QChar digit : m_number)
-                width += m_digitAdvance[static_cast<size_t>(digit.unicode() - u'0')];
-            painter.drawText(QPointF(NumberRight - width, top + baseline), m_number);
+            const QString& number = m_numbers.Format(line + 1, width);
+            painter.drawText(QPointF(NumberRight - width, top + baseline), number);
         }
         if (!marker.Glyph.isEmpty()) {
             const double width = metrics.horizontalAdvance(marker.Glyph);

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "App/Controls/Merge/MergePane.h"
+#include "App/Controls/Text/GutterNumbers.h"
 #include "App/Controls/Text/IBackgroundRenderer.h"
 #include "App/Controls/Text/ILeftMargin.h"
 
-#include <QFont>
-
-#include <array>
 
 namespace velmor {
 
@@ -51,11 +49,7 @@ public:
 
 private:
     const MergePane& m_pane;
-    QFont m_font;
-    double m_ascent = 0;
-    double m_descent = 0;
-    std::array<double, 10> m_digitAdvance{};
-    QString m_number;
+    GutterNumbers m_numbers;
 };
 
 } // namespace velmor
