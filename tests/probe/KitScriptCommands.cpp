@@ -96,8 +96,9 @@ const ProbeRegistration ui(
         QObject owner;
         ScriptSession session(nullptr, &time);
         const ScriptRoot root = StartRoot(args, ScriptRoots::Views(), "ui", &time, &owner, session);
-        // A window root opens at the main window's own size.
-        const QSize size = ParseScriptSize(sizeText.value_or(root.ViewIsWindow ? QStringLiteral("1400x860") : QStringLiteral("800x600")));
+        // A window root opens at the main window's own size, another at its own default or 800 × 600.
+        const QSize fallback = root.ViewIsWindow ? QSize(1400, 860) : root.DefaultSize.isValid() ? root.DefaultSize : QSize(800, 600);
+        const QSize size = sizeText ? ParseScriptSize(*sizeText) : fallback;
         ScriptUi frame(root.View, size, root.ViewIsWindow, root.ExitCodeAfterClose);
         frame.AddWords(session);
         theme.AddWords(session);

@@ -1,5 +1,6 @@
 // `vm --merge`: the merge view model as a script root. With files it is git's merge tool
 // over them (made absolute), with -C alone every conflict of that clone.
+#include "MergeScriptWords.h"
 #include "ProbeArgs.h"
 #include "ScriptRoots.h"
 #include "ScriptSession.h"
@@ -39,14 +40,14 @@ QStringList Words(const QString& rest)
     return rest.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
-MergeTarget TargetOf(const QStringList& files)
+MergeTarget TargetOf(const QStringList& files, const char* command)
 {
     const auto absolute = [](const QString& path) { return std::optional<QString>(QFileInfo(path).absoluteFilePath()); };
     switch (files.size()) {
     case 0: return MergeTarget::AllConflicts();
     case 3: return MergeTarget{std::nullopt, absolute(files[0]), absolute(files[1]), absolute(files[2])};
     case 4: return MergeTarget{absolute(files[0]), absolute(files[1]), absolute(files[2]), absolute(files[3])};
-    default: FailMerge(QStringLiteral("vm --merge takes LOCAL REMOTE MERGED, BASE LOCAL REMOTE MERGED or no files."));
+    default: FailMerge(QStringLiteral("%1 takes LOCAL REMOTE MERGED, BASE LOCAL REMOTE MERGED or no files.").arg(QString::fromLatin1(command)));
     }
 }
 
@@ -113,22 +114,24 @@ void PrintRows(MergeViewModel& model, const QString& rest)
     PrintLine(conflictRows);
 }
 
-void AddMergeWords(ScriptSession& session, QObject* owner, const std::optional<QString>& folder, const MergeTarget& target)
+// Makes the view model, prints its Finished and scroll requests, makes it the root and
+// loads it.
+MergeViewModel* Load(ScriptSession& session, QObject* owner, const std::optional<QString>& folder, const MergeTarget& target)
 {
-    session.AddWord(QStringLiteral("load"), [owner, folder, target](ScriptSession& s, const QString&) {
-        if (qobject_cast<MergeViewModel*>(s.Root()))
-            FailMerge(QStringLiteral("The merge is already loaded."));
-        std::shared_ptr<IGitRepository> repository;
-        if (folder)
-            repository = Await(GitRepository::OpenAsync(*folder, {}));
-        auto* model = new MergeViewModel(target, std::move(repository), owner);
-        QObject::connect(model, &MergeViewModel::Finished,
-                         [](const MergeFinishedEventArgs& args) { PrintLine(QStringLiteral("Finished %1").arg(args.ExitCode)); });
-        QObject::connect(model, &MergeViewModel::ScrollToConflictRequested,
-                         [](int chunk) { PrintLine(QStringLiteral("scroll %1").arg(chunk)); });
-        s.SetRoot(model);
-        Await(model->LoadAsync({}));
-    });
+    std::shared_ptr<IGitRepository> repository;
+    if (folder)
+        repository = Await(GitRepository::OpenAsync(*folder, {}));
+    auto* model = new MergeViewModel(target, std::move(repository), owner);
+    QObject::connect(model, &MergeViewModel::Finished,
+                     [](const MergeFinishedEventArgs& args) { PrintLine(QStringLiteral("Finished %1").arg(args.ExitCode)); });
+    QObject::connect(model, &MergeViewModel::ScrollToConflictRequested, [](int chunk) { PrintLine(QStringLiteral("scroll %1").arg(chunk)); });
+    session.SetRoot(model);
+    Await(model->LoadAsync({}));
+    return model;
+}
+
+void AddMergeWords(ScriptSession& session)
+{
     session.AddWord(QStringLiteral("select"), [](ScriptSession& s, const QString& rest) {
         MergeViewModel& model = Loaded(s);
         const int index = ParseIndex(rest, "file index");
@@ -167,12 +170,23 @@ void AddMergeWords(ScriptSession& session, QObject* owner, const std::optional<Q
     session.AddWord(QStringLiteral("rows"), [](ScriptSession& s, const QString& rest) { PrintRows(Loaded(s), rest); });
 }
 
-const ScriptRootRegistration mergeRoot(ScriptRootKind::ViewModel, "--merge", [](ProbeArgs& args, TimeProvider*, QObject* owner, ScriptSession& session) {
-    const std::optional<QString> folder = args.Option(QStringLiteral("-C"));
-    const MergeTarget target = TargetOf(args.Rest());
+std::pair<std::optional<QString>, MergeTarget> TakeMergeArgs(ProbeArgs& args, const char* command)
+{
+    std::optional<QString> folder = args.Option(QStringLiteral("-C"));
+    MergeTarget target = TargetOf(args.Rest(), command);
     if (!target.IsMergetool() && !folder)
-        FailMerge(QStringLiteral("vm --merge needs -C DIR or the merge tool's files."));
-    AddMergeWords(session, owner, folder, target);
+        FailMerge(QStringLiteral("%1 needs -C DIR or the merge tool's files.").arg(QString::fromLatin1(command)));
+    return {std::move(folder), std::move(target)};
+}
+
+const ScriptRootRegistration mergeRoot(ScriptRootKind::ViewModel, "--merge", [](ProbeArgs& args, TimeProvider*, QObject* owner, ScriptSession& session) {
+    const auto [folder, target] = TakeMergeArgs(args, "vm --merge");
+    session.AddWord(QStringLiteral("load"), [owner, folder, target](ScriptSession& s, const QString&) {
+        if (qobject_cast<MergeViewModel*>(s.Root()))
+            FailMerge(QStringLiteral("The merge is already loaded."));
+        Load(s, owner, folder, target);
+    });
+    AddMergeWords(session);
     // Until `load` the root is a stand-in: the view model takes its repository when made.
     auto* pending = new QObject(owner);
     pending->setObjectName(QStringLiteral("MergePending"));
@@ -180,4 +194,12 @@ const ScriptRootRegistration mergeRoot(ScriptRootKind::ViewModel, "--merge", [](
 });
 
 } // namespace
+
+MergeViewModel* LoadMergeRoot(ProbeArgs& args, QObject* owner, ScriptSession& session, const char* command)
+{
+    const auto [folder, target] = TakeMergeArgs(args, command);
+    AddMergeWords(session);
+    return Load(session, owner, folder, target);
+}
+
 } // namespace velmor::probe

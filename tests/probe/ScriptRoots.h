@@ -27,6 +27,8 @@ struct ScriptRoot
     bool ViewIsWindow = false;
     // After `close` closed the window: waits for the program's end and gives its exit code.
     std::function<int()> ExitCodeAfterClose;
+    // The window's size when the command gives none (800 × 600 when this is empty too).
+    QSize DefaultSize;
 };
 
 // Thrown by a root maker that has already printed why it refuses its arguments: the

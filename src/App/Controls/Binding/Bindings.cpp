@@ -83,6 +83,11 @@ void SetDataContext(QObject* view, QObject* source)
         bindings->SetSource(source);
 }
 
+void OnDataContextChanged(QObject* view, QObject* context, std::function<void(QObject*)> handler)
+{
+    QObject::connect(ViewBindings::Of(view), &ViewBindings::SourceChanged, context, std::move(handler));
+}
+
 QObject* DataContext(const QObject* view)
 {
     const ViewBindings* bindings = ViewBindings::Find(view);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -32,6 +34,9 @@ class ItemsHost;
 // source may then be deleted.
 void SetDataContext(QObject* view, QObject* source);
 QObject* DataContext(const QObject* view);
+// Calls `handler` with the new data context after every change of the view's data context,
+// once its bindings read it; the connection goes with `context`.
+void OnDataContextChanged(QObject* view, QObject* context, std::function<void(QObject*)> handler);
 
 // One way: calls `setter` with the path's value now and after every change.
 PathBinding* Bind(QObject* view, const QString& path, PathBinding::Setter setter, QVariant fallback = QVariant());

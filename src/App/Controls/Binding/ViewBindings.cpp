@@ -33,6 +33,8 @@ void ViewBindings::SetSource(QObject* source)
         if (binding)
             binding->SetSource(source);
     }
+    if (self)
+        emit SourceChanged(source);
 }
 
 PathBinding* ViewBindings::Add(const QString& path, PathBinding::Setter setter, QVariant fallback)

@@ -27,6 +27,10 @@ public:
 
     PathBinding* Add(const QString& path, PathBinding::Setter setter, QVariant fallback);
 
+signals:
+    // The bindings now read `source` (null: nothing).
+    void SourceChanged(QObject* source);
+
 private:
     explicit ViewBindings(QObject* view);
 
