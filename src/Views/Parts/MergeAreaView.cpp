@@ -142,14 +142,19 @@ QWidget* MergeAreaView::BuildFileList()
         return row;
     });
     host->setObjectName(QStringLiteral("FileListRows"));
+    // The rows from the top, the rest of the list empty below them.
+    auto* rows = new QWidget;
+    auto* rowsLayout = new QVBoxLayout(rows);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->addWidget(host);
+    rowsLayout->addStretch(1);
     auto* list = new QScrollArea;
     list->setObjectName(QStringLiteral("FileList"));
     SetStyleClass(list, QStringLiteral("nav"), true);
-    list->setWidget(host);
+    list->setWidget(rows);
     list->setWidgetResizable(true);
     list->setFrameShape(QFrame::NoFrame);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setAlignment(Qt::AlignTop);
     BindItems(this, host, QStringLiteral("Files"));
     Bind(this, QStringLiteral("SelectedFile"), [host](const QVariant& selected) {
         const QObject* file = selected.value<QObject*>();

@@ -3,6 +3,7 @@
 // data context.
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/InfoBar.h"
+#include "App/Controls/Merge/MergeEditBox.h"
 #include "App/Controls/Merge/MergePane.h"
 #include "App/Controls/Merge/MergeView.h"
 #include "App/Controls/Pill.h"
@@ -231,7 +232,7 @@ TEST_F(MergePageTest, SaveAndUndoKeysGoToTheWindowWhileTheirCommandsCannotRun)
 {
     MergeViewModel& merge = Show(folder.Load(Base, Local, Remote));
     QSignalSpy finished(&merge, &MergeViewModel::Finished);
-    for (const QKeySequence keys : {QKeySequence(QStringLiteral("Ctrl+S")), QKeySequence(QStringLiteral("Ctrl+Z"))}) {
+    for (const QKeySequence& keys : {QKeySequence(QStringLiteral("Ctrl+S")), QKeySequence(QStringLiteral("Ctrl+Z"))}) {
         SCOPED_TRACE(keys.toString().toStdString());
         QShortcut shortcut(keys, &window);
         QSignalSpy activated(&shortcut, &QShortcut::activated);
