@@ -115,7 +115,7 @@ void AddPageWords(ScriptSession& session, MergeAreaView* page)
     session.AddWord(QStringLiteral("buttons"), [&view](ScriptSession&, const QString&) {
         view.FlushRebuild();
         for (MergePane* pane : view.Panes()) {
-            for (const QPointer<QWidget>& buttons : pane->ButtonRows()) {
+            for (QWidget* buttons : pane->ButtonRows()) {
                 QJsonArray texts;
                 for (QWidget* child : buttons->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                     if (auto* label = qobject_cast<QLabel*>(child))
@@ -161,10 +161,13 @@ void AddPageWords(ScriptSession& session, MergeAreaView* page)
         MergePane& pane = PaneOf(view, words[0]);
         const int chunk = Number(words[1], "chunk index");
         const QString label = words.mid(2).join(QLatin1Char(' '));
-        for (const QPointer<QWidget>& buttons : pane.ButtonRows()) {
+        // Button rows are made as their conflicts come into view.
+        if (!pane.Model() || !pane.Model()->ConflictRows().contains(chunk))
+            FailPage(QStringLiteral("Chunk %1 is not a conflict.").arg(chunk));
+        RowCentre(view, pane, pane.Model()->ConflictRows().at(chunk));
+        for (QWidget* buttons : pane.ButtonRows()) {
             if (buttons->property("chunk").toInt() != chunk)
                 continue;
-            RowCentre(view, pane, buttons->property("row").toInt());
             for (auto* button : buttons->findChildren<QPushButton*>()) {
                 if (button->text() == label) {
                     QTest::mouseClick(button, Qt::LeftButton);

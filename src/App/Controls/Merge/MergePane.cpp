@@ -102,21 +102,16 @@ void MergePane::Show(MergeDisplayModelPtr model)
     }
     m_editor->ShowRows(this);
 
-    for (const QPointer<QWidget>& buttons : m_buttonRows)
-        delete buttons.data();
-    m_buttonRows.clear();
-    if (m_model) {
-        for (const auto& [chunk, row] : m_model->ConflictRows()) {
-            QWidget* buttons = ButtonsFor(chunk, *m_model);
-            if (!buttons)
-                continue;
-            buttons->setProperty("row", row);
-            buttons->setProperty("chunk", chunk);
-            buttons->setParent(m_editor->viewport());
-            buttons->show();
-            m_buttonRows.emplace_back(buttons);
-        }
-    }
+    std::vector<std::pair<int, int>> conflicts;
+    if (m_model)
+        conflicts.assign(m_model->ConflictRows().begin(), m_model->ConflictRows().end());
+    const bool sameConflicts = std::equal(conflicts.begin(), conflicts.end(), m_conflictRows.begin(), m_conflictRows.end(),
+                                          [](const auto& a, const auto& b) { return a.first == b.first; });
+    if (!sameConflicts)
+        DropButtons();
+    m_conflictRows = std::move(conflicts);
+    // Rows in ascending order, as the chunks are: the rows in view are found by a search.
+    std::sort(m_conflictRows.begin(), m_conflictRows.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     LayoutButtons();
 }
 
@@ -210,19 +205,54 @@ QPushButton* MergePane::Action(const QString& label, int chunk, ConflictResoluti
 
 void MergePane::LayoutButtons()
 {
-    if (m_buttonRows.empty())
-        return;
     const int height = std::max(m_editor->LineHeight() - 2, MinButtonHeight);
     const int scrollY = m_editor->ScrollOffset().y();
     const int viewportHeight = m_editor->viewport()->height();
-    for (const QPointer<QWidget>& buttons : m_buttonRows) {
-        if (!buttons)
-            continue;
-        const int y = m_editor->VisualTop(buttons->property("row").toInt()) - scrollY;
-        buttons->setGeometry(ButtonInset, y + 1, buttons->sizeHint().width(), height);
-        // Rows far outside the view need no painting.
-        buttons->setVisible(y + height >= 0 && y <= viewportHeight);
+    for (auto& [chunk, buttons] : m_buttonRows) {
+        if (buttons)
+            buttons->hide();
     }
+    if (!m_model || m_conflictRows.empty())
+        return;
+    // The first conflict whose row reaches into the view, then on while rows start in it.
+    const int firstRow = m_editor->RowAt(scrollY);
+    auto at = std::lower_bound(m_conflictRows.begin(), m_conflictRows.end(), firstRow,
+                               [](const std::pair<int, int>& conflict, int row) { return conflict.second < row; });
+    for (; at != m_conflictRows.end(); ++at) {
+        const auto [chunk, row] = *at;
+        const int y = m_editor->VisualTop(row) - scrollY;
+        if (y > viewportHeight)
+            break;
+        QPointer<QWidget>& buttons = m_buttonRows[chunk];
+        if (!buttons) {
+            buttons = ButtonsFor(chunk, *m_model);
+            if (!buttons)
+                continue;
+            buttons->setParent(m_editor->viewport());
+            buttons->setProperty("chunk", chunk);
+        }
+        buttons->setProperty("row", row);
+        buttons->setGeometry(ButtonInset, y + 1, buttons->sizeHint().width(), height);
+        buttons->show();
+    }
+}
+
+std::vector<QWidget*> MergePane::ButtonRows() const
+{
+    std::vector<QWidget*> rows;
+    for (const auto& [chunk, row] : m_conflictRows) {
+        const auto found = m_buttonRows.find(chunk);
+        if (found != m_buttonRows.end() && found->second)
+            rows.push_back(found->second);
+    }
+    return rows;
+}
+
+void MergePane::DropButtons()
+{
+    for (auto& [chunk, buttons] : m_buttonRows)
+        delete buttons.data();
+    m_buttonRows.clear();
 }
 
 QStringView MergePane::Background(int row) const

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStringView>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -70,10 +71,14 @@ public:
     QString Text(int row) const;
     // The buttons of a conflict in this column (the base column has none); unparented.
     QWidget* ButtonsFor(int chunk, const MergeDisplayModel& model);
-    // Places every button row on its action row for the current scroll position.
+    // Places the button rows of the conflicts in view on their action rows, making those
+    // not made yet; the others are hidden.
     void LayoutButtons();
-    // The button rows, in the order of their conflicts.
-    const std::vector<QPointer<QWidget>>& ButtonRows() const { return m_buttonRows; }
+    // The button rows made so far (those that came into view), in the order of their
+    // conflicts.
+    std::vector<QWidget*> ButtonRows() const;
+    // Forgets the button rows (a new look); they are made again as they come into view.
+    void DropButtons();
     // The key of a row's band, or none (empty).
     QStringView Background(int row) const;
     MarkerFace Marker(int row) const;
@@ -101,7 +106,11 @@ private:
     std::unique_ptr<Gutter> m_gutter;
     MergeDisplayModelPtr m_model;
     int m_longestRow = 0;
-    std::vector<QPointer<QWidget>> m_buttonRows;
+    // The conflicts (chunk, action row), by row; a button row per chunk once it is in view.
+    // A new model of the same conflicts keeps the rows made: their texts depend only on the
+    // conflicts and the pane's column.
+    std::vector<std::pair<int, int>> m_conflictRows;
+    std::map<int, QPointer<QWidget>> m_buttonRows;
 };
 
 } // namespace velmor

@@ -49,9 +49,10 @@ MergeView::MergeView(const ResourceRegistry& resources, QWidget* parent)
 
     connect(m_editBox, &QPlainTextEdit::textChanged, this, &MergeView::OnEditBoxChanged);
     connect(&m_resources, &ResourceRegistry::Changed, this, [this] {
-        ApplyLook();
         // The counters' colour is set when their buttons are made.
-        ScheduleRebuild();
+        for (MergePane* pane : m_panes)
+            pane->DropButtons();
+        ApplyLook();
     });
     ApplyLook();
 }

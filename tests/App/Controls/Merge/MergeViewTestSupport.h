@@ -43,7 +43,7 @@ inline std::shared_ptr<const ThreeWayMerge> EveryKind()
 inline std::vector<QStringList> ButtonTexts(const MergePane& pane)
 {
     std::vector<QStringList> rows;
-    for (const QPointer<QWidget>& buttons : pane.ButtonRows()) {
+    for (QWidget* buttons : pane.ButtonRows()) {
         QStringList texts;
         for (QWidget* child : buttons->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (auto* label = qobject_cast<QLabel*>(child))

@@ -112,6 +112,39 @@ TEST_F(MergeViewTest, AResolvedConflictKeepsItsButtonsSoTheChoiceCanChange)
     EXPECT_EQ(ButtonTexts(*view.Panes()[2]), std::vector<QStringList>{TheirsButtons});
 }
 
+TEST_F(MergeViewTest, ButtonRowsAreMadeAsTheirConflictsComeIntoViewAndKeptThroughAResolution)
+{
+    // A conflict every 10 lines of 1,000.
+    QList<QByteArray> base = test::NumberedLines("a", 1000).split('\n');
+    QList<QByteArray> ours = base;
+    QList<QByteArray> theirs = base;
+    for (int line = 5; line < 1000; line += 10) {
+        ours[line] = "ours " + QByteArray::number(line);
+        theirs[line] = "theirs " + QByteArray::number(line);
+    }
+    const auto merge = test::MergeOf(base.join('\n'), ours.join('\n'), theirs.join('\n'));
+    view.resize(1200, 300);
+    view.SetCollapseUnchanged(false);
+    view.SetMerge(merge);
+    test::SettleView();
+    MergePane& result = *view.Panes()[1];
+    const std::vector<QWidget*> made = result.ButtonRows();
+    ASSERT_FALSE(made.empty());
+    EXPECT_LT(made.size(), merge->Conflicts().size() / 4);
+
+    view.SetResolutions(std::make_shared<const ConflictResolutions>(ConflictResolutions{{merge->Conflicts().front(), ConflictResolution::Ours}}));
+    test::SettleView();
+    EXPECT_EQ(result.ButtonRows(), made);
+
+    view.SetScrollOffset(QPoint(0, result.Editor().VisualTop(result.RowCount())));
+    test::SettleView();
+    const std::vector<QWidget*> now = result.ButtonRows();
+    ASSERT_FALSE(now.empty());
+    EXPECT_EQ(now.back()->property("chunk").toInt(), merge->Conflicts().back());
+    EXPECT_TRUE(now.back()->isVisible());
+    EXPECT_FALSE(now.front()->isVisible());
+}
+
 TEST_F(MergeViewTest, AFoldClickedInOnePaneOpensInAllAndANewMergeFoldsItAgain)
 {
     view.resize(1200, 120); // so that the folded rows scroll
