@@ -11,6 +11,7 @@
 #include "App/Controls/Merge/MergeView.h"
 #include "App/Controls/Text/RowTextArea.h"
 #include "App/Merging/MergeViewModel.h"
+#include "App/Platform/AppTheme.h"
 #include "Foundation/EnumNames.h"
 #include "Foundation/VelmorException.h"
 #include "Views/Parts/MergeAreaView.h"
@@ -186,7 +187,9 @@ const ScriptRootRegistration mergePage(ScriptRootKind::View, "--merge", [](Probe
     page->installEventFilter(new UnhandledKeys(page));
     SetDataContext(page, model);
     AddPageWords(session, page);
-    return ScriptRoot{model, page, QSize(1200, 800)};
+    ScriptRoot root{model, page};
+    root.DefaultSize = QSize(1200, 800);
+    return root;
 });
 
 } // namespace

@@ -382,6 +382,11 @@ void MergeAreaView::BindMergeView()
     }, view, &MergeView::EditedTextChanged);
 }
 
+MergeViewModel* MergeAreaView::Subscribed() const
+{
+    return m_subscribed;
+}
+
 void MergeAreaView::SetShell(QObject* mainWindowViewModel)
 {
     SetDataContext(m_shellBindings, mainWindowViewModel);

@@ -50,7 +50,7 @@ public:
     void SetShell(QObject* mainWindowViewModel);
     // The view model the page listens to: its data context when that is a merge view
     // model, else none.
-    MergeViewModel* Subscribed() const { return m_subscribed; }
+    MergeViewModel* Subscribed() const;
 
     QLabel& ConflictText() const { return *m_conflictText; }
     QPushButton& SaveButton() const { return *m_saveButton; }

@@ -20,6 +20,7 @@
 #include "settle/Settle.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
