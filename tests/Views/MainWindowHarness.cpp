@@ -57,6 +57,11 @@ void MainWindowHarness::Open(std::optional<QString> clone)
     LaunchOptions launch;
     launch.RepositoryPath = clone;
     launch.RepositoryRequested = clone.has_value();
+    Open(launch);
+}
+
+void MainWindowHarness::Open(const LaunchOptions& launch)
+{
     Model = std::make_unique<MainWindowViewModel>(launch, std::make_shared<GitRepositoryFactory>(),
                                                   std::make_shared<JsonSettingsStore>(Data.path()), nullptr, nullptr, Time);
     Window = std::make_unique<MainWindow>();

@@ -32,6 +32,8 @@ public:
     QString NewClone(const QString& name, int lines = 300);
     // Makes and shows the window for the clone (none: the start page), then settles.
     void Open(std::optional<QString> clone);
+    // The same for a command line's options.
+    void Open(const LaunchOptions& launch);
     DocumentViewModel* OpenTab(const QString& clone);
 
     // The one widget of that name, or a failed test.

@@ -93,6 +93,32 @@ TEST_F(WindowUiProbe, ReportsAndMovesTheFocus)
     EXPECT_EQ(lines[1], QStringLiteral("focus none"));
 }
 
+TEST_F(WindowUiProbe, GitsMergeToolSessionResolvesAndSavesFromTheKeyboard)
+{
+    // git's merge tool hands over BASE, LOCAL, REMOTE and MERGED; the window opens on the
+    // merge page with the first pane focused.
+    QTemporaryDir folder;
+    const auto write = [&folder](const char* name, const QByteArray& content) {
+        QFile file(QDir(folder.path()).filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    };
+    const QString base = write("base", "a\nb\nc\n");
+    const QString local = write("local", "a\nours\nc\n");
+    const QString remote = write("remote", "a\ntheirs\nc\n");
+    const QString merged = write("merged", "a\n<<<<<<< ours\nours\n=======\ntheirs\n>>>>>>> theirs\nc\n");
+    const test::ProbeResult result = Run("focus\nkey Alt+Right\nkey Ctrl+S\n", {QStringLiteral("merge"), base, local, remote, merged});
+    EXPECT_EQ(result.Error, QString());
+    const QStringList lines = QString::fromUtf8(result.Output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << result.Output.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("{\"name\":\"Ours\",\"class\":\"RowTextArea\""))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("ExitRequested 0"));
+    QFile saved(merged);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("a\ntheirs\nc\n"));
+}
+
 TEST(WindowRulesProbe, PrintsThePlacementARecordRestores)
 {
     struct Case

@@ -10,6 +10,7 @@
 #include "Views/Parts/ContentTabButton.h"
 #include "Views/Parts/DiffAreaView.h"
 #include "Views/Parts/DocumentTabsView.h"
+#include "Views/Parts/MergeAreaView.h"
 #include "Views/Parts/StatusBarView.h"
 
 #include <QGridLayout>
@@ -248,6 +249,7 @@ void WindowsShellView::SetModel(QObject* model)
 {
     SetDataContext(this, model);
     SetDataContext(m_documentTabs, model);
+    m_mergeArea->SetShell(model);
 }
 
 void WindowsShellView::SetCaptionButtonsVisible(bool visible)
@@ -266,6 +268,10 @@ QWidget* WindowsShellView::BuildWorkspace(const ResourceRegistry& resources)
     m_inboxPage = ShellPlace(QStringLiteral("InboxPage"), pages);
     m_startPage = ShellPlace(QStringLiteral("StartPage"), pages);
     m_mergePage = ShellPlace(QStringLiteral("MergePage"), pages);
+    m_mergeArea = new MergeAreaView(resources, m_mergePage);
+    m_mergeArea->setObjectName(QStringLiteral("MergeAreaView"));
+    m_mergePage->layout()->addWidget(m_mergeArea);
+    Bind(this, QStringLiteral("ActiveDocument.Merge"), [this](const QVariant& value) { SetDataContext(m_mergeArea, value.value<QObject*>()); });
     for (QWidget* page : {m_inboxPage, m_startPage, m_mergePage, BuildDiffPage(resources)})
         layout->addWidget(page, 0, 0);
     Bind(this, QStringLiteral("IsSettingsActive"), [pages](const QVariant& value) { pages->setVisible(!value.toBool()); }, false);

@@ -12,6 +12,7 @@ namespace velmor {
 
 class ContentTabButton;
 class DocumentTabsView;
+class MergeAreaView;
 class ResourceRegistry;
 
 // The main window's content in the Windows look (data context: the MainWindowViewModel).
@@ -48,6 +49,7 @@ public:
     QWidget* InboxPage() const { return m_inboxPage; }
     QWidget* StartPage() const { return m_startPage; }
     QWidget* MergePage() const { return m_mergePage; }
+    MergeAreaView* MergeArea() const { return m_mergeArea; }
     QWidget* DiffPage() const { return m_diffPage; }
     QWidget* SettingsPage() const { return m_settingsPage; }
     // Diff page: the side column (section rail, local-changes sidebar), the review
@@ -79,6 +81,7 @@ private:
     QWidget* m_inboxPage = nullptr;
     QWidget* m_startPage = nullptr;
     QWidget* m_mergePage = nullptr;
+    MergeAreaView* m_mergeArea = nullptr;
     QWidget* m_diffPage = nullptr;
     QWidget* m_settingsPage = nullptr;
     QWidget* m_sideColumn = nullptr;
