@@ -50,7 +50,7 @@ public:
     void ReactToSuggestion(const QString&, std::optional<SuggestionReaction>) override {}
 };
 
-struct Fixture
+struct Fixture : test::WidgetFixture<Fixture>
 {
     std::unique_ptr<ResourceRegistry> Registry = test::RegistryFor(PlatformStyle::Windows);
     BenchHost Host;
@@ -82,19 +82,6 @@ struct Fixture
         for (const DiffPane* pane : View->Panes())
             count += static_cast<int>(pane->Cards().size());
         return count;
-    }
-
-    static std::unique_ptr<Fixture>& Instance()
-    {
-        static std::unique_ptr<Fixture> fixture;
-        return fixture;
-    }
-
-    static Fixture& Get()
-    {
-        if (!Instance())
-            Instance() = std::make_unique<Fixture>();
-        return *Instance();
     }
 };
 
@@ -146,5 +133,5 @@ BENCHMARK(CardsForReusingAll)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return velmor::test::RunBenchmarksWithWidgets(argc, argv, [] { Fixture::Instance().reset(); });
+    return velmor::test::RunBenchmarksWithWidgets(argc, argv, [] { Fixture::Drop(); });
 }

@@ -71,7 +71,7 @@ SyntaxHighlighting Colours(const TextDocument& document)
     return {lines};
 }
 
-struct Fixture
+struct Fixture : test::WidgetFixture<Fixture>
 {
     std::unique_ptr<ResourceRegistry> Registry;
     std::unique_ptr<DiffView> View;
@@ -123,20 +123,6 @@ struct Fixture
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
         PaintNow();
-    }
-
-    // Made on first use; dropped before the application object goes.
-    static std::unique_ptr<Fixture>& Instance()
-    {
-        static std::unique_ptr<Fixture> fixture;
-        return fixture;
-    }
-
-    static Fixture& Get()
-    {
-        if (!Instance())
-            Instance() = std::make_unique<Fixture>();
-        return *Instance();
     }
 };
 
@@ -333,5 +319,5 @@ BENCHMARK(Colouring)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTim
 
 int main(int argc, char** argv)
 {
-    return velmor::test::RunBenchmarksWithWidgets(argc, argv, [] { Fixture::Instance().reset(); });
+    return velmor::test::RunBenchmarksWithWidgets(argc, argv, [] { Fixture::Drop(); });
 }

@@ -36,7 +36,7 @@ QByteArray Text(const char* ours, const char* theirs)
     return text;
 }
 
-struct Fixture
+struct Fixture : test::WidgetFixture<Fixture>
 {
     std::unique_ptr<ResourceRegistry> Registry = test::RegistryFor(PlatformStyle::Windows);
     std::unique_ptr<MergeView> View;
@@ -59,19 +59,6 @@ struct Fixture
     }
 
     static void PaintNow() { QCoreApplication::processEvents(); }
-
-    static std::unique_ptr<Fixture>& Instance()
-    {
-        static std::unique_ptr<Fixture> fixture;
-        return fixture;
-    }
-
-    static Fixture& Get()
-    {
-        if (!Instance())
-            Instance() = std::make_unique<Fixture>();
-        return *Instance();
-    }
 };
 
 // A new resolution map with one more conflict resolved (and then one fewer), as the view
@@ -119,5 +106,5 @@ BENCHMARK(PageDownFrames)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int main(int argc, char** argv)
 {
-    return velmor::test::RunBenchmarksWithWidgets(argc, argv, [] { Fixture::Instance().reset(); });
+    return velmor::test::RunBenchmarksWithWidgets(argc, argv, [] { Fixture::Drop(); });
 }
