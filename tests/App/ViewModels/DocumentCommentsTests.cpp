@@ -222,6 +222,69 @@ TEST_F(DocumentCommentsTest, SettlingAsksOnceAndCancelKeepsEverything)
     EXPECT_FALSE(h.Window->HasUnpublishedComments());
 }
 
+TEST_F(DocumentCommentsTest, ClosingTheWindowAsksOncePerTabWithDraftsAndCancelKeepsEveryTab)
+{
+    h.Provider->Add(QStringLiteral("org"), QStringLiteral("repo"), 8, QStringLiteral("feature"), h.Iterations());
+    DocumentViewModel& second = h.NewDocument();
+    h.Open(second, 8);
+    ASSERT_TRUE(second.IsPullRequest());
+    DocumentViewModel& plain = h.NewDocument();
+    for (int i = 0; i < 2; ++i)
+        Await(Comments().AddToReview(Comments().DraftThread(std::nullopt, QStringLiteral("first %1").arg(i))));
+    ReviewCommentsViewModel& secondComments = *second.PullRequest()->Comments();
+    Await(secondComments.AddToReview(secondComments.DraftReply(QStringLiteral("ta"), QStringLiteral("second"))));
+    const std::vector<CommentDraft> firstDrafts = h.StoredState(7).Drafts;
+    const std::vector<CommentDraft> secondDrafts = h.StoredState(8).Drafts;
+    h.Provider->Calls.clear();
+
+    using Choice = UnpublishedCommentsChoice;
+    std::vector<Choice> answers;
+    QStringList asked;
+    h.Window->AskAboutUnpublishedComments = [&](int count) -> QCoro::Task<Choice> {
+        // The tab asked about is shown while its question is open.
+        asked.append(QStringLiteral("%1:%2").arg(h.Window->ActiveDocument()->TabLabel()).arg(count));
+        const Choice answer = answers.front();
+        answers.erase(answers.begin());
+        co_return answer;
+    };
+    struct Case
+    {
+        const char* Name;
+        std::vector<Choice> Answers;
+        bool Settled;
+        QStringList Asked;
+    };
+    const Case cases[] = {
+        {"cancel at the first tab", {Choice::Cancel}, false, {QStringLiteral("#7:2")}},
+        {"cancel at the second tab", {Choice::KeepOffline, Choice::Cancel}, false, {QStringLiteral("#7:2"), QStringLiteral("#8:1")}},
+        {"both kept offline", {Choice::KeepOffline, Choice::KeepOffline}, true, {QStringLiteral("#7:2"), QStringLiteral("#8:1")}},
+    };
+    for (const Case& c : cases) {
+        answers = c.Answers;
+        asked.clear();
+        h.Window->Activate(&plain);
+        EXPECT_EQ(Await(h.Window->SettleUnpublishedCommentsAsync()), c.Settled) << c.Name;
+        EXPECT_EQ(asked, c.Asked) << c.Name;
+        EXPECT_EQ(h.Window->Documents()->Count(), 3) << c.Name;
+        EXPECT_EQ(h.StoredState(7).Drafts, firstDrafts) << c.Name;
+        EXPECT_EQ(h.StoredState(8).Drafts, secondDrafts) << c.Name;
+        EXPECT_TRUE(h.Window->HasUnpublishedComments()) << c.Name;
+    }
+    EXPECT_TRUE(h.Provider->Calls.filter(QStringLiteral("SubmitReview")).isEmpty()) << "nothing was published";
+
+    // A tab closes only once its own drafts are settled; a tab without drafts asks nothing.
+    answers = {Choice::Cancel};
+    asked.clear();
+    Await(h.Window->CloseDocumentAsync(&second));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("#8:1")});
+    EXPECT_EQ(h.Window->Documents()->Count(), 3);
+    EXPECT_EQ(h.StoredState(8).Drafts, secondDrafts);
+    Await(h.Window->CloseDocumentAsync(&plain));
+    DocumentHarness::SettleAll();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(h.Window->Documents()->Count(), 2);
+}
+
 TEST_F(DocumentCommentsTest, AVoteWithPendingDraftsSubmitsThemAsOneReview)
 {
     Await(Comments().AddToReview(Comments().DraftReply(QStringLiteral("ta"), QStringLiteral("+1"))));
