@@ -71,14 +71,7 @@ QCoro::Task<> VelmorApplication::OnFrameworkInitializationCompletedAsync(bool sh
     QCoro::Task<ThemeVariant> following = m_theme->FollowSystemAsync(QDBusConnection::sessionBus(), {});
     co_await std::move(following);
     m_model = m_services.Get<MainWindowViewModel>();
-    m_window = std::make_unique<MainWindow>();
-    m_window->SetModel(m_model.get());
-    m_window->SetTimeProvider(m_services.Get<TimeProvider>().get());
-    const PlatformStyle look = m_services.Get<PlatformTheme>()->Platform();
-    if (look != m_window->PlatformStyle()) {
-        m_window->SetPlatformStyle(look);
-        m_window->ApplyPlatform();
-    }
+    m_window = MainWindow::Create(*m_model, m_services.Get<TimeProvider>().get(), m_services.Get<PlatformTheme>()->Platform());
     QObject::connect(m_window.get(), &MainWindow::Closed, qApp, [](int exitCode) { QCoreApplication::exit(exitCode); });
     if (!show)
         co_return;

@@ -48,6 +48,18 @@ MainWindow::~MainWindow()
         m_shell->SetModel(nullptr);
 }
 
+std::unique_ptr<MainWindow> MainWindow::Create(MainWindowViewModel& model, velmor::TimeProvider* time, velmor::PlatformStyle look)
+{
+    auto window = std::make_unique<MainWindow>();
+    window->SetModel(&model);
+    window->SetTimeProvider(time);
+    if (look != window->PlatformStyle()) {
+        window->SetPlatformStyle(look);
+        window->ApplyPlatform();
+    }
+    return window;
+}
+
 void MainWindow::SetTimeProvider(velmor::TimeProvider* time)
 {
     m_timeProvider = time ? time : m_systemClock.get();

@@ -56,6 +56,10 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // The window as the start makes it, not shown yet: over `model` with the clock `time`,
+    // in `look` (its shell built once more only when that is not the Windows look).
+    static std::unique_ptr<MainWindow> Create(MainWindowViewModel& model, velmor::TimeProvider* time, velmor::PlatformStyle look);
+
     velmor::PlatformStyle PlatformStyle() const { return m_platformStyle; }
     void SetPlatformStyle(velmor::PlatformStyle style) { m_platformStyle = style; }
     velmor::TimeProvider* TimeProvider() const { return m_timeProvider; }

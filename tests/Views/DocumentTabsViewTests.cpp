@@ -10,8 +10,13 @@
 #include "Views/Parts/DocumentTabsView.h"
 #include "common/settle/Settle.h"
 
+#include <QApplication>
 #include <QEnterEvent>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 namespace velmor {
 namespace {
@@ -102,6 +107,32 @@ TEST_F(DocumentTabsTest, ANarrowWindowShrinksTheTabsWithoutWideningItself)
     for (int index = 1; index < m.Model->Documents()->Count(); ++index)
         EXPECT_EQ(Tab(index)->width(), first) << index;
     EXPECT_EQ(first, ContentTabButton::MinimumWidth);
+}
+
+TEST(DocumentTabTipTest, ShowsATipThatLooksLikeMarkupAsItIs)
+{
+    test::MainWindowHarness m;
+    const QString clone = m.NewClone(QStringLiteral("one"), 3);
+    m.Repository.GitIn(clone, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("<b>wip")});
+    m.Open(clone);
+    auto* tab = m.Named<DocumentTab>(QStringLiteral("DocumentTab"));
+    const QString tip = m.Model->ActiveDocument()->property("TabTip").toString();
+    ASSERT_TRUE(tip.contains(QStringLiteral("branch <b>wip"))) << tip.toStdString();
+
+    QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), tab->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(tab, &help);
+    QLabel* shown = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+            shown = qobject_cast<QLabel*>(widget);
+    }
+    ASSERT_NE(shown, nullptr);
+    QTextDocument read;
+    read.setHtml(shown->text());
+    const QString text = Qt::mightBeRichText(shown->text()) ? read.toPlainText() : shown->text();
+    EXPECT_EQ(text.toStdString(), tip.toStdString());
+    EXPECT_EQ(tab->accessibleName(), tip);
+    QToolTip::hideText();
 }
 
 } // namespace

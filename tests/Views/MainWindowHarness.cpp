@@ -52,20 +52,19 @@ QString MainWindowHarness::NewClone(const QString& name, int lines)
     return path;
 }
 
-void MainWindowHarness::Open(std::optional<QString> clone)
+void MainWindowHarness::Open(std::optional<QString> clone, PlatformStyle look)
 {
     LaunchOptions launch;
     launch.RepositoryPath = clone;
     launch.RepositoryRequested = clone.has_value();
-    Open(launch);
+    Open(launch, look);
 }
 
-void MainWindowHarness::Open(const LaunchOptions& launch)
+void MainWindowHarness::Open(const LaunchOptions& launch, PlatformStyle look)
 {
     Model = std::make_unique<MainWindowViewModel>(launch, std::make_shared<GitRepositoryFactory>(),
                                                   std::make_shared<JsonSettingsStore>(Data.path()), nullptr, nullptr, Time);
-    Window = std::make_unique<MainWindow>();
-    Window->SetModel(Model.get());
+    Window = MainWindow::Create(*Model, Time.get(), look);
     Window->resize(MainWindow::DefaultSize);
     Window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));

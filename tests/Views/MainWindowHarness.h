@@ -2,6 +2,7 @@
 
 #include "App/Launch/LaunchOptions.h"
 #include "App/Platform/AppTheme.h"
+#include "App/Settings/PlatformStyle.h"
 #include "Foundation/ManualTimeProvider.h"
 #include "common/TestRepository.h"
 
@@ -30,10 +31,10 @@ public:
 
     // A clone under the fixture's root whose one file `a.txt` has `lines` changed lines.
     QString NewClone(const QString& name, int lines = 300);
-    // Makes and shows the window for the clone (none: the start page), then settles.
-    void Open(std::optional<QString> clone);
-    // The same for a command line's options.
-    void Open(const LaunchOptions& launch);
+    // Makes the window for the clone (none: the start page) or for a command line's options
+    // as the start makes it, in `look`, shows it and settles.
+    void Open(std::optional<QString> clone, PlatformStyle look = PlatformStyle::Windows);
+    void Open(const LaunchOptions& launch, PlatformStyle look = PlatformStyle::Windows);
     DocumentViewModel* OpenTab(const QString& clone);
 
     // The one widget of that name, or a failed test.

@@ -4,6 +4,7 @@
 
 #include "App/Controls/Diff/DiffView.h"
 #include "App/Controls/Widgets/StyleClass.h"
+#include "App/Merging/MergeToolFolder.h"
 #include "App/Themes/ResourceKeys.h"
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/FileItemViewModel.h"
@@ -17,6 +18,8 @@
 #include "common/settle/Settle.h"
 
 #include <QAbstractButton>
+#include <QChildEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -73,6 +76,11 @@ TEST_F(MainWindowTest, ShowsThePageTheModelShows)
         EXPECT_EQ(Visible(), QString::fromLatin1(c.Shown)) << c.Name;
     }
     m.Model->SetIsSettingsActive(false);
+    m.Model->SetIsInboxShown(false);
+    test::MergeToolFolder files;
+    Await(m.Model->ActiveDocument()->StartMergeAsync(files.Target(QByteArray("a\n"), QByteArray("x\n"), QByteArray("y\n"))));
+    Settle();
+    EXPECT_EQ(Visible(), QStringLiteral("MergePage, TitleFilterBox")) << "a merge";
     m.Model->NewTab();
     Settle();
     EXPECT_EQ(Visible(), QStringLiteral("StartPage")) << "the start page hides the filter";
@@ -146,23 +154,70 @@ TEST(MainWindowCodeFontTest, BringsAStoredSizeIntoRange)
 TEST_F(MainWindowTest, ApplyPlatformBuildsANewShellAndMovesTheHandlers)
 {
     m.Open(m.NewClone(QStringLiteral("one")));
-    QPointer<QWidget> old = m.Window->Shell()->View();
-    m.Window->SetPlatformStyle(PlatformStyle::Kde);
-    m.Window->ApplyPlatform();
-    Settle();
-    EXPECT_TRUE(old.isNull());
-    EXPECT_FALSE(m.Window->IsFrameless());
-    EXPECT_EQ(m.Model->PlatformStyle(), PlatformStyle::Kde);
-    EXPECT_FALSE(m.Named(QStringLiteral("CaptionButtons"))->isVisible());
-    // The new shell shows the same document and its compare bar drives its diff.
-    EXPECT_TRUE(m.Named(QStringLiteral("DiffPage"))->isVisible());
-    Diff()->FlushRebuild();
-    emit m.Window->Shell()->CompareBarPart()->NextChangeRequested();
-    EXPECT_TRUE(Diff()->LastTargetRow().has_value());
+    for (const PlatformStyle look : {PlatformStyle::Kde, PlatformStyle::Windows}) {
+        const bool kde = look == PlatformStyle::Kde;
+        QPointer<QWidget> old = m.Window->Shell()->View();
+        m.Window->SetPlatformStyle(look);
+        m.Window->ApplyPlatform();
+        EXPECT_TRUE(old.isNull()) << "the replaced shell is gone at once, with its links to the window and the model";
+        Settle();
+        EXPECT_EQ(m.Window->IsFrameless(), !kde);
+        EXPECT_EQ(m.Model->PlatformStyle(), look);
+        EXPECT_EQ(m.Named(QStringLiteral("CaptionButtons"))->isVisible(), !kde);
+        // The new shell shows the same document, and each change request of its compare bar
+        // moves its diff exactly once.
+        EXPECT_TRUE(m.Named(QStringLiteral("DiffPage"))->isVisible());
+        Diff()->FlushRebuild();
+        CompareBarView* bar = m.Window->Shell()->CompareBarPart();
+        emit bar->NextChangeRequested();
+        const std::optional<int> first = Diff()->LastTargetRow();
+        ASSERT_TRUE(first.has_value());
+        ASSERT_TRUE(Diff()->GoToChange(true));
+        ASSERT_NE(Diff()->LastTargetRow(), first);
+        emit bar->PreviousChangeRequested();
+        EXPECT_EQ(Diff()->LastTargetRow(), first);
+    }
+}
 
-    m.Window->SetPlatformStyle(PlatformStyle::Windows);
-    m.Window->ApplyPlatform();
-    EXPECT_TRUE(m.Window->IsFrameless());
+// Counts the widgets given to a main window as children: the shells it built.
+class BuiltShells : public QObject
+{
+public:
+    BuiltShells() { QCoreApplication::instance()->installEventFilter(this); }
+    ~BuiltShells() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && qobject_cast<MainWindow*>(watched)
+            && static_cast<QChildEvent*>(event)->child()->isWidgetType())
+            ++Count;
+        return false;
+    }
+};
+
+TEST(MainWindowStartTest, BuildsTheShellAgainOnlyForAnotherLookThanWindows)
+{
+    struct Case
+    {
+        PlatformStyle Look;
+        int Built;
+        bool Frameless;
+    };
+    const Case cases[] = {{PlatformStyle::Windows, 1, true}, {PlatformStyle::Mac, 2, true}, {PlatformStyle::Kde, 2, false}};
+    for (const Case& c : cases) {
+        MainWindowHarness m;
+        const QString clone = m.NewClone(QStringLiteral("one"), 10);
+        BuiltShells built;
+        m.Open(clone, c.Look);
+        EXPECT_EQ(built.Count, c.Built) << static_cast<int>(c.Look);
+        EXPECT_EQ(m.Window->PlatformStyle(), c.Look);
+        EXPECT_EQ(m.Model->PlatformStyle(), c.Look);
+        EXPECT_EQ(m.Window->IsFrameless(), c.Frameless);
+        EXPECT_TRUE(m.Named(QStringLiteral("DiffPage"))->isVisible());
+    }
 }
 
 TEST_F(MainWindowTest, PutsEachDocumentsDiffBackWhereItWasLeft)

@@ -89,13 +89,7 @@ MainWindow* MakeMainWindow(ServiceProvider& services, MainWindowViewModel& model
     ScriptTheme::PreferLook(look);
     if (!ScriptTheme::Require())
         throw VelmorException(QStringLiteral("The window needs a ui script."));
-    auto* window = new MainWindow();
-    window->SetModel(&model);
-    window->SetTimeProvider(services.Get<TimeProvider>().get());
-    if (look != window->PlatformStyle()) {
-        window->SetPlatformStyle(look);
-        window->ApplyPlatform();
-    }
+    MainWindow* window = MainWindow::Create(model, services.Get<TimeProvider>().get(), look).release();
     // Shown now, so that the opening runs (and the model loads) before the first line.
     window->resize(MainWindow::DefaultSize);
     window->show();

@@ -93,10 +93,7 @@ DocumentTab::DocumentTab(QObject* document, QWidget* parent)
     Bind(this, QStringLiteral("IsShown"), [this](const QVariant& value) { setVisible(value.toBool()); }, false);
     BindChecked(this, this, QStringLiteral("IsActive"));
     BindCommand(this, this, QStringLiteral("Window.ActivateCommand"), self);
-    Bind(this, QStringLiteral("TabTip"), [this](const QVariant& value) {
-        setToolTip(value.toString());
-        setAccessibleName(value.toString());
-    }, QString());
+    BindToolTip(this, this, QStringLiteral("TabTip"));
     Bind(this, QStringLiteral("IsPullRequest"), [this](const QVariant& value) { m_kindBadge->setVisible(value.toBool()); }, false);
     Bind(this, QStringLiteral("IsRepositoryTab"), [this](const QVariant& value) { m_folderIcon->setVisible(value.toBool()); }, false);
     Bind(this, QStringLiteral("IsStartPage"), [this](const QVariant& value) { m_startIcon->setVisible(value.toBool()); }, false);

@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeScriptCase{"close_ends_the_script", "close\nget Text\n", "exit 0\n", 0, ""},
         ProbeScriptCase{"an_unknown_widget", "click Nothing\nget Text\n", "", 1, "There is no widget named Nothing.\n"},
         ProbeScriptCase{"an_ambiguous_name", "call AddItem \"a\"\ncall AddItem \"b\"\nclick DemoItems/DemoItem\n", "", 1, "DemoItem names 2 widgets.\n"},
+        ProbeScriptCase{"an_index_past_the_last_of_a_name", "call AddItem \"a\"\ncall AddItem \"b\"\nclick DemoItem[2]\n", "", 1,
+               "DemoItem names 2 widgets, not 3.\n"},
         ProbeScriptCase{"a_pixel_outside_the_widget", "pixel DemoButton 80 0\n", "", 1, "80, 0 lies outside DemoButton, which is 80 by 22.\n"},
         ProbeScriptCase{"not_a_key_sequence", "key Hyper+Q\n", "", 1, "'Hyper+Q' is not a key sequence.\n"},
         ProbeScriptCase{"type_takes_a_json_string", "type DemoEdit 5\n", "", 1, "type takes a JSON string, not number.\n"}),
@@ -83,6 +85,18 @@ TEST(ProbeUiScriptDump, ListsTheNamedWidgetsInTreeOrderWithStableIds)
     EXPECT_EQ(lines[11]["id"], lines[9]["id"]);
     for (const char* member : {"visible", "enabled", "toolTip", "accessibleName"})
         EXPECT_TRUE(root.contains(member)) << member;
+}
+
+TEST(ProbeUiScriptDump, AnIndexReachesTheIthWidgetOfItsNameInTreeOrder)
+{
+    const test::ProbeResult result = RunUi(
+        "call AddItem \"one\"\ncall AddItem \"two\"\ncall AddItem \"three\"\n"
+        "dump DemoItem[2]\ndump DemoItems/DemoItem[0]\ndump KitDemoView[0]/DemoItems[0]/DemoItem[1]\n");
+    ASSERT_EQ(result.ExitCode, 0) << result.Error.toStdString();
+    std::vector<std::string> texts;
+    for (const Json& line : DumpLines(result.Output))
+        texts.push_back(line["text"].get<std::string>());
+    EXPECT_EQ(texts, (std::vector<std::string>{"three", "one", "two"}));
 }
 
 TEST(ProbeUiScriptShot, GrabsTheWindowOrOneWidget)

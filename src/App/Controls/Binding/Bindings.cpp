@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QTextDocument>
 
 namespace velmor {
 
@@ -123,6 +124,23 @@ void BindText(QObject* view, QLabel* label, const QString& path, const QString& 
                 label->setText(value.toString());
         },
         fallback.isNull() ? QVariant() : QVariant(fallback));
+}
+
+QString PlainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space: pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+void BindToolTip(QObject* view, QWidget* widget, const QString& path)
+{
+    Bind(view, path, [widget = QPointer<QWidget>(widget)](const QVariant& value) {
+        if (!widget)
+            return;
+        widget->setToolTip(PlainToolTip(value.toString()));
+        widget->setAccessibleName(value.toString());
+    }, QString());
 }
 
 void BindText(QObject* view, ElidedLabel* label, const QString& path, const QString& fallback)

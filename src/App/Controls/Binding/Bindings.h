@@ -69,6 +69,11 @@ void BindText(QObject* view, QLabel* label, const QString& path, const QString& 
 void BindText(QObject* view, ElidedLabel* label, const QString& path, const QString& fallback = QString());
 // Two ways: what the user types is written back as it is typed.
 void BindText(QObject* view, QLineEdit* edit, const QString& path);
+// The widget's tool tip and accessible name; a tip shows its text as it is, never as
+// markup.
+void BindToolTip(QObject* view, QWidget* widget, const QString& path);
+// A tip that shows `text` as it is: Qt reads a tip that looks like markup as rich text.
+QString PlainToolTip(const QString& text);
 
 // One way: the view model decides the state; clicks go to a command.
 void BindChecked(QObject* view, QAbstractButton* button, const QString& path);
