@@ -2,19 +2,13 @@
 // edited and 50 composer cards spread over it (the control makes and keeps them itself):
 // one card folded or unfolded to the painted frame, and a rebuild that reuses every card
 // (whole, and its cards' part alone).
+#include "ShownDiffView.h"
+
 #include "App/Controls/Diff/DiffCards.h"
 #include "App/Controls/Diff/DiffPane.h"
-#include "App/Controls/Diff/DiffView.h"
-#include "App/Controls/Diff/IDiffCommentHost.h"
 #include "App/Controls/Model/DiffComposerItem.h"
-#include "App/Controls/Text/RowTextArea.h"
-#include "App/Themes/ResourceRegistry.h"
 #include "Diffing/TextDiffer.h"
-#include "gui/GuiBenchmarkMain.h"
-#include "gui/ThemeTestRegistry.h"
 
-#include <QPlainTextEdit>
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -25,46 +19,15 @@ namespace {
 constexpr int FileLines = 500'000;
 constexpr int CardCount = 50;
 
-TextDocumentPtr Document(bool edited)
+struct Fixture : bench::ShownDiffView, test::WidgetFixture<Fixture>
 {
-    std::vector<TextLine> lines;
-    lines.reserve(FileLines);
-    for (int i = 0; i < FileLines; ++i) {
-        const bool changed = edited && i % 100 == 50;
-        lines.push_back({QStringLiteral("        value%1 = Compute(value%1, %2); // %3").arg(i).arg(i * 7).arg(changed ? "edited" : "step"),
-                         LineEnding::LineFeed});
-    }
-    return TextDocument::Text(std::move(lines), std::nullopt, false, false, 0);
-}
-
-// Gives every composer request a plain text box.
-class BenchHost final : public IDiffCommentHost
-{
-public:
-    ReviewCommentsViewModel* Comments() const override { return nullptr; }
-    ReviewSuggestionsViewModel* Suggestions() const override { return nullptr; }
-    LocalNotesViewModel* Notes() const override { return nullptr; }
-    QWidget* CreateComposer(const ComposerRequest&) override { return new QPlainTextEdit; }
-    bool IsOwn(const ReviewComment&) const override { return false; }
-    void DismissSuggestion(const QString&) override {}
-    void ReactToSuggestion(const QString&, std::optional<SuggestionReaction>) override {}
-};
-
-struct Fixture : test::WidgetFixture<Fixture>
-{
-    std::unique_ptr<ResourceRegistry> Registry = test::RegistryFor(PlatformStyle::Windows);
-    BenchHost Host;
-    std::unique_ptr<DiffView> View = std::make_unique<DiffView>(*Registry);
+    bench::ComposingHost Host;
 
     Fixture()
     {
-        View->resize(1400, 1000);
         View->SetCommentHost(&Host);
         View->SetCanComment(true);
-        View->show();
-        if (!QTest::qWaitForWindowExposed(View.get()))
-            qFatal("The diff control's window was not exposed.");
-        View->SetDiff(TextDiffer::Diff(Document(false), Document(true)));
+        View->SetDiff(TextDiffer::Diff(bench::ComputeDocument(FileLines, false), bench::ComputeDocument(FileLines, true)));
         // One card every 10,000 lines, the first on the screen.
         auto items = std::make_shared<DiffInlineItemList>();
         for (int i = 0; i < CardCount; ++i) {
@@ -83,6 +46,7 @@ struct Fixture : test::WidgetFixture<Fixture>
             count += static_cast<int>(pane->Cards().size());
         return count;
     }
+
 };
 
 // The card on screen folded or unfolded (a new card for its new state, the other 49

@@ -3,15 +3,13 @@
 // fold opened by a click, page and three-row scrolls with the tokenizer's colours, and
 // colouring itself (the first coloured screen of a run, the pool's tokenizing and the UI
 // thread's apply of a block).
+#include "ShownDiffView.h"
+
 #include "App/Controls/Diff/DiffPane.h"
-#include "App/Controls/Diff/DiffView.h"
 #include "App/Controls/Diff/HunkActionBar.h"
 #include "App/Controls/Text/RowTextArea.h"
 #include "App/Services/SyntaxTokenizer.h"
-#include "App/Themes/ResourceRegistry.h"
 #include "Diffing/TextDiffer.h"
-#include "gui/GuiBenchmarkMain.h"
-#include "gui/ThemeTestRegistry.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -71,10 +69,8 @@ SyntaxHighlighting Colours(const TextDocument& document)
     return {lines};
 }
 
-struct Fixture : test::WidgetFixture<Fixture>
+struct Fixture : bench::ShownDiffView, test::WidgetFixture<Fixture>
 {
-    std::unique_ptr<ResourceRegistry> Registry;
-    std::unique_ptr<DiffView> View;
     std::vector<TextLine> Left = Source();
     std::vector<TextLine> Right = Edited(Left);
     SyntaxHighlighting LeftColours;
@@ -82,12 +78,6 @@ struct Fixture : test::WidgetFixture<Fixture>
 
     Fixture()
     {
-        Registry = test::RegistryFor(PlatformStyle::Windows);
-        View = std::make_unique<DiffView>(*Registry);
-        View->resize(1400, 1000);
-        View->show();
-        if (!QTest::qWaitForWindowExposed(View.get()))
-            qFatal("The diff control's window was not exposed.");
         const FileDiffPtr diff = NewDiff();
         LeftColours = Colours(*diff->Left());
         RightColours = Colours(*diff->Right());
@@ -124,6 +114,7 @@ struct Fixture : test::WidgetFixture<Fixture>
         }
         PaintNow();
     }
+
 };
 
 void FirstPaintAfterANewDiff(benchmark::State& state)

@@ -1,19 +1,16 @@
 // The gutter, minimap and overview ruler of the diff control on files of 10,000 to 500,000
 // lines with 1% of their lines edited, offscreen: one page of gutter, the minimap's image of
 // the whole file, a minimap repaint after a scroll, and the ruler's ticks.
+#include "ShownDiffView.h"
+
 #include "App/Controls/Diff/DiffMinimap.h"
 #include "App/Controls/Diff/DiffPane.h"
-#include "App/Controls/Diff/DiffView.h"
 #include "App/Controls/Model/RulerTicks.h"
 #include "App/Controls/Text/RowTextArea.h"
-#include "App/Themes/ResourceRegistry.h"
 #include "Diffing/TextDiffer.h"
-#include "gui/GuiBenchmarkMain.h"
-#include "gui/ThemeTestRegistry.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -23,35 +20,14 @@ using namespace velmor;
 
 namespace {
 
-TextDocumentPtr Document(int count, bool edited)
-{
-    std::vector<TextLine> lines;
-    lines.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const bool changed = edited && i % 100 == 50;
-        lines.push_back({QStringLiteral("        value%1 = Compute(value%1, %2); // %3").arg(i).arg(i * 7).arg(changed ? "edited" : "step"),
-                         LineEnding::LineFeed});
-    }
-    return TextDocument::Text(std::move(lines), std::nullopt, false, false, 0);
-}
-
 // One control per file size, side by side, scrolled to the middle of the file.
-struct Fixture
+struct Fixture : bench::ShownDiffView
 {
-    std::unique_ptr<ResourceRegistry> Registry;
-    std::unique_ptr<DiffView> View;
-
     explicit Fixture(int lines)
     {
-        Registry = test::RegistryFor(PlatformStyle::Windows);
-        View = std::make_unique<DiffView>(*Registry);
-        View->resize(1400, 1000);
         View->SetStagingMode(DiffStagingMode::Unstaged);
         View->SetSinceReviewLines(std::make_shared<std::set<int>>(std::set<int>{lines / 2 + 50}));
-        View->show();
-        if (!QTest::qWaitForWindowExposed(View.get()))
-            qFatal("The diff control's window was not exposed.");
-        View->SetDiff(TextDiffer::Diff(Document(lines, false), Document(lines, true)));
+        View->SetDiff(TextDiffer::Diff(bench::ComputeDocument(lines, false), bench::ComputeDocument(lines, true)));
         View->FlushRebuild();
         ScrollToMiddle();
         QCoreApplication::processEvents();
