@@ -24,6 +24,12 @@ TimePoint ParseNow(ProbeArgs& args)
 
 const ScriptRootMaker& ChooseRoot(ProbeArgs& args, const std::map<QString, ScriptRootMaker>& roots, const char* command)
 {
+    // A root written first is the root, whatever options of the same name follow (`ui
+    // --diff … --card C` shows test cards in a diff, `ui --card FILE` one card alone).
+    if (const std::optional<QString> first = args.First(); first && roots.contains(*first)) {
+        args.Flag(*first);
+        return roots.at(*first);
+    }
     const ScriptRootMaker* chosen = nullptr;
     QStringList options;
     for (const auto& [option, make] : roots) {

@@ -31,6 +31,8 @@ public:
     QString Required(const QString& what);
     // The positional arguments not yet taken, in order; those after "--" last.
     QStringList Rest();
+    // The first argument not yet taken (before "--"), if any, left in place.
+    std::optional<QString> First() const { return m_arguments.isEmpty() ? std::nullopt : std::optional(m_arguments.front()); }
     // Arguments after "--".
     const QStringList& AfterSeparator() const { return m_afterSeparator; }
     // Takes the arguments after "--" out, for a command that hands them on whole.

@@ -22,6 +22,7 @@
 #include "Foundation/Await.h"
 #include "Foundation/EnumNames.h"
 #include "Foundation/VelmorException.h"
+#include "Views/MainWindow.h"
 
 #include <QMetaEnum>
 #include <QPointer>

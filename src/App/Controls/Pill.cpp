@@ -49,6 +49,12 @@ void Pill::SetTextKey(const QString& key)
     update();
 }
 
+void Pill::SetBorderKey(const QString& key)
+{
+    m_borderKey = key;
+    update();
+}
+
 QFont Pill::TextFont() const
 {
     QFont pillFont = font();
@@ -84,6 +90,14 @@ void Pill::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_look.Fill.isValid() ? QBrush(m_look.Fill) : *keyed);
         painter.drawRoundedRect(box, radius, radius);
+    }
+    if (const QBrush* border = m_borderKey.isEmpty() ? nullptr : ResourceBrush(m_registry, m_borderKey)) {
+        // Half a pixel in, so that the whole line falls on the pill's own pixels.
+        const QRectF line = box.adjusted(0.5, 0.5, -0.5, -0.5);
+        const double lineRadius = std::max(0.0, std::min(radius - 0.5, line.height() / 2));
+        painter.setPen(QPen(*border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(line, lineRadius, lineRadius);
     }
     painter.setFont(TextFont());
     painter.setPen(m_look.TextColor.isValid() ? m_look.TextColor : ResourceTextColor(m_registry, m_textKey));

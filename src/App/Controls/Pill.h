@@ -26,14 +26,16 @@ struct PillLook
     QColor TextColor;
 };
 
-// A short label on a fill whose ends are fully round at any height: the fill and the text
-// colour are resource keys read at paint time. Padding 8, 2; text 12 px.
+// A short label on a fill whose ends are fully round at any height: the fill, the text
+// colour and an optional 1-pixel outline are resource keys read at paint time. Padding 8,
+// 2; text 12 px unless the look says otherwise.
 class Pill : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(QString FillKey READ FillKey WRITE SetFillKey)
     Q_PROPERTY(QString TextKey READ TextKey WRITE SetTextKey)
+    Q_PROPERTY(QString BorderKey READ BorderKey WRITE SetBorderKey)
 
 public:
     explicit Pill(QWidget* parent = nullptr);
@@ -46,6 +48,9 @@ public:
     // No key, or a missing one, draws the text in opaque grey.
     QString TextKey() const { return m_textKey; }
     void SetTextKey(const QString& key);
+    // No key, or a missing one, draws no outline; the outline lies inside the pill.
+    QString BorderKey() const { return m_borderKey; }
+    void SetBorderKey(const QString& key);
 
     // The registry the keys are read from; null (the default) reads the current one.
     void SetRegistry(const ResourceRegistry* registry);
@@ -66,6 +71,7 @@ private:
     QString m_text;
     QString m_fillKey;
     QString m_textKey;
+    QString m_borderKey;
     const ResourceRegistry* m_registry = nullptr;
     PillLook m_look;
 };

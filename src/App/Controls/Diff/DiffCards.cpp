@@ -1,6 +1,9 @@
 #include "App/Controls/Diff/DiffCards.h"
 
 #include "App/Controls/Cards/ComposerCard.h"
+#include "App/Controls/Cards/DraftCard.h"
+#include "App/Controls/Cards/SuggestionCard.h"
+#include "App/Controls/Cards/ThreadCard.h"
 #include "App/Controls/Diff/DiffView.h"
 #include "App/Controls/Diff/IDiffCommentHost.h"
 #include "App/Controls/Diff/ReviewCalls.h"
@@ -73,7 +76,18 @@ std::vector<InlineCard*> DiffCards::CardsFor(const FileDiffPtr& diff, const Diff
 InlineCard* DiffCards::CreateCard(const DiffInlineItemPtr& item, const InlineCardState& state)
 {
     InlineCard* card = nullptr;
-    if (dynamic_cast<const DiffComposerItem*>(item.get())) {
+    const ResourceRegistry& resources = m_view.Resources();
+    if (auto thread = std::dynamic_pointer_cast<const DiffThread>(item)) {
+        auto toggle = [view = QPointer<DiffView>(&m_view), id = item->Id] {
+            if (view)
+                view->ToggleThread(id);
+        };
+        card = new ThreadCard(thread, state, std::move(toggle), m_view.Time(), CardActionsFor(*thread, state), resources);
+    } else if (auto draft = std::dynamic_pointer_cast<const DiffDraftItem>(item)) {
+        card = new DraftCard(draft, state, CardActionsFor(*draft, state), resources);
+    } else if (auto suggestion = std::dynamic_pointer_cast<const SuggestionItem>(item)) {
+        card = new SuggestionCard(suggestion, state, CardActionsFor(*suggestion, state), resources);
+    } else if (dynamic_cast<const DiffComposerItem*>(item.get())) {
         ComposerRequest request = RequestFor(*item, state);
         request.Close = [view = QPointer<DiffView>(&m_view)] {
             if (view)

@@ -17,6 +17,7 @@
 #include "App/Services/SyntaxHighlighting.h"
 #include "App/Settings/DiffLayout.h"
 #include "Diffing/LineSelection.h"
+#include "Foundation/TimeProvider.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -145,6 +146,10 @@ public:
     // Replaces the control's own review cards (tests show cards of their own).
     void SetCardSource(CardSource source) { m_cardSource = std::move(source); }
     const ResourceRegistry& Resources() const { return m_resources; }
+    // Where thread cards read "now" for the ages of comments (once, when a card is made);
+    // the system clock unless set. Null goes back to the system clock.
+    const TimeProvider& Time() const { return *m_time; }
+    void SetTimeProvider(const TimeProvider* time);
 
     // The review cards of the items (kept from the last rebuild while item and state stay
     // equal), the card of one item, its state, its editing key, its anchored text and the
@@ -344,6 +349,7 @@ private:
     QString m_uiFontFamily;
     std::unique_ptr<DiffLineRanges> m_lineRanges;
     IDiffCommentHost* m_commentHost = nullptr;
+    const TimeProvider* m_time = &TimeProvider::System();
     std::unique_ptr<DiffCards> m_cards;
     CardSource m_cardSource;
     std::set<int> m_expandedGaps;

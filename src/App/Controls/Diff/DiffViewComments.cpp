@@ -149,6 +149,11 @@ SuggestionCardActions DiffView::ActionsFor(const SuggestionItem& item, const Inl
     return m_cards->ActionsFor(item, state);
 }
 
+void DiffView::SetTimeProvider(const TimeProvider* time)
+{
+    m_time = time ? time : &TimeProvider::System();
+}
+
 void DiffView::ClearCardCache()
 {
     m_cards->Clear();

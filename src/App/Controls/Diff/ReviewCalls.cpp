@@ -1,17 +1,33 @@
 #include "App/Controls/Diff/ReviewCalls.h"
 
 #include "App/Controls/Diff/IDiffCommentHost.h"
+#include "App/ViewModels/ReviewCommentsViewModel.h"
+#include "Foundation/Detach.h"
 
 namespace velmor::ReviewCalls {
 
-// The comments and suggestions view models are not part of the build yet, so no host can
-// give one and there is nothing to call: each of these does what it does without one.
+// The view models report their own failures and outlive nothing they start: the writes run
+// detached, and the buttons that started them do not wait.
 
-void SetThreadStatus(const IDiffCommentHost&, const QString&, ThreadStatus) {}
+void SetThreadStatus(const IDiffCommentHost& host, const QString& threadId, ThreadStatus status)
+{
+    if (ReviewCommentsViewModel* comments = host.Comments())
+        Detach(comments->SetThreadStatusAsync(threadId, status));
+}
 
-void DeleteComment(const IDiffCommentHost&, const QString&, const QString&) {}
+void DeleteComment(const IDiffCommentHost& host, const QString& threadId, const QString& commentId)
+{
+    if (ReviewCommentsViewModel* comments = host.Comments())
+        Detach(comments->DeleteCommentAsync(threadId, commentId));
+}
 
-void DiscardDraft(const IDiffCommentHost&, const QString&) {}
+void DiscardDraft(const IDiffCommentHost& host, const QString& draftId)
+{
+    if (ReviewCommentsViewModel* comments = host.Comments())
+        Detach(comments->DiscardDraft(draftId));
+}
+
+// The suggestions view model is not part of the build yet, so no host can give one.
 
 void PostSuggestion(const IDiffCommentHost&, const QString&) {}
 

@@ -24,10 +24,25 @@ QString DiffThread::ToString() const
         .Text();
 }
 
+namespace {
+
+bool EqualReplyLists(const CommentDraftListPtr& a, const CommentDraftListPtr& b)
+{
+    if (a == b)
+        return true;
+    const bool noneInA = !a || a->empty();
+    const bool noneInB = !b || b->empty();
+    if (noneInA || noneInB)
+        return noneInA == noneInB;
+    return *a == *b;
+}
+
+} // namespace
+
 bool DiffThread::Equals(const DiffInlineItem& other) const
 {
     const auto& thread = static_cast<const DiffThread&>(other);
-    return SameBase(other) && Thread == thread.Thread && PendingReplies == thread.PendingReplies;
+    return SameBase(other) && Thread == thread.Thread && EqualReplyLists(PendingReplies, thread.PendingReplies);
 }
 
 } // namespace velmor

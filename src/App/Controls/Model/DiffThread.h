@@ -15,7 +15,9 @@ public:
     DiffThread(QString id, DiffSide side, int line, ReviewThread thread, CommentDraftListPtr pendingReplies);
 
     ReviewThread Thread;
-    // Compared as the same list, not by value.
+    // Compared by value (none and an empty list alike): the comments view model lists new
+    // objects every time it lists the items, and a thread that stayed the same must keep
+    // its card, with the reply being typed in it.
     CommentDraftListPtr PendingReplies;
 
     int StartLine() const override;

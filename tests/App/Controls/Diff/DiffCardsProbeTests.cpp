@@ -90,7 +90,7 @@ TEST_F(DiffCardsProbeTest, CardsStatesAndActionsThroughARecordingHost)
     EXPECT_TRUE(thread[QStringLiteral("canComment")].toBool());
     EXPECT_EQ(thread[QStringLiteral("anchoredText")].toString(), QStringLiteral("line 3\nchanged 4\nline 5"));
     EXPECT_TRUE(thread[QStringLiteral("editing")].isNull());
-    EXPECT_TRUE(thread[QStringLiteral("card")].isNull());
+    EXPECT_EQ(thread[QStringLiteral("card")].toString(), QStringLiteral("ThreadCard"));
     EXPECT_TRUE(states[1].toObject()[QStringLiteral("anchoredText")].isNull());
     EXPECT_EQ(states[2].toObject()[QStringLiteral("id")].toString(), QStringLiteral("suggestion:agent:s1"));
 
@@ -120,7 +120,9 @@ TEST_F(DiffCardsProbeTest, CardsStatesAndActionsThroughARecordingHost)
 
 TEST_F(DiffCardsProbeTest, ACommentStartsFromTheSelectionAndItsComposerCardKeepsItsText)
 {
-    const QByteArray script = "select Right 2 0 6 0\n"
+    // Rows 3 to 7 are the draft card's (below left line 2): the selection ends at the start
+    // of row 11, the line after right line 5.
+    const QByteArray script = "select Right 2 0 11 0\n"
                               "start-comment\n"
                               "states\n"
                               "rebuild\n"
@@ -136,7 +138,8 @@ TEST_F(DiffCardsProbeTest, ACommentStartsFromTheSelectionAndItsComposerCardKeeps
     const QStringList lines = QString::fromUtf8(result.Output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_TRUE(lines.contains(QStringLiteral("StartComment true")));
     EXPECT_TRUE(lines.contains(QStringLiteral("StartFileComment true")));
-    const QJsonObject request = JsonAfter(lines, QStringLiteral("CreateComposer")).toObject();
+    // The new comment's request (thread cards ask for their replies too).
+    const QJsonObject request = JsonAfter(lines.filter(QStringLiteral("\"ThreadId\":null")), QStringLiteral("CreateComposer")).toObject();
     EXPECT_EQ(request[QStringLiteral("StartLine")].toInt(), 2);
     EXPECT_EQ(request[QStringLiteral("Line")].toInt(), 5);
     EXPECT_EQ(request[QStringLiteral("Side")].toString(), QStringLiteral("Right"));
@@ -147,7 +150,9 @@ TEST_F(DiffCardsProbeTest, ACommentStartsFromTheSelectionAndItsComposerCardKeeps
     EXPECT_EQ(states[3].toObject()[QStringLiteral("card")].toString(), QStringLiteral("ComposerCard"));
     const int toggled = static_cast<int>(lines.indexOf(QRegularExpression(QStringLiteral("states .*"))));
     EXPECT_TRUE(JsonAfter(lines, QStringLiteral("states"), toggled + 1).toArray()[0].toObject()[QStringLiteral("expanded")].toBool());
-    EXPECT_EQ(JsonAfter(lines, QStringLiteral("CreateComposer"), toggled + 1)[QStringLiteral("Line")].toInt(), -1);
+    // The unfolded thread card asked for its reply composer again; the file comment came last.
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^CreateComposer .*\"Line\":-1"))).size(), 1);
+    EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^CreateComposer "))).last().contains(QStringLiteral("\"Line\":-1")));
 }
 
 TEST_F(DiffCardsProbeTest, WithoutAHostNothingStartsAndCardsHaveNoActions)

@@ -12,6 +12,7 @@
 #include "App/Controls/Text/RowTextArea.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -236,7 +237,10 @@ TEST_F(DiffCardsTest, TheComposerCardTakesTheFocusAndKeepsItsTextAcrossRebuilds)
         test::SettleView();
         EXPECT_EQ(NewComposerCard(), card);
         EXPECT_EQ(input->toPlainText(), QStringLiteral("half a thought"));
-        EXPECT_EQ(host.Requests.size(), 1u);
+        // No new composer was asked for the new comment (thread cards ask for replies).
+        EXPECT_EQ(std::count_if(host.Requests.begin(), host.Requests.end(),
+                                [](const ComposerRequest& r) { return test::FakeCommentHost::NameOf(r) == u"new"; }),
+                  1);
     };
     view->Rebuild(true);
     stillThere("a rebuild");

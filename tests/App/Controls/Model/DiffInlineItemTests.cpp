@@ -43,7 +43,7 @@ TEST(DiffInlineItemTest, StartLinesAndExpansionFollowEachKind)
     EXPECT_TRUE(SuggestionItem(QStringLiteral("k"), DiffSide::Right, 9, Suggestion(3)).StartsExpanded());
 }
 
-TEST(DiffInlineItemTest, ItemsAreEqualByKindAndValueAndRepliesByList)
+TEST(DiffInlineItemTest, ItemsAreEqualByKindAndValue)
 {
     const DiffComposerItem composer(DiffComposerItem::NewId, DiffSide::Right, 8, 6);
     EXPECT_EQ(composer, DiffComposerItem(DiffComposerItem::NewId, DiffSide::Right, 8, 6));
@@ -52,11 +52,19 @@ TEST(DiffInlineItemTest, ItemsAreEqualByKindAndValueAndRepliesByList)
     draft.Id = QStringLiteral("x");
     EXPECT_FALSE(DiffDraftItem(QStringLiteral("a"), DiffSide::Right, 8, draft) == composer);
 
+    // Replies by value, not by list: a view model lists new objects each time.
     const auto replies = std::make_shared<const std::vector<CommentDraft>>(1, draft);
     const auto sameReplies = std::make_shared<const std::vector<CommentDraft>>(1, draft);
+    CommentDraft other = draft;
+    other.Content = QStringLiteral("changed");
+    const auto otherReplies = std::make_shared<const std::vector<CommentDraft>>(1, other);
     const DiffThread thread(QStringLiteral("t"), DiffSide::Right, 2, {}, replies);
     EXPECT_EQ(thread, DiffThread(QStringLiteral("t"), DiffSide::Right, 2, {}, replies));
-    EXPECT_FALSE(thread == DiffThread(QStringLiteral("t"), DiffSide::Right, 2, {}, sameReplies));
+    EXPECT_EQ(thread, DiffThread(QStringLiteral("t"), DiffSide::Right, 2, {}, sameReplies));
+    EXPECT_FALSE(thread == DiffThread(QStringLiteral("t"), DiffSide::Right, 2, {}, otherReplies));
+    EXPECT_FALSE(thread == DiffThread(QStringLiteral("t"), DiffSide::Right, 2, {}, nullptr));
+    const DiffThread withoutReplies(QStringLiteral("t"), DiffSide::Right, 2, {}, nullptr);
+    EXPECT_EQ(withoutReplies, DiffThread(QStringLiteral("t"), DiffSide::Right, 2, {}, std::make_shared<const std::vector<CommentDraft>>()));
 }
 
 TEST(DiffInlineItemTest, ASuggestionsKeyNamesItsSourceAndIdAndNeedsASuggestion)

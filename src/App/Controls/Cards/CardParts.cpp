@@ -1,0 +1,176 @@
+#include "App/Controls/Cards/CardParts.h"
+
+#include "App/Controls/PaintResources.h"
+#include "App/Controls/Pill.h"
+#include "App/Themes/ResourceRegistry.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+namespace velmor {
+
+namespace CardParts {
+
+void SetTextSize(QWidget* widget, double pixels, int weight)
+{
+    QFont font = widget->font();
+    font.setPointSizeF(pixels * PointsPerPixel);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    widget->setFont(font);
+}
+
+void SetWeight(QWidget* widget, int weight)
+{
+    QFont font = widget->font();
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    widget->setFont(font);
+}
+
+void ColourText(QWidget* widget, QStringView key, const ResourceRegistry& registry)
+{
+    const auto apply = [widget, key = key.toString(), registry = &registry] {
+        const QColor color = ResourceTextColor(registry, key);
+        QPalette palette = widget->palette();
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(role, color);
+        widget->setPalette(palette);
+    };
+    apply();
+    QObject::connect(&registry, &ResourceRegistry::Changed, widget, apply);
+}
+
+void AdoptUnplaced(QWidget* owner, QWidget* composer)
+{
+    if (composer && !composer->parent()) {
+        composer->setParent(owner);
+        composer->hide();
+    }
+}
+
+Pill* OutlinedPill(const QString& text, QStringView key, const ResourceRegistry& registry, const QString& objectName)
+{
+    auto* pill = new Pill;
+    pill->setObjectName(objectName);
+    pill->SetRegistry(&registry);
+    PillLook look;
+    look.TextSize = 11.5;
+    pill->SetLook(look);
+    pill->SetText(text);
+    pill->SetTextKey(key.toString());
+    pill->SetBorderKey(key.toString());
+    return pill;
+}
+
+QLabel* PlainLabel(const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setObjectName(objectName);
+    return label;
+}
+
+} // namespace CardParts
+
+CardSection::CardSection(const ResourceRegistry& registry, QStringView fillKey, QStringView topLineKey, QWidget* parent)
+    : QWidget(parent)
+    , m_registry(registry)
+    , m_fillKey(fillKey.toString())
+{
+    SetTopLineKey(topLineKey);
+    connect(&registry, &ResourceRegistry::Changed, this, qOverload<>(&QWidget::update));
+}
+
+void CardSection::SetTopLineKey(QStringView key)
+{
+    m_topLineKey = key.toString();
+    setContentsMargins(0, m_topLineKey.isEmpty() ? 0 : 1, 0, 0);
+    update();
+}
+
+void CardSection::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (const QBrush* fill = m_fillKey.isEmpty() ? nullptr : ResourceBrush(&m_registry, m_fillKey))
+        painter.fillRect(rect(), *fill);
+    if (const QBrush* line = m_topLineKey.isEmpty() ? nullptr : ResourceBrush(&m_registry, m_topLineKey))
+        painter.fillRect(QRect(0, 0, width(), 1), *line);
+}
+
+TextButton::TextButton(const QString& text, QMargins padding, double pixels, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_padding(padding)
+{
+    setText(text);
+    CardParts::SetTextSize(this, pixels);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void TextButton::OnClick(std::function<void()> action)
+{
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+}
+
+QSize TextButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text()) + m_padding.left() + m_padding.right(), metrics.height() + m_padding.top() + m_padding.bottom()};
+}
+
+void TextButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (isChecked() || isDown()) {
+        QColor fill = palette().color(QPalette::ButtonText);
+        fill.setAlphaF(isDown() ? 0.22 : 0.14);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter | Qt::TextSingleLine, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+CardScrollArea::CardScrollArea(QWidget* content, QWidget* parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(true);
+    setWidget(content);
+    viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int CardScrollArea::heightForWidth(int width) const
+{
+    const QWidget* content = widget();
+    if (!content)
+        return 0;
+    const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : -1;
+    return height >= 0 ? height : content->sizeHint().height();
+}
+
+QSize CardScrollArea::sizeHint() const
+{
+    const QWidget* content = widget();
+    return content ? content->sizeHint() : QSize();
+}
+
+} // namespace velmor

@@ -1,0 +1,210 @@
+// The blocks of thread and draft cards: a published comment with its menu and delete
+// confirmation, a pending draft, and the footer with the reply composer.
+#include "App/Controls/Cards/ThreadCard.h"
+
+#include "App/Controls/Cards/Avatar.h"
+#include "App/Controls/Cards/CardParts.h"
+#include "App/Controls/Pill.h"
+#include "App/Controls/Widgets/Flyout.h"
+#include "App/Services/System/RelativeTime.h"
+#include "App/Themes/ResourceKeys.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmor {
+
+namespace {
+
+// The key under which a published comment of the thread is edited.
+QString CommentKeyOf(const QString& threadId, const QString& commentId)
+{
+    return threadId + QLatin1Char('\n') + commentId;
+}
+
+// The body of a comment or draft: its Markdown, or the editor that replaces it.
+void AddCardBody(QVBoxLayout& block, const QString& markdown, const ThreadCard::MentionResolver& resolver,
+                 const std::optional<QString>& anchoredText, QWidget* editComposer, const ResourceRegistry& resources)
+{
+    auto* place = new QVBoxLayout;
+    if (editComposer) {
+        place->setContentsMargins(30, 6, 0, 0);
+        place->addWidget(editComposer);
+        editComposer->show();
+    } else {
+        auto* body = new MarkdownView(resources);
+        body->setObjectName(QStringLiteral("Body"));
+        body->SetMentionResolver(resolver);
+        body->SetSuggestionBase(anchoredText);
+        body->SetMarkdown(markdown);
+        place->setContentsMargins(30, 4, 0, 0);
+        place->addWidget(body);
+    }
+    block.addLayout(place);
+}
+
+} // namespace
+
+QWidget* ThreadCard::CommentBlock(const ReviewComment& comment, bool first)
+{
+    auto* block = new CardSection(m_resources, {}, first ? QStringView() : ResourceKeys::DiffSeparator);
+    block->setObjectName(QStringLiteral("CommentBlock:") + comment.Id);
+
+    auto* avatar = new Avatar;
+    avatar->setObjectName(QStringLiteral("Avatar"));
+    avatar->SetDisplayName(comment.Author.DisplayName);
+    QLabel* author = CardParts::PlainLabel(comment.Author.DisplayName, QStringLiteral("Author"));
+    CardParts::SetWeight(author, QFont::DemiBold);
+    QLabel* age = CardParts::PlainLabel(RelativeTime::Format(comment.PublishedAt, m_now), QStringLiteral("Age"));
+    CardParts::ColourText(age, ResourceKeys::DiffDimForeground, m_resources);
+    auto* who = new QHBoxLayout;
+    who->setSpacing(8);
+    who->addWidget(avatar, 0, Qt::AlignVCenter);
+    who->addWidget(author, 0, Qt::AlignVCenter);
+    who->addWidget(age, 0, Qt::AlignVCenter);
+
+    auto* side = new QHBoxLayout;
+    side->setSpacing(4);
+    const bool edited = IsEditing(CommentKeyOf(m_thread->Thread.Id, comment.Id));
+    if (m_actions && !edited && m_actions->IsOwnComment(comment))
+        side->addWidget(CommentMenu(comment), 0, Qt::AlignVCenter);
+    if (first) {
+        side->addSpacing(8);
+        side->addWidget(StatusPill(m_thread->Thread, m_resources), 0, Qt::AlignVCenter);
+    }
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(0);
+    header->addLayout(who);
+    header->addStretch(1);
+    header->addLayout(side);
+
+    auto* stack = new QVBoxLayout(block);
+    stack->setContentsMargins(14, 10, 14, 10);
+    stack->setSpacing(0);
+    stack->addLayout(header);
+    AddCardBody(*stack, comment.Content, m_resolver, State().AnchoredText, edited ? m_actions->EditComposer.data() : nullptr, m_resources);
+    if (first)
+        MakeToggling(block);
+    return block;
+}
+
+QWidget* ThreadCard::CommentMenu(const ReviewComment& comment)
+{
+    auto* button = new TextButton(QStringLiteral("\u22EF"), QMargins(6, 0, 6, 0), 13);
+    button->setObjectName(QStringLiteral("CommentMenu"));
+    button->setAccessibleName(QStringLiteral("Comment actions"));
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("CommentActions"));
+    if (m_actions->Edit) {
+        menu->addAction(QStringLiteral("Edit"), this, [edit = m_actions->Edit, comment] { edit(comment); });
+    }
+    if (m_actions->Delete) {
+        menu->addAction(QStringLiteral("Delete\u2026"), this, [this, comment, button = QPointer<QWidget>(button)] {
+            if (button)
+                ConfirmDelete(comment, button);
+        });
+    }
+    button->OnClick([menu, button] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
+    return button;
+}
+
+void ThreadCard::ConfirmDelete(const ReviewComment& comment, QWidget* anchor)
+{
+    if (m_confirmation)
+        m_confirmation->deleteLater();
+    auto* flyout = new Flyout(this);
+    flyout->setObjectName(QStringLiteral("ConfirmDelete"));
+    auto* question = CardParts::PlainLabel(QStringLiteral("Delete this comment for everyone?"), QStringLiteral("Question"), flyout);
+    auto* remove = new QPushButton(QStringLiteral("Delete"), flyout);
+    remove->setObjectName(QStringLiteral("ConfirmDeleteButton"));
+    CardParts::SetTextSize(remove, 12.5);
+    auto* stack = new QVBoxLayout(flyout);
+    stack->setSpacing(8);
+    stack->addWidget(question);
+    stack->addWidget(remove, 0, Qt::AlignLeft);
+    connect(remove, &QPushButton::clicked, this, [flyout, remove = m_actions->Delete, comment] {
+        // Closed first: the deletion rebuilds the cards.
+        flyout->hide();
+        if (remove)
+            remove(comment);
+    });
+    connect(flyout, &Flyout::Closed, flyout, &QObject::deleteLater);
+    m_confirmation = flyout;
+    flyout->ShowAt(anchor);
+}
+
+QWidget* ThreadCard::PendingBlock(const CommentDraft& draft, const MentionResolver& resolver, const std::optional<QString>& anchoredText,
+                                  QWidget* editComposer, const ThreadCardActions* actions, const ResourceRegistry& resources)
+{
+    auto* block = new CardSection(resources, {}, {});
+    block->setObjectName(QStringLiteral("PendingBlock:") + draft.Id);
+
+    QLabel* title = CardParts::PlainLabel(QStringLiteral("In your review"), QStringLiteral("PendingTitle"));
+    CardParts::SetWeight(title, QFont::DemiBold);
+    Pill* pending = CardParts::OutlinedPill(QStringLiteral("Pending"), ResourceKeys::DiffCommentAccent, resources, QStringLiteral("PendingPill"));
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(title, 0, Qt::AlignVCenter);
+    header->addWidget(pending, 0, Qt::AlignVCenter);
+    header->addStretch(1);
+    if (actions && !editComposer) {
+        auto* links = new QHBoxLayout;
+        links->setSpacing(4);
+        links->addWidget(LinkButton(QStringLiteral("Edit"), QStringLiteral("EditLink"), [edit = actions->EditDraft, draft] {
+            if (edit)
+                edit(draft);
+        }));
+        links->addWidget(LinkButton(QStringLiteral("Discard"), QStringLiteral("DiscardLink"), [discard = actions->DiscardDraft, draft] {
+            if (discard)
+                discard(draft);
+        }));
+        header->addLayout(links);
+    }
+
+    auto* stack = new QVBoxLayout(block);
+    stack->setContentsMargins(14, 10, 14, 10);
+    stack->setSpacing(0);
+    stack->addLayout(header);
+    AddCardBody(*stack, draft.Content, resolver, anchoredText, editComposer, resources);
+    return block;
+}
+
+QAbstractButton* ThreadCard::LinkButton(const QString& text, const QString& objectName, std::function<void()> action)
+{
+    auto* button = new TextButton(text, QMargins(6, 0, 6, 0), 12);
+    button->setObjectName(objectName);
+    button->OnClick(std::move(action));
+    return button;
+}
+
+QWidget* ThreadCard::Footer()
+{
+    auto* footer = new CardSection(m_resources, ResourceKeys::DiffHeaderBackground, ResourceKeys::DiffSeparator);
+    footer->setObjectName(QStringLiteral("Footer"));
+    const bool resolved = m_thread->Thread.IsResolved();
+    auto* status = new QPushButton(resolved ? QStringLiteral("Reactivate") : QStringLiteral("Resolve"));
+    status->setObjectName(QStringLiteral("StatusButton"));
+    CardParts::SetTextSize(status, 12.5);
+    connect(status, &QPushButton::clicked, this, [setStatus = m_actions->SetStatus, resolved] {
+        if (setStatus)
+            setStatus(resolved ? ThreadStatus::Active : ThreadStatus::Resolved);
+    });
+    auto* grid = new QGridLayout(footer);
+    grid->setContentsMargins(14, 10, 14, 10);
+    grid->setHorizontalSpacing(10);
+    grid->setColumnStretch(0, 1);
+    if (QWidget* composer = m_actions->Composer) {
+        grid->addWidget(composer, 0, 0);
+        composer->show();
+    }
+    grid->addWidget(status, 0, 1, Qt::AlignTop);
+    return footer;
+}
+
+} // namespace velmor
