@@ -21,6 +21,16 @@
 namespace velmor::probe {
 namespace {
 
+QString Joined(const std::set<int>& lines)
+{
+    QStringList numbers;
+    for (int line : lines)
+        numbers.append(QString::number(line));
+    return numbers.join(QLatin1Char(','));
+}
+
+} // namespace
+
 QString ActionName(StagingAction action)
 {
     return QString::fromLatin1(QMetaEnum::fromType<StagingAction>().valueToKey(static_cast<int>(action)));
@@ -34,24 +44,6 @@ StagingAction ParseAction(const QString& text)
         throw VelmorException(QStringLiteral("The action \"%1\" is not known; use Stage, Unstage or Discard.").arg(text));
     return static_cast<StagingAction>(value);
 }
-
-QString Joined(const std::set<int>& lines)
-{
-    QStringList numbers;
-    for (int line : lines)
-        numbers.append(QString::number(line));
-    return numbers.join(QLatin1Char(','));
-}
-
-Json LineArray(const std::set<int>& lines)
-{
-    Json array = Json::array();
-    for (int line : lines)
-        array.push_back(line);
-    return array;
-}
-
-} // namespace
 
 DiffStagingScript::DiffStagingScript(DiffView& view, bool autoMode, bool apply)
     : m_view(view)
@@ -134,49 +126,6 @@ void DiffStagingScript::Apply(const Request& request)
 void DiffStagingScript::AddWords(ScriptSession& session)
 {
     session.AddAfterEachLine([this] { ApplyPending(); });
-    session.AddWord(QStringLiteral("hunks"), [this](ScriptSession&, const QString&) {
-        m_view.FlushRebuild();
-        if (m_view.Panes().empty())
-            return;
-        for (const QPointer<HunkActionBar>& bar : m_view.Panes().back()->HunkActions()) {
-            if (!bar)
-                continue;
-            Json line = Json::object();
-            line["row"] = bar->HeaderRow();
-            Json buttons = Json::array();
-            for (const QPushButton* button : bar->Buttons())
-                buttons.push_back(button->text().toStdString());
-            line["buttons"] = buttons;
-            line["left"] = LineArray(bar->Lines().Left);
-            line["right"] = LineArray(bar->Lines().Right);
-            line["visible"] = bar->isVisible();
-            const QRect box = bar->geometry();
-            line["geometry"] = Json::array({box.x(), box.y(), box.width(), box.height()});
-            PrintLine(QStringLiteral("hunk ") + QString::fromStdString(line.dump()));
-        }
-    });
-    session.AddWord(QStringLiteral("click-hunk"), [this](ScriptSession&, const QString& rest) {
-        const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.size() != 2)
-            throw VelmorException(QStringLiteral("Write click-hunk INDEX Stage|Unstage|Discard."));
-        const int index = ParseNumber(words[0], QStringLiteral("hunk bar"));
-        const StagingAction action = ParseAction(words[1]);
-        m_view.FlushRebuild();
-        const auto& bars = m_view.Panes().empty() ? std::vector<QPointer<HunkActionBar>>() : m_view.Panes().back()->HunkActions();
-        if (index < 0 || index >= static_cast<int>(bars.size()) || !bars[static_cast<size_t>(index)])
-            throw VelmorException(QStringLiteral("There is no hunk bar %1.").arg(index));
-        HunkActionBar& bar = *bars[static_cast<size_t>(index)];
-        auto* button = bar.findChild<QPushButton*>(ActionName(action) + QStringLiteral("Hunk"));
-        if (!button)
-            throw VelmorException(QStringLiteral("Hunk bar %1 has no %2 button.").arg(index).arg(ActionName(action)));
-        if (!bar.isVisible())
-            throw VelmorException(QStringLiteral("Hunk bar %1 is not in view; scroll to it first.").arg(index));
-        QTest::mouseClick(button, Qt::LeftButton);
-    });
-    session.AddWord(QStringLiteral("request"), [this](ScriptSession&, const QString& rest) {
-        const bool raised = m_view.RequestStaging(ParseAction(rest.trimmed()));
-        PrintLine(QStringLiteral("RequestStaging ") + (raised ? QStringLiteral("true") : QStringLiteral("false")));
-    });
     session.AddWord(QStringLiteral("undo"), [this](ScriptSession&, const QString&) {
         if (!m_undo)
             throw VelmorException(QStringLiteral("There is no discard to undo."));

@@ -18,6 +18,11 @@ namespace velmor::probe {
 
 class ScriptSession;
 
+// "Stage", "Unstage", "Discard".
+QString ActionName(StagingAction action);
+// The action of that name; fails with a sentence for any other.
+StagingAction ParseAction(const QString& text);
+
 // The staging side of `ui --diff`: prints every `StagingRequested`, and with `--apply`
 // hands each request to the line staging of the repository shown, then compares the file
 // again and gives the control the new diff, as the document will.

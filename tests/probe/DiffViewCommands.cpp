@@ -166,100 +166,9 @@ struct DiffScript
     }
 };
 
-QString SideName(DiffSide side)
-{
-    return side == DiffSide::Left ? QStringLiteral("left") : QStringLiteral("right");
-}
-
-// "left|right LINE" → the side and line.
-std::pair<DiffSide, int> SideAndLine(const QString& rest, const char* usage)
-{
-    const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() != 2)
-        throw VelmorException(QStringLiteral("Write %1.").arg(QString::fromLatin1(usage)));
-    return {ParseRight(words[0], QStringLiteral("side")) ? DiffSide::Right : DiffSide::Left, ParseNumber(words[1], QStringLiteral("line"))};
-}
-
 int SyntaxLines(const SyntaxHighlighting& highlighting)
 {
     return highlighting.Lines ? static_cast<int>(highlighting.Lines->size()) : 0;
-}
-
-// The pane whose text area has the focus, else the first; none without panes.
-DiffPane* FocusedPane(DiffView& view)
-{
-    for (DiffPane* pane : view.Panes()) {
-        if (pane->Editor().hasFocus())
-            return pane;
-    }
-    return view.Panes().empty() ? nullptr : view.Panes().front();
-}
-
-QString Shown(const QWidget& widget)
-{
-    return widget.isHidden() ? QStringLiteral("hidden") : QStringLiteral("visible");
-}
-
-// "PANE REST…" → the pane and the rest.
-std::pair<DiffPane*, QStringList> PaneAndRest(DiffView& view, const QString& rest, int count, const char* usage)
-{
-    QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() != count + 1)
-        throw VelmorException(QStringLiteral("Write %1.").arg(QString::fromLatin1(usage)));
-    DiffPane* pane = &PaneNamed(view, words.takeFirst());
-    return {pane, words};
-}
-
-void AddNavigationWords(ScriptSession& session, const std::shared_ptr<DiffScript>& script)
-{
-    DiffView& view = *script->View;
-    session.AddWord(QStringLiteral("go"), [&view](ScriptSession&, const QString& rest) {
-        if (rest != u"next" && rest != u"previous")
-            throw VelmorException(QStringLiteral("Write go next or go previous."));
-        PrintLine(QStringLiteral("GoToChange %1").arg(TrueFalse(view.GoToChange(rest == u"next"))));
-    });
-    session.AddWord(QStringLiteral("reveal"), [&view](ScriptSession&, const QString& rest) {
-        const auto [side, line] = SideAndLine(rest, "reveal left|right LINE");
-        PrintLine(QStringLiteral("RevealLine %1").arg(TrueFalse(view.RevealLine(side, line))));
-    });
-    session.AddWord(QStringLiteral("scroll-to-row"), [&view](ScriptSession&, const QString& rest) {
-        view.ScrollToRow(ParseNumber(rest, QStringLiteral("row")));
-    });
-    session.AddWord(QStringLiteral("move-target"), [&view](ScriptSession&, const QString& rest) {
-        const auto [side, line] = SideAndLine(rest, "move-target left|right LINE");
-        PrintLine(QStringLiteral("RequestMoveTarget %1").arg(TrueFalse(view.RequestMoveTarget(side, line))));
-    });
-    session.AddWord(QStringLiteral("send-key"), [&view](ScriptSession&, const QString& rest) {
-        const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.isEmpty() || words.size() > 2)
-            throw VelmorException(QStringLiteral("Write send-key SEQUENCE [PANE]."));
-        const QKeySequence sequence = QKeySequence::fromString(words[0], QKeySequence::PortableText);
-        if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown)
-            throw VelmorException(QStringLiteral("\"%1\" is not one key.").arg(words[0]));
-        DiffPane* pane = words.size() == 2 ? &PaneNamed(view, words[1]) : FocusedPane(view);
-        QWidget* target = pane ? static_cast<QWidget*>(&pane->Editor()) : static_cast<QWidget*>(&view);
-        // As the window delivers a key: to the widget, then up its parents until one takes it.
-        QKeyEvent press(QEvent::KeyPress, sequence[0].key(), sequence[0].keyboardModifiers());
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, sequence[0].key(), sequence[0].keyboardModifiers());
-        QApplication::sendEvent(target, &release);
-        PrintLine(QStringLiteral("key %1 %2").arg(words[0], press.isAccepted() ? QStringLiteral("accepted") : QStringLiteral("ignored")));
-    });
-    session.AddWord(QStringLiteral("selection"), [&view](ScriptSession&, const QString& rest) {
-        const auto [pane, words] = PaneAndRest(view, rest, 0, "selection PANE");
-        const RowTextArea& editor = pane->Editor();
-        PrintLine(QStringLiteral("selection %1 anchor=%2,%3 caret=%4,%5")
-                      .arg(rest.trimmed())
-                      .arg(editor.Anchor().Row)
-                      .arg(editor.Anchor().Column)
-                      .arg(editor.Caret().Row)
-                      .arg(editor.Caret().Column));
-    });
-    session.AddWord(QStringLiteral("clipboard"), [](ScriptSession&, const QString& rest) {
-        QFile file(rest.trimmed());
-        if (rest.trimmed().isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(QGuiApplication::clipboard()->text().toUtf8()) < 0)
-            throw VelmorException(QStringLiteral("The clipboard could not be written to \"%1\".").arg(rest.trimmed()));
-    });
 }
 
 void AddColouringWords(ScriptSession& session, const std::shared_ptr<DiffScript>& script)
@@ -308,59 +217,6 @@ void AddDiffWords(ScriptSession& session, std::shared_ptr<DiffScript> script)
     session.AddWord(QStringLiteral("collapse"), [&view](ScriptSession&, const QString& rest) { view.SetCollapseUnchanged(ParseOnOff(rest)); });
     session.AddWord(QStringLiteral("minimap"), [&view](ScriptSession&, const QString& rest) { view.SetShowMinimap(ParseOnOff(rest)); });
     session.AddWord(QStringLiteral("whitespace"), [&view](ScriptSession&, const QString& rest) { view.SetShowWhitespace(ParseOnOff(rest)); });
-    session.AddWord(QStringLiteral("state"), [&view](ScriptSession&, const QString&) {
-        PrintLine(QStringLiteral("state rebuilds=%1 panes=%2 rows=%3 header=%4 minimap=%5 ruler=%6")
-                      .arg(view.RebuildCount())
-                      .arg(view.Panes().size())
-                      .arg(view.Model() ? view.Model()->Rows().size() : 0)
-                      .arg(Shown(view.Header()), Shown(view.Minimap()), Shown(view.Ruler())));
-    });
-    session.AddWord(QStringLiteral("panes"), [&view](ScriptSession&, const QString&) {
-        for (DiffPane* pane : view.Panes())
-            PrintLine(PaneLine(view, *pane, view.window()));
-    });
-    session.AddWord(QStringLiteral("text"), [&view](ScriptSession&, const QString& rest) {
-        const auto [pane, words] = PaneAndRest(view, rest, 1, "text PANE FILE");
-        QString text;
-        const RowTextArea& editor = pane->Editor();
-        for (int row = 0; row < editor.RowCount(); ++row)
-            text += editor.Source()->RowText(row) + QLatin1Char('\n');
-        QFile file(words[0]);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
-            throw VelmorException(QStringLiteral("The text could not be written to %1.").arg(words[0]));
-    });
-    session.AddWord(QStringLiteral("click-row"), [&view](ScriptSession&, const QString& rest) {
-        const auto [pane, words] = PaneAndRest(view, rest, 1, "click-row PANE ROW");
-        RowTextArea& editor = pane->Editor();
-        const int row = ParseNumber(words[0], QStringLiteral("row"));
-        const QPoint at(static_cast<int>(editor.TextX()) + 20, editor.VisualTop(row) - editor.ScrollOffset().y() + editor.LineHeight() / 2);
-        QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, at);
-    });
-    session.AddWord(QStringLiteral("scroll"), [&view](ScriptSession&, const QString& rest) {
-        const auto [pane, words] = PaneAndRest(view, rest, 1, "scroll PANE Y");
-        pane->Editor().verticalScrollBar()->setValue(ParseNumber(words[0], QStringLiteral("offset")));
-    });
-    session.AddWord(QStringLiteral("note"), [&view](ScriptSession&, const QString& rest) {
-        const auto [pane, words] = PaneAndRest(view, rest, 1, "note PANE ROW");
-        const int row = ParseNumber(words[0], QStringLiteral("row"));
-        const QString* note = pane->MoveNote(row);
-        PrintLine(QStringLiteral("note %1 %2").arg(row).arg(note ? *note : QStringLiteral("none")));
-    });
-    session.AddWord(QStringLiteral("cards"), [&view](ScriptSession&, const QString& rest) {
-        const auto [pane, words] = PaneAndRest(view, rest, 0, "cards PANE");
-        for (const QPointer<InlineCard>& card : pane->Cards()) {
-            if (!card)
-                continue;
-            const QRect box = card->geometry();
-            PrintLine(QStringLiteral("card %1 %2 %3 %4 %5 %6")
-                          .arg(card->Item()->Id, Shown(*card))
-                          .arg(box.x())
-                          .arg(box.y())
-                          .arg(box.width())
-                          .arg(box.height()));
-        }
-    });
-    AddNavigationWords(session, script);
     AddColouringWords(session, script);
 }
 
@@ -376,7 +232,7 @@ const ScriptRootRegistration diffView(ScriptRootKind::View, "--diff", [](ProbeAr
     // lines reach it as the application's settings do.
     script->View = new DiffView(ScriptTheme::Require()->Registry());
     QObject::connect(script->View, &DiffView::MoveTargetRequested, script->View, [](const MoveTargetRequestedEventArgs& args) {
-        PrintLine(QStringLiteral("MoveTargetRequested %1 %2 %3").arg(args.FileIndex).arg(SideName(args.Side)).arg(args.Line));
+        PrintLine(QStringLiteral("MoveTargetRequested %1 %2 %3").arg(args.FileIndex).arg(DiffSideName(args.Side)).arg(args.Line));
     });
     if (const std::optional<QString> items = args.Option(QStringLiteral("--items")))
         script->Items = ItemsFromFile(*items);
@@ -385,6 +241,7 @@ const ScriptRootRegistration diffView(ScriptRootKind::View, "--diff", [](ProbeAr
         script->View->SetCardSource([script](const FileDiffPtr&, const DiffInlineItemList& items) { return script->CardsFor(items); });
     ApplyOptions(*script->View, script->Options);
     script->Gutter.Apply(*script->View);
+    AddDiffControlWords(session, [view = script->View]() -> DiffView& { return *view; });
     script->Staging = std::make_unique<DiffStagingScript>(*script->View, script->Gutter.StagingAuto, apply);
     if (target) {
         script->Staging->ShowRepository(*target, script->Options.Moves);

@@ -12,6 +12,7 @@
 #include <QCoroTask>
 #include <QSize>
 
+#include <functional>
 #include <optional>
 
 namespace velmor {
@@ -20,6 +21,8 @@ class ResourceRegistry;
 }
 
 namespace velmor::probe {
+
+class ScriptSession;
 
 // The options `render diff` and `ui --diff` share.
 struct DiffViewOptions
@@ -91,5 +94,15 @@ bool ParseOnOff(const QString& text);
 QString TrueFalse(bool value);
 // "WORD JSON", the JSON compact on one line.
 void PrintJson(const QString& word, const Json& value);
+
+// "left" or "right".
+QString DiffSideName(DiffSide side);
+
+// The control the words act on, asked at each line (a root may replace its control).
+using DiffViewOf = std::function<DiffView&()>;
+// The words that read or drive a diff control: state, panes, text, click-row, scroll,
+// note, cards, go, reveal, scroll-to-row, move-target, send-key, selection, clipboard,
+// hunks, click-hunk and request.
+void AddDiffControlWords(ScriptSession& session, DiffViewOf viewOf);
 
 } // namespace velmor::probe

@@ -87,6 +87,16 @@ void ScriptTheme::PreferLook(PlatformStyle look)
         scriptLook = look;
 }
 
+std::optional<PlatformStyle> ScriptTheme::AskedLook()
+{
+    return scriptTheme ? scriptTheme->m_look : std::nullopt;
+}
+
+std::optional<ThemePreference> ScriptTheme::AskedPreference()
+{
+    return scriptTheme ? scriptTheme->m_preference : std::nullopt;
+}
+
 QCoro::Task<> ScriptTheme::StartAsync()
 {
     if (m_preference == ThemePreference::System)

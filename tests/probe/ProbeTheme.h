@@ -52,6 +52,10 @@ public:
     static AppTheme* Require();
     // The look of the theme Require makes, unless "--look" chose one or it exists already.
     static void PreferLook(PlatformStyle look);
+    // What "--look" and "--theme" asked for (none outside a `ui` script), for a root whose
+    // window would otherwise take them from the settings or its own command line.
+    static std::optional<PlatformStyle> AskedLook();
+    static std::optional<ThemePreference> AskedPreference();
 
 private:
     std::optional<PlatformStyle> m_look;

@@ -7,6 +7,7 @@
 // without spaces), and the pull-request words (PullRequestScript.h) on the active tab.
 #include "ProbeArgs.h"
 #include "ProbeContainer.h"
+#include "ProbeTheme.h"
 #include "PullRequestScript.h"
 #include "ScriptRoots.h"
 #include "ScriptSession.h"
@@ -193,7 +194,10 @@ WindowRoot* MakeWindowRoot(ProbeArgs& args, TimeProvider* time, QObject* owner, 
 {
     const std::optional<QString> data = args.Option(QStringLiteral("--data"));
     const std::optional<QString> fakeProvider = args.Option(QStringLiteral("--fake-provider"));
-    const LaunchOptions options = ParseVelmorLine(args.TakeAfterSeparator(), rootName);
+    LaunchOptions options = ParseVelmorLine(args.TakeAfterSeparator(), rootName);
+    // The script's "--look" stands for the window's own option unless that was given.
+    if (!options.UiStyle)
+        options.UiStyle = ScriptTheme::AskedLook();
     auto* root = new WindowRoot(BuildProbeServices(options, time, data, fakeProvider), owner);
     RegisterDocumentFormatters();
     MainWindowViewModel& model = *root->Window;

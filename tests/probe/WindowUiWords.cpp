@@ -1,5 +1,7 @@
 #include "WindowUiWords.h"
 
+#include "DiffViewProbe.h"
+#include "ItemViewWords.h"
 #include "ProbeArgs.h"
 #include "ProbeTheme.h"
 #include "ScriptSession.h"
@@ -96,7 +98,14 @@ MainWindow* MakeMainWindow(ServiceProvider& services, MainWindowViewModel& model
     if (!QTest::qWaitForWindowExposed(window))
         throw VelmorException(QStringLiteral("The window could not be shown."));
     session.Settle();
+    // The window applied the settings' theme when it opened; the script's "--theme" wins.
+    if (const std::optional<ThemePreference> theme = ScriptTheme::AskedPreference()) {
+        AppTheme::Current()->SetPreference(*theme);
+        session.Settle();
+    }
     AddWindowWords(window, model, session);
+    AddItemViewWords(session, window);
+    AddDiffControlWords(session, [window]() -> DiffView& { return DiffOf(*window); });
     return window;
 }
 

@@ -3,10 +3,14 @@
 #include <QStringList>
 #include <QWidget>
 
+class QLabel;
+class QPushButton;
+
 namespace velmor {
 
-// The status bar below a document's diff; its data context is the active document. What
-// the main window calls of it is here; the bar's own content fills it.
+// The thin bar at the bottom of a document (data context: the active document): how many
+// files changed, the compared file's encodings and line endings, an update badge whose
+// slot only the KDE shell turns on, and the key hints the main window writes.
 class StatusBarView : public QWidget
 {
     Q_OBJECT
@@ -14,7 +18,7 @@ class StatusBarView : public QWidget
 public:
     explicit StatusBarView(QWidget* parent = nullptr);
 
-    // Shows the key hints joined by four blanks.
+    // Shows the hints joined by four blanks; replaces the whole line.
     void SetHints(const QStringList& hints);
     const QStringList& Hints() const { return m_hints; }
 
@@ -22,7 +26,23 @@ public:
     bool ShowsUpdates() const { return m_showsUpdates; }
     void SetShowsUpdates(bool shows);
 
+    QLabel* FileSummaryText() const { return m_fileSummaryText; }
+    QLabel* EncodingText() const { return m_encodingText; }
+    QWidget* UpdateSlot() const { return m_updateSlot; }
+    QPushButton* UpdateBadge() const { return m_updateBadge; }
+    QLabel* ShortcutHints() const { return m_shortcutHints; }
+
+    // The badge reads the window model's updates, which the model may not offer yet: it is
+    // bound only when the model has them (a test binds it over a stand-in model).
+    static bool WindowHasUpdates();
+    void BindUpdateBadge();
+
 private:
+    QLabel* m_fileSummaryText;
+    QLabel* m_encodingText;
+    QWidget* m_updateSlot;
+    QPushButton* m_updateBadge;
+    QLabel* m_shortcutHints;
     QStringList m_hints;
     bool m_showsUpdates = false;
 };

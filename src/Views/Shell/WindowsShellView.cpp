@@ -10,6 +10,7 @@
 #include "Views/Parts/ContentTabButton.h"
 #include "Views/Parts/DiffAreaView.h"
 #include "Views/Parts/DocumentTabsView.h"
+#include "Views/Parts/FileListView.h"
 #include "Views/Parts/MergeAreaView.h"
 #include "Views/Parts/StatusBarView.h"
 
@@ -313,6 +314,8 @@ QWidget* WindowsShellView::BuildDiffPage(const ResourceRegistry& resources)
     m_filesSplitter->setHandleWidth(1);
     m_filesSplitter->setChildrenCollapsible(false);
     m_fileListSlot = ShellPlace(QStringLiteral("FileListSlot"), m_filesSplitter);
+    m_fileList = new FileListView(m_fileListSlot);
+    m_fileListSlot->layout()->addWidget(m_fileList);
     m_diffArea = new velmor::DiffAreaView(resources, m_filesSplitter);
     m_diffArea->setObjectName(QStringLiteral("DiffAreaPart"));
     m_filesSplitter->addWidget(m_fileListSlot);
@@ -329,7 +332,8 @@ QWidget* WindowsShellView::BuildDiffPage(const ResourceRegistry& resources)
     dock->addWidget(m_statusBar);
     columns->addWidget(documentLayer, 1);
 
-    for (QWidget* view : {static_cast<QWidget*>(m_compareBar), static_cast<QWidget*>(m_statusBar), static_cast<QWidget*>(m_diffArea)})
+    for (QWidget* view : {static_cast<QWidget*>(m_compareBar), static_cast<QWidget*>(m_statusBar), static_cast<QWidget*>(m_diffArea),
+                          static_cast<QWidget*>(m_fileList)})
         FollowActiveDocument(view);
     Bind(this, QStringLiteral("ActiveDocument.IsFilesSection"), [this](const QVariant& value) {
         m_filesSplitter->setVisible(value.toBool());

@@ -12,6 +12,7 @@ namespace velmor {
 
 class ContentTabButton;
 class DocumentTabsView;
+class FileListView;
 class MergeAreaView;
 class ResourceRegistry;
 
@@ -60,6 +61,8 @@ public:
     QWidget* FileListSlot() const { return m_fileListSlot; }
     QWidget* ReviewSectionsSlot() const { return m_reviewSectionsSlot; }
     QWidget* AvatarSlot() const { return m_avatarSlot; }
+    // The changed files, in the file-list place.
+    FileListView* FileList() const { return m_fileList; }
 
     // `view`'s data context follows the model's active document (none without one).
     void FollowActiveDocument(QWidget* view);
@@ -87,6 +90,7 @@ private:
     QWidget* m_sideColumn = nullptr;
     QWidget* m_reviewHeaderSlot = nullptr;
     QWidget* m_fileListSlot = nullptr;
+    FileListView* m_fileList = nullptr;
     QWidget* m_reviewSectionsSlot = nullptr;
     QSplitter* m_filesSplitter = nullptr;
     velmor::CompareBarView* m_compareBar = nullptr;
