@@ -1,5 +1,6 @@
 // `velmor-probe ui --window`, `placement` and `restart-line`: the real window and its pure
 // rules driven through the real executable.
+#include "common/Printers.h"
 #include "common/ProbeRun.h"
 #include "common/TestRepository.h"
 
@@ -59,6 +60,37 @@ TEST_F(WindowUiProbe, OpensTheWindowInTheLookTheCommandLineAsksFor)
         EXPECT_TRUE(lines[0].startsWith(QStringLiteral("window x="))) << c.Name;
         EXPECT_TRUE(lines[0].endsWith(c.Line)) << c.Name << ": " << lines[0].toStdString();
         EXPECT_EQ(lines[1], c.Name == cases[0].Name ? QStringLiteral("CodeFontSize 13") : QStringLiteral("CodeFontSize 12.5")) << c.Name;
+    }
+}
+
+TEST_F(WindowUiProbe, TheScriptsLookAndThemeReachTheWindow)
+{
+    struct Case
+    {
+        const char* Name;
+        QStringList Options;
+        QStringList Arguments;
+        QString Look;
+        QString Shell;
+    };
+    const Case cases[] = {
+        {"the settings' look and theme", {}, {}, QStringLiteral("look=Windows"), QStringLiteral("ShellBackground #FFF3F3F3")},
+        {"the script's theme", {QStringLiteral("--theme"), QStringLiteral("dark")}, {}, QStringLiteral("look=Windows"),
+         QStringLiteral("ShellBackground #FF202020")},
+        {"the script's look", {QStringLiteral("--look"), QStringLiteral("kde")}, {}, QStringLiteral("look=Kde"), QString()},
+        {"the window's own option wins", {QStringLiteral("--look"), QStringLiteral("kde")}, {QStringLiteral("--ui-style"), QStringLiteral("windows")},
+         QStringLiteral("look=Windows"), QString()},
+    };
+    for (const Case& c : cases) {
+        const test::ProbeResult result = Run("window\nresource ShellBackground\n", QStringList{QStringLiteral("-C"), m_repository.Path()} + c.Arguments,
+                                             c.Options);
+        EXPECT_EQ(result.Error, QString()) << c.Name;
+        const QStringList lines = QString::fromUtf8(result.Output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << c.Name;
+        EXPECT_TRUE(lines[0].contains(c.Look)) << c.Name << ": " << lines[0].toStdString();
+        if (!c.Shell.isEmpty()) {
+            EXPECT_EQ(lines[1], c.Shell) << c.Name;
+        }
     }
 }
 
