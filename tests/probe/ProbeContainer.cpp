@@ -20,6 +20,7 @@
 #include "fakes/FakePullRequestProvider.h"
 #include "Foundation/StreamTextWriter.h"
 #include "Foundation/Await.h"
+#include "Foundation/Json.h"
 #include "Foundation/TimeProvider.h"
 #include "Foundation/VelmorException.h"
 
@@ -99,7 +100,9 @@ void AddDeliverWord(ScriptSession& session, std::function<DocumentViewModel*()> 
             throw VelmorException(QStringLiteral("There is no document to deliver to."));
         const SuggestionDeliveryReply reply = target->TakeSuggestions(*delivery);
         s.Settle();
-        PrintLine(QStringLiteral("reply ") + AgentJsonContext::Shared().Serialize(reply));
+        // The pipe's form on one line.
+        const Json compact = ParseJson(AgentJsonContext::Shared().SerializeToUtf8(reply));
+        PrintLine(QStringLiteral("reply ") + QString::fromStdString(compact.dump(-1, ' ', true)));
     });
 }
 

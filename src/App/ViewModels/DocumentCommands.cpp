@@ -11,6 +11,7 @@
 #include "App/ViewModels/PendingDraftViewModel.h"
 #include "App/ViewModels/PullRequestViewModel.h"
 #include "App/ViewModels/StartPageViewModel.h"
+#include "App/ViewModels/SuggestionSummaryViewModel.h"
 #include "App/ViewModels/ThreadSummaryViewModel.h"
 #include "Foundation/Detach.h"
 #include "Git/GitRepository.h"
@@ -237,8 +238,12 @@ Command* DocumentViewModel::RefreshCommand()
 
 Command* DocumentViewModel::OpenSuggestionCommand()
 {
-    // Suggestions are opened from the review pages of pull-request documents.
-    return CommandOnce(m_commands.OpenSuggestion, [] { return new RelayCommand([](const QVariant&) {}); });
+    return CommandOnce(m_commands.OpenSuggestion, [this] {
+        return new RelayCommand([this](const QVariant& parameter) {
+            if (parameter.canConvert<SuggestionSummaryViewModel>())
+                OpenSuggestion(parameter.value<SuggestionSummaryViewModel>());
+        });
+    });
 }
 
 Command* DocumentViewModel::OpenThreadCommand()

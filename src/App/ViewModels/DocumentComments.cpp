@@ -12,6 +12,7 @@
 #include "App/ViewModels/PendingDraftViewModel.h"
 #include "App/ViewModels/PullRequestViewModel.h"
 #include "App/ViewModels/ReviewCommentsViewModel.h"
+#include "App/ViewModels/ReviewSuggestionsViewModel.h"
 #include "App/ViewModels/ThreadSummaryViewModel.h"
 #include "Review/IPullRequestProvider.h"
 
@@ -79,8 +80,10 @@ std::unique_ptr<CommentComposerViewModel> DocumentViewModel::ComposerFor(const C
     ReviewCommentsViewModel* comments = CommentsOf(m_pullRequest);
     if (!comments || !CanComment())
         return nullptr;
-    if (request.SuggestionKey)
-        return nullptr; // agent suggestions are edited by their own view model
+    if (request.SuggestionKey) {
+        ReviewSuggestionsViewModel* suggestions = m_pullRequest->Suggestions();
+        return suggestions ? suggestions->EditComposer(*request.SuggestionKey, request.AnchoredText, request.Close) : nullptr;
+    }
     if (request.DraftId)
         return comments->DraftComposer(*request.DraftId, request.AnchoredText, request.Close);
     if (request.ThreadId && request.CommentId)
@@ -104,8 +107,16 @@ std::unique_ptr<CommentComposerViewModel> DocumentViewModel::ComposerFor(const C
 
 DiffInlineItemListPtr DocumentViewModel::InlineItemsFor(const FileChange& change, const FileDiffPtr& diff) const
 {
-    if (const ReviewCommentsViewModel* comments = CommentsOf(m_pullRequest))
-        return std::make_shared<const DiffInlineItemList>(comments->ItemsFor(change, *diff));
+    if (const ReviewCommentsViewModel* comments = CommentsOf(m_pullRequest)) {
+        DiffInlineItemList items = comments->ItemsFor(change, *diff);
+        if (const ReviewSuggestionsViewModel* suggestions = m_pullRequest->Suggestions(); suggestions && m_showAiSuggestions) {
+            DiffInlineItemList suggested = suggestions->ItemsFor(change, *diff);
+            items.insert(items.end(), suggested.begin(), suggested.end());
+        }
+        return std::make_shared<const DiffInlineItemList>(std::move(items));
+    }
+    if (IsLocal() && m_showAiSuggestions && m_local->Notes())
+        return std::make_shared<const DiffInlineItemList>(m_local->Notes()->ItemsFor(&change, diff));
     return nullptr;
 }
 
@@ -129,7 +140,9 @@ void DocumentViewModel::OnCommentsChanged()
     if (!m_pullRequest && !IsLocal())
         return;
     if (m_comparison && m_diff) {
-        SetField(m_inlineItems, InlineItemsFor(m_comparison->Change, m_diff), "InlineItems");
+        DiffInlineItemListPtr items = InlineItemsFor(m_comparison->Change, m_diff);
+        // As when the diff was shown: a list, empty without cards.
+        SetField(m_inlineItems, items ? std::move(items) : std::make_shared<const DiffInlineItemList>(), "InlineItems");
         SetField(m_outdatedThreadCount, OutdatedIn(m_comparison->Change, m_diff), "OutdatedThreadCount");
     }
     if (m_pullRequest)

@@ -152,6 +152,7 @@ QCoro::Task<> DocumentViewModel::OpenPullRequestAsync(LocatedPullRequest located
         }));
         auto* pullRequest = new PullRequestViewModel(session, m_reviewState.State().ReviewedIteration, this);
         CreateComments(pullRequest);
+        CreateSuggestions(pullRequest);
         RememberPullRequest(session->Located(), session->PullRequest(), m_repository);
         connect(pullRequest, &PullRequestViewModel::ComparisonChanged, this, [this, pullRequest] {
             if (pullRequest == m_pullRequest)

@@ -44,6 +44,7 @@ class Command;
 class IGitRepository;
 class IRepositoryWatcher;
 class MainWindowViewModel;
+class SuggestionSummaryViewModel;
 class LocalChangesViewModel;
 class CommitPickerViewModel;
 class CommentComposerViewModel;
@@ -352,8 +353,9 @@ public:
     void ShowSection(ReviewSection section) { SetSection(section); }
     void ShowSuggestions();
     void DismissSuggestionsNotice();
-    // Takes an agent's delivery for this tab: private notes on a local tab; any other tab
-    // does not show it.
+    // Takes an agent's delivery for this tab: suggested comments on a pull-request tab,
+    // private notes on a local tab; any other tab does not show it. Answers at once; the
+    // merge is written through the review state.
     SuggestionDeliveryReply TakeSuggestions(const SuggestionDelivery& delivery);
 
     // --- Commands, navigation and staging ---
@@ -388,6 +390,8 @@ public:
     // Shows a draft where it was written: its thread, the overview, or its lines in the
     // iterations it was made on.
     void OpenDraft(const PendingDraftViewModel& pending);
+    // Shows an agent suggestion on the iterations it was made on, with AI suggestions on.
+    void OpenSuggestion(const SuggestionSummaryViewModel& summary);
     // Stages, unstages or discards picked lines of the shown diff through the panel.
     // Nothing happens outside local changes or without a diff.
     QCoro::Task<> ApplyStagingAsync(StagingAction action, LineSelection lines);
@@ -435,6 +439,8 @@ private:
     bool IsPullRequestSection(ReviewSection section) const { return m_pullRequest && m_section == section; }
     // The comments of a newly opened pull request, over this document's review state.
     void CreateComments(PullRequestViewModel* pullRequest);
+    // The agent suggestions of a newly opened pull request, over the same review state.
+    void CreateSuggestions(PullRequestViewModel* pullRequest);
     void SetDiffMessage(const std::optional<QString>& message) { SetField(m_diffMessage, message, "DiffMessage"); }
     void OnSourceChanged();
     void OnRepositoryChanged();

@@ -1,9 +1,10 @@
 #include "App/ViewModels/LocalNotesViewModel.h"
 
-#include "App/Agents/SuggestionImporter.h"
 #include "App/Controls/Model/SuggestionItem.h"
 #include "App/Reviews/ContentFingerprint.h"
 #include "App/Ui/AsyncRelayCommand.h"
+#include "App/ViewModels/ReviewCommentsViewModel.h"
+#include "App/ViewModels/SuggestionChanges.h"
 #include "Foundation/ArgumentException.h"
 #include "Foundation/Detach.h"
 
@@ -12,11 +13,6 @@
 namespace velmor {
 
 namespace {
-
-bool IsOpen(const StoredSuggestion& note)
-{
-    return note.Status == SuggestionStatus::Open;
-}
 
 // Whether the note's side (or, for a file-level note, its file) still has the content
 // the agent saw, given the fingerprints of the file as shown now.
@@ -76,6 +72,31 @@ bool LocalNotesViewModel::Matches(const StoredSuggestion& note, const FileChange
     return current && SameContent(note, *current);
 }
 
+DiffInlineItemList LocalNotesViewModel::ItemsFor(const FileChange* change, const FileDiffPtr& diff) const
+{
+    if (!change)
+        throw ArgumentNullException(QStringLiteral("change"));
+    if (!diff)
+        throw ArgumentNullException(QStringLiteral("diff"));
+    const std::optional<QString> newPath = change->New ? std::optional<QString>(change->New->Path) : std::nullopt;
+    const std::optional<QString> oldPath = change->Old ? std::optional<QString>(change->Old->Path) : std::nullopt;
+    std::optional<std::optional<LocalAnchor>> current; // fingerprinted once, on the first open note of the file
+    DiffInlineItemList items;
+    for (const StoredSuggestion& note : Notes()) {
+        const QString& path = note.Suggestion.Anchor.Path;
+        if (!SuggestionChanges::IsOpen(note) || !note.Local || (path != newPath && path != oldPath))
+            continue;
+        if (!current)
+            current = Fingerprints(*change, diff);
+        if (!*current || !SameContent(note, **current))
+            continue;
+        const PlacedAnchor placed = ReviewCommentsViewModel::Place(note.Suggestion.Anchor, *change, *diff);
+        if (placed.Placed)
+            items.push_back(std::make_shared<SuggestionItem>(SuggestionItem::KeyOf(note), placed.Side, placed.Line, note));
+    }
+    return items;
+}
+
 int LocalNotesViewModel::OutdatedIn(const FileChange* change, const FileDiffPtr& diff) const
 {
     if (!change)
@@ -86,10 +107,10 @@ int LocalNotesViewModel::OutdatedIn(const FileChange* change, const FileDiffPtr&
     int outdated = 0;
     for (const StoredSuggestion& note : Notes()) {
         const ThreadAnchor& anchor = note.Suggestion.Anchor;
-        if (!IsOpen(note) || anchor.IsFileLevel() || (anchor.Path != newPath && anchor.Path != oldPath))
+        if (!SuggestionChanges::IsOpen(note) || anchor.IsFileLevel() || (anchor.Path != newPath && anchor.Path != oldPath))
             continue;
         if (!current)
-            current = ContentFingerprint::Of(*change, diff);
+            current = Fingerprints(*change, diff);
         if (!note.Local || !*current || !SameContent(note, **current))
             ++outdated;
     }
@@ -102,34 +123,32 @@ std::vector<SuggestionProblem> LocalNotesViewModel::Import(const SuggestionDeliv
         throw ArgumentNullException(QStringLiteral("delivery"));
     // The answer comes from the state this tab holds; the same merge is then made on the
     // stored state, where an agent command may have stored more meanwhile.
-    std::vector<SuggestionProblem> ignored = SuggestionImporter::Merge(m_slot.State(), delivery->SourceId, delivery->Suggestions).Ignored;
-    ReviewStateSlot::Change merge = [sourceId = delivery->SourceId, notes = delivery->Suggestions](const ReviewState& state) {
-        return SuggestionImporter::Merge(state, sourceId, notes).State;
-    };
-    Detach(ApplyAsync(std::move(merge)));
+    std::vector<SuggestionProblem> ignored = SuggestionChanges::IgnoredBy(m_slot.State(), *delivery);
+    Detach(ApplyAsync(SuggestionChanges::Merging(*delivery)));
     return ignored;
 }
 
 QCoro::Task<> LocalNotesViewModel::Resolve(QString key)
 {
-    return ChangeNote(std::move(key), [](StoredSuggestion& note) { note.Status = SuggestionStatus::Dismissed; });
+    return ApplyAsync(SuggestionChanges::OfKey(std::move(key), [](StoredSuggestion& note) { note.Status = SuggestionStatus::Dismissed; }));
 }
 
 QCoro::Task<> LocalNotesViewModel::React(QString key, std::optional<SuggestionReaction> reaction)
 {
-    return ChangeNote(std::move(key), [reaction](StoredSuggestion& note) { note.Reaction = reaction; });
+    return ApplyAsync(SuggestionChanges::OfKey(std::move(key), [reaction](StoredSuggestion& note) { note.Reaction = reaction; }));
+}
+
+QCoro::Task<> LocalNotesViewModel::React(QString key, QVariant reaction)
+{
+    bool known = false;
+    const std::optional<SuggestionReaction> named = SuggestionChanges::ReactionNamed(reaction, known);
+    if (known)
+        co_await React(std::move(key), named);
 }
 
 QCoro::Task<> LocalNotesViewModel::ResolveAll()
 {
-    return ApplyAsync([](const ReviewState& state) {
-        ReviewState next = state;
-        for (StoredSuggestion& note : next.Suggestions) {
-            if (IsOpen(note))
-                note.Status = SuggestionStatus::Dismissed;
-        }
-        return next;
-    });
+    return ApplyAsync(SuggestionChanges::OfOpen([](StoredSuggestion& note) { note.Status = SuggestionStatus::Dismissed; }));
 }
 
 QCoro::Task<> LocalNotesViewModel::Retain(const QSet<QString>* changedPaths)
@@ -137,7 +156,7 @@ QCoro::Task<> LocalNotesViewModel::Retain(const QSet<QString>* changedPaths)
     if (!changedPaths)
         throw ArgumentNullException(QStringLiteral("changedPaths"));
     const auto isGone = [paths = *changedPaths](const StoredSuggestion& note) {
-        return IsOpen(note) && !paths.contains(note.Suggestion.Anchor.Path);
+        return SuggestionChanges::IsOpen(note) && !paths.contains(note.Suggestion.Anchor.Path);
     };
     if (std::none_of(Notes().begin(), Notes().end(), isGone))
         return []() -> QCoro::Task<> { co_return; }();
@@ -155,16 +174,13 @@ void LocalNotesViewModel::Reload()
     emit Changed();
 }
 
-QCoro::Task<> LocalNotesViewModel::ChangeNote(QString key, std::function<void(StoredSuggestion&)> change)
+std::optional<LocalAnchor> LocalNotesViewModel::Fingerprints(const FileChange& change, const FileDiffPtr& diff) const
 {
-    return ApplyAsync([key = std::move(key), change = std::move(change)](const ReviewState& state) {
-        ReviewState next = state;
-        for (StoredSuggestion& note : next.Suggestions) {
-            if (SuggestionItem::KeyOf(note) == key)
-                change(note);
-        }
-        return next;
-    });
+    const bool hasOld = change.Old.has_value();
+    const bool hasNew = change.New.has_value();
+    if (m_shown.Diff.lock() != diff || m_shown.HasOld != hasOld || m_shown.HasNew != hasNew)
+        m_shown = ShownContent{diff, hasOld, hasNew, ContentFingerprint::Of(change, diff)};
+    return m_shown.Fingerprints;
 }
 
 QCoro::Task<> LocalNotesViewModel::ApplyAsync(ReviewStateSlot::Change change)
@@ -180,7 +196,7 @@ QCoro::Task<> LocalNotesViewModel::ApplyAsync(ReviewStateSlot::Change change)
 
 void LocalNotesViewModel::Recount()
 {
-    const int open = static_cast<int>(std::count_if(Notes().begin(), Notes().end(), IsOpen));
+    const int open = static_cast<int>(std::count_if(Notes().begin(), Notes().end(), SuggestionChanges::IsOpen));
     SetField(m_openCount, open, "OpenCount", {"HasOpen", "Heading"});
 }
 

@@ -2,6 +2,7 @@
 
 #include "App/Agents/SuggestionDelivery.h"
 #include "App/Agents/SuggestionProblem.h"
+#include "App/Controls/Model/DiffInlineItem.h"
 #include "App/Reviews/ReviewStateSlot.h"
 #include "App/Reviews/SuggestionReaction.h"
 #include "App/Ui/Command.h"
@@ -11,8 +12,10 @@
 
 #include <QCoroTask>
 #include <QSet>
+#include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -47,6 +50,9 @@ public:
     // The stored note with that card key, or null.
     const StoredSuggestion* Find(const QString& key) const;
 
+    // Cards of the open notes made on the content the change and diff show now (both not
+    // null), where their lines are.
+    DiffInlineItemList ItemsFor(const FileChange* change, const FileDiffPtr& diff) const;
     // Open line notes of the change's file (by its new or old path) whose side no longer
     // has the content the agent saw. `change` must not be null.
     int OutdatedIn(const FileChange* change, const FileDiffPtr& diff) const;
@@ -58,8 +64,11 @@ public:
     // returns at once the delivered notes it ignores, those the user already resolved. The
     // merge is written through the review state. `delivery` must not be null.
     std::vector<SuggestionProblem> Import(const SuggestionDelivery* delivery);
-    QCoro::Task<> Resolve(QString key);
+    Q_INVOKABLE QCoro::Task<> Resolve(QString key);
     QCoro::Task<> React(QString key, std::optional<SuggestionReaction> reaction);
+    // The reaction by name ("Liked", "Disliked") or an empty value for none; another name
+    // changes nothing.
+    Q_INVOKABLE QCoro::Task<> React(QString key, QVariant reaction);
     QCoro::Task<> ResolveAll();
     // Drops the open notes of files that are not among `changedPaths` (not null); writes
     // and raises nothing when there are none.
@@ -73,15 +82,25 @@ signals:
 private:
     // Applies `change` through the review state, then recounts and raises Changed.
     QCoro::Task<> ApplyAsync(ReviewStateSlot::Change change);
-    // Every note whose key is `key` changed by `change`, the others as they are.
-    QCoro::Task<> ChangeNote(QString key, std::function<void(StoredSuggestion&)> change);
     void Recount();
+    // The fingerprints of the change as the diff shows it, kept for the diff last asked
+    // about: the cards and the outdated count of one shown file hash its text once.
+    std::optional<LocalAnchor> Fingerprints(const FileChange& change, const FileDiffPtr& diff) const;
+
+    struct ShownContent
+    {
+        std::weak_ptr<const FileDiff> Diff;
+        bool HasOld = false;
+        bool HasNew = false;
+        std::optional<LocalAnchor> Fingerprints;
+    };
 
     Load m_load;
     ReviewStateSlot::WriteThrough m_write;
     ReviewStateSlot m_slot;
     int m_openCount = 0;
     Command* m_resolveAll = nullptr;
+    mutable ShownContent m_shown;
 };
 
 } // namespace velmor

@@ -3,6 +3,7 @@
 #include "App/PullRequests/PullRequestSession.h"
 #include "App/Ui/ObservableObject.h"
 #include "App/ViewModels/IterationOption.h"
+#include "App/ViewModels/ReviewSuggestionsViewModel.h"
 #include "App/ViewModels/ReviewerViewModel.h"
 #include "Review/PolicyEvaluation.h"
 #include "Review/ProviderCapabilities.h"
@@ -19,14 +20,12 @@ namespace velmor {
 
 class AsyncRelayCommand;
 class Command;
-// The review comments and agent suggestions of the pull request; absent until they exist.
+// The review comments of the pull request; absent until they exist.
 class ReviewCommentsViewModel;
-class ReviewSuggestionsViewModel;
 
 } // namespace velmor
 
 Q_DECLARE_OPAQUE_POINTER(velmor::ReviewCommentsViewModel*)
-Q_DECLARE_OPAQUE_POINTER(velmor::ReviewSuggestionsViewModel*)
 
 namespace velmor {
 

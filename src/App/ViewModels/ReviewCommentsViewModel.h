@@ -128,6 +128,10 @@ public:
     std::unique_ptr<CommentComposerViewModel> DraftComposer(QString draftId, std::optional<QString> anchoredText,
                                                             std::function<void()> close);
 
+    // What every composer of this pull request shares: the kind, the service's mentions
+    // and suggested changes, the platform style and who can be mentioned.
+    ComposerSetup BaseSetup(ComposerKind kind, std::optional<QString> anchoredText) const;
+
     // Drafts.
     CommentDraft DraftReply(QString threadId, QString text) const;
     CommentDraft DraftThread(std::optional<ThreadAnchor> anchor, QString text) const;
@@ -172,8 +176,6 @@ private:
     void SetDraftsField(std::vector<CommentDraft> drafts);
     void RebuildPendingRows();
     CommentDraft NewDraft(QString text) const;
-    // A setup whose actions reach this object only while it lives.
-    ComposerSetup BaseSetup(ComposerKind kind, std::optional<QString> anchoredText) const;
     // A composer that posts or adds the draft that `draftOf` makes of its text and keeps its
     // unsent text under `key`.
     std::unique_ptr<CommentComposerViewModel> DraftingComposer(ComposerKind kind, const QString& key,

@@ -43,15 +43,7 @@ protected:
 
     ReviewCommentsViewModel& Comments() { return *document.PullRequest()->Comments(); }
 
-    QStringList CardIds() const
-    {
-        QStringList ids;
-        if (document.InlineItems()) {
-            for (const DiffInlineItemPtr& item : *document.InlineItems())
-                ids.append(item->Id);
-        }
-        return ids;
-    }
+    QStringList CardIds() const { return test::CardIdsOf(document); }
 
     PullRequestHarness h;
     DocumentViewModel& document = h.NewDocument();

@@ -43,6 +43,13 @@ protected:
 
     LocalNotesViewModel& Notes() { return *m_document->Local()->Notes(); }
 
+    // The ids of the shown diff's cards; a shown diff always has a list.
+    QStringList Cards() const
+    {
+        EXPECT_TRUE(m_document->InlineItems());
+        return test::CardIdsOf(*m_document);
+    }
+
     // A note on line 2 of a.txt's new side, made on the content shown now.
     StoredSuggestion Note(const QString& id) const
     {
@@ -124,13 +131,19 @@ TEST_F(DocumentNotes, TheShownFileCountsItsOutdatedNotesAndCommittingDropsThem)
 {
     Take(Delivery({Note(QStringLiteral("n1"))}));
     EXPECT_EQ(m_document->OutdatedThreadCount(), 0);
+    EXPECT_EQ(Cards(), QStringList{QStringLiteral("suggestion:agent:n1")});
+    m_document->SetShowAiSuggestions(false);
+    EXPECT_EQ(Cards(), QStringList());
+    m_document->SetShowAiSuggestions(true);
 
     m_repository.WriteFile(QStringLiteral("a.txt"), "one\nTWO\nthree\nfour\n");
     Refresh();
     EXPECT_EQ(m_document->OutdatedThreadCount(), 1);
+    EXPECT_EQ(Cards(), QStringList());
     m_repository.WriteFile(QStringLiteral("a.txt"), "one\nTWO\nthree\n");
     Refresh();
     EXPECT_EQ(m_document->OutdatedThreadCount(), 0);
+    EXPECT_EQ(Cards(), QStringList{QStringLiteral("suggestion:agent:n1")}) << "the content the agent saw is back";
 
     m_repository.Commit(QStringLiteral("a.txt"));
     Refresh();

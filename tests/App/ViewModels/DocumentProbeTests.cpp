@@ -137,9 +137,9 @@ TEST_F(DocumentProbe, DeliversAgentNotesToTheLocalTab)
 
     const test::ProbeResult result = Run("deliver " + file.toUtf8() + "\nget Local.Notice\nget Local.Notes.Heading\n");
     EXPECT_EQ(result.Error, QString());
-    EXPECT_EQ(QString::fromUtf8(result.Output), QStringLiteral("reply ") + AgentJsonContext::Shared().Serialize(SuggestionDeliveryReply{true, {}})
-                                                    + QStringLiteral("\nLocal.Notice = \"Review Bot left 1 private note.\"\n"
-                                                                     "Local.Notes.Heading = \"1 private note\"\n"));
+    EXPECT_EQ(QString::fromUtf8(result.Output), QStringLiteral("reply {\"accepted\":true,\"ignored\":[]}\n"
+                                                               "Local.Notice = \"Review Bot left 1 private note.\"\n"
+                                                               "Local.Notes.Heading = \"1 private note\"\n"));
     EXPECT_EQ(result.ExitCode, 0);
 }
 

@@ -126,4 +126,14 @@ QString DocumentHarness::SelectedPath() const
     return selected ? selected->Path() : QStringLiteral("(none)");
 }
 
+QStringList CardIdsOf(const DocumentViewModel& document)
+{
+    QStringList ids;
+    if (document.InlineItems()) {
+        for (const DiffInlineItemPtr& item : *document.InlineItems())
+            ids.append(item->Id);
+    }
+    return ids;
+}
+
 } // namespace velmor::test

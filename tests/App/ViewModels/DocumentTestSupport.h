@@ -98,6 +98,9 @@ private:
 // Writes settings.json into `directory`: the defaults as `adjust` changes them.
 void WriteSettingsFile(const QString& directory, const std::function<void(AppSettings&)>& adjust);
 
+// The ids of the cards of the document's shown diff, in order; none without a list.
+QStringList CardIdsOf(const DocumentViewModel& document);
+
 // A clone, a window over counting settings, and one document on it.
 class DocumentHarness
 {

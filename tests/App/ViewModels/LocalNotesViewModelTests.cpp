@@ -87,6 +87,16 @@ protected:
         return m_notes->OutdatedIn(&change, diff);
     }
 
+    // The cards of a.txt as shown now: "key side line" each.
+    QStringList Cards()
+    {
+        const auto [change, diff] = Shown();
+        QStringList cards;
+        for (const DiffInlineItemPtr& item : m_notes->ItemsFor(&change, diff))
+            cards.append(QStringLiteral("%1 %2 %3").arg(item->Id).arg(static_cast<int>(item->Side)).arg(item->Line));
+        return cards;
+    }
+
     test::TestRepository m_repository;
     QTemporaryDir m_states;
     std::shared_ptr<GitRepository> m_git;
@@ -114,6 +124,11 @@ TEST_F(LocalNotes, EachSideMatchesOnlyTheContentItWasMadeOn)
     EXPECT_TRUE(LocalNotesViewModel::Matches(fileOnLeft, change, diff));
     EXPECT_FALSE(LocalNotesViewModel::Matches(unanchored, change, diff));
     EXPECT_FALSE(LocalNotesViewModel::Matches(left, change, nullptr));
+    StoredSuggestion resolved = Note(QStringLiteral("resolved"), LeftLine);
+    resolved.Status = SuggestionStatus::Dismissed;
+    StoredSuggestion beyond = Note(QStringLiteral("beyond"), ThreadAnchor{QStringLiteral("a.txt"), ThreadSide::Left, 7, 7});
+    Import(Delivery({right, left, fileOnLeft, unanchored, resolved, beyond}));
+    EXPECT_EQ(Cards(), (QStringList{QStringLiteral("suggestion:agent:l 0 1"), QStringLiteral("suggestion:agent:f 1 -1")}));
 
     m_repository.CommitFile(QStringLiteral("a.txt"), "one\n", QStringLiteral("second")); // the old side changes too
     m_repository.WriteFile(QStringLiteral("a.txt"), "one\nTWO\nthree\nfour\n");
@@ -128,11 +143,16 @@ TEST_F(LocalNotes, AnEditOutdatesALineNoteAndUndoingItBringsItBack)
     EXPECT_EQ(m_notes->OpenCount(), 2);
     EXPECT_EQ(Outdated(), 0);
 
+    EXPECT_EQ(Cards(), (QStringList{QStringLiteral("suggestion:agent:r 1 1"), QStringLiteral("suggestion:agent:f 1 -1")}));
+
     m_repository.WriteFile(QStringLiteral("a.txt"), "one\nTWO\nthree\nfour!\n");
     EXPECT_EQ(Outdated(), 1); // file-level notes are never counted
+    // The file-level note stays: the old side is still what the agent saw.
+    EXPECT_EQ(Cards(), QStringList{QStringLiteral("suggestion:agent:f 1 -1")});
 
     m_repository.WriteFile(QStringLiteral("a.txt"), "one\nTWO\nthree\nfour\n");
     EXPECT_EQ(Outdated(), 0);
+    EXPECT_EQ(Cards().size(), 2);
 }
 
 TEST_F(LocalNotes, ImportReplacesTheSourcesOpenNotesAndIgnoresResolvedOnes)
@@ -234,6 +254,9 @@ TEST_F(LocalNotes, MissingArgumentsAreNamed)
         return QStringLiteral("(none)");
     };
     EXPECT_EQ(nameOf([this] { m_notes->OutdatedIn(nullptr, nullptr); }), "change");
+    EXPECT_EQ(nameOf([this] { m_notes->ItemsFor(nullptr, nullptr); }), "change");
+    const FileChange change = Shown().first;
+    EXPECT_EQ(nameOf([this, &change] { m_notes->ItemsFor(&change, nullptr); }), "diff");
     EXPECT_EQ(nameOf([this] { m_notes->Import(nullptr); }), "delivery");
     EXPECT_EQ(nameOf([this] { (void)m_notes->Retain(nullptr); }), "changedPaths");
 }
