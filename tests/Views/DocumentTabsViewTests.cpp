@@ -8,6 +8,7 @@
 #include "Views/MainWindow.h"
 #include "Views/Parts/DocumentTab.h"
 #include "Views/Parts/DocumentTabsView.h"
+#include "common/Printers.h"
 #include "common/settle/Settle.h"
 
 #include <QApplication>
@@ -129,8 +130,7 @@ TEST(DocumentTabTipTest, ShowsATipThatLooksLikeMarkupAsItIs)
     ASSERT_NE(shown, nullptr);
     QTextDocument read;
     read.setHtml(shown->text());
-    const QString text = Qt::mightBeRichText(shown->text()) ? read.toPlainText() : shown->text();
-    EXPECT_EQ(text.toStdString(), tip.toStdString());
+    EXPECT_EQ(Qt::mightBeRichText(shown->text()) ? read.toPlainText() : shown->text(), tip);
     EXPECT_EQ(tab->accessibleName(), tip);
     QToolTip::hideText();
 }

@@ -15,6 +15,7 @@
 #include "Views/Parts/DiffAreaView.h"
 #include "Views/Shell/IShellView.h"
 #include "common/Await.h"
+#include "common/Printers.h"
 #include "common/settle/Settle.h"
 
 #include <QAbstractButton>
@@ -84,6 +85,18 @@ TEST_F(MainWindowTest, ShowsThePageTheModelShows)
     m.Model->NewTab();
     Settle();
     EXPECT_EQ(Visible(), QStringLiteral("StartPage")) << "the start page hides the filter";
+}
+
+TEST_F(MainWindowTest, TheInboxTabShowsTheInboxAndADocumentTabLeavesIt)
+{
+    m.Open(m.NewClone(QStringLiteral("one")));
+    QTest::mouseClick(m.Named<QAbstractButton>(QStringLiteral("InboxTab")), Qt::LeftButton, {}, QPoint(10, 10));
+    Settle();
+    EXPECT_TRUE(m.Model->IsInboxShown());
+    EXPECT_EQ(Visible(), QStringLiteral("InboxPage, TitleFilterBox, InboxTab checked"));
+    QTest::mouseClick(m.Named<QAbstractButton>(QStringLiteral("DocumentTab")), Qt::LeftButton, {}, QPoint(20, 20));
+    Settle();
+    EXPECT_EQ(Visible(), QStringLiteral("DiffPage, TitleFilterBox"));
 }
 
 TEST_F(MainWindowTest, TheFilterBoxFiltersTheActiveDocumentsFiles)

@@ -1,5 +1,6 @@
 // `velmor-probe ui --window`, `placement` and `restart-line`: the real window and its pure
 // rules driven through the real executable.
+#include "Foundation/Json.h"
 #include "common/Printers.h"
 #include "common/ProbeRun.h"
 #include "common/TestRepository.h"
@@ -149,6 +150,93 @@ TEST_F(WindowUiProbe, GitsMergeToolSessionResolvesAndSavesFromTheKeyboard)
     QFile saved(merged);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("a\ntheirs\nc\n"));
+}
+
+// Pull request 7 of a fake service, one iteration that changes a.txt, and a clone of its
+// target branch.
+class WindowPullRequestProbe : public testing::Test
+{
+protected:
+    WindowPullRequestProbe()
+    {
+        m_server.WriteFile(QStringLiteral("a.txt"), "a\n");
+        m_base = m_server.CommitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("main"));
+        m_server.Git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature")});
+        m_head = m_server.CommitFile(QStringLiteral("a.txt"), "a 1\n", QStringLiteral("iteration 1"));
+        m_clone = m_server.CreateHostedClone(QStringLiteral("clone"), QStringLiteral("https://fake.test/org/repo.git"), m_base);
+        m_server.GitIn(m_clone, {QStringLiteral("checkout"), QStringLiteral("-q"), m_base});
+    }
+
+    // The window on the clone with the service, whose signed-in user is `me` (JSON); the
+    // lines that `dump` printed.
+    std::vector<Json> Dumps(const QByteArray& script, const char* me = R"({"id": "ann", "displayName": "Ann Lee"})")
+    {
+        QTemporaryDir data;
+        const QString service = data.filePath(QStringLiteral("service.json"));
+        QFile file(service);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"me": %3, "pullRequests": [{"number": 7, "title": "Longer a", "sourceBranch": "feature",
+            "iterations": [{"sourceCommit": "%2", "targetCommit": "%1", "mergeBaseCommit": "%1"}]}]})")
+                       .arg(m_base, m_head, QString::fromUtf8(me))
+                       .toUtf8());
+        file.close();
+        const test::ProbeResult result = test::RunProbe(
+            {QStringLiteral("ui"), QStringLiteral("--window"), QStringLiteral("--fake-provider"), service, QStringLiteral("--data"), data.path(),
+             QStringLiteral("--"), QStringLiteral("-C"), m_clone},
+            script);
+        EXPECT_EQ(result.Error, QString());
+        std::vector<Json> lines;
+        for (const QByteArray& line : result.Output.split('\n')) {
+            if (line.startsWith('{'))
+                lines.push_back(Json::parse(line.toStdString()));
+        }
+        return lines;
+    }
+
+private:
+    test::TestRepository m_server;
+    QString m_base;
+    QString m_head;
+    QString m_clone;
+};
+
+TEST_F(WindowPullRequestProbe, TheAvatarShowsWhoIsSignedInToTheActivePullRequest)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* Me;
+        bool Shown;
+        Json Text;
+    };
+    const Case cases[] = {
+        {"a known user", R"({"id": "ann", "displayName": "Ann Lee"})", true, "Ann Lee"},
+        {"an unknown user", "null", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Json> lines = Dumps("dump AvatarSlot\nopen-pr 7\ndump AvatarSlot\n", c.Me);
+        ASSERT_EQ(lines.size(), 4u) << c.Name;
+        EXPECT_EQ(lines[0]["visible"], false) << c.Name << ": no pull request, no avatar";
+        EXPECT_EQ(lines[2]["visible"], c.Shown) << c.Name;
+        EXPECT_EQ(lines[3]["name"], "Avatar") << c.Name;
+        EXPECT_EQ(lines[3]["text"], c.Text) << c.Name;
+    }
+}
+
+TEST_F(WindowPullRequestProbe, AReviewSectionTakesThePlaceOfTheFilesAndTheDiff)
+{
+    const std::vector<Json> lines = Dumps("open-pr 7\nrun ActiveDocument.ShowSectionCommand \"Threads\"\n"
+                                          "dump FilesSplitter\ndump ReviewSectionsSlot\ndump CompareBarPart\ndump StatusBarPart\n"
+                                          "run ActiveDocument.ShowSectionCommand \"Files\"\ndump FilesSplitter\ndump ReviewSectionsSlot\n");
+    std::vector<std::pair<std::string, bool>> shown;
+    for (const Json& line : lines) {
+        const std::string name = line["name"].get<std::string>();
+        if (name == "FilesSplitter" || name == "ReviewSectionsSlot" || name == "CompareBarPart" || name == "StatusBarPart")
+            shown.emplace_back(name, line["visible"].get<bool>());
+    }
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, bool>>{{"FilesSplitter", false}, {"ReviewSectionsSlot", true},
+                                                               {"CompareBarPart", true}, {"StatusBarPart", true},
+                                                               {"FilesSplitter", true}, {"ReviewSectionsSlot", false}}));
 }
 
 TEST(WindowRulesProbe, PrintsThePlacementARecordRestores)

@@ -4,6 +4,7 @@
 #include "ScriptSession.h"
 #include "ScriptValues.h"
 
+#include "App/Controls/Cards/Avatar.h"
 #include "App/Controls/Pill.h"
 #include "App/Controls/Widgets/ElidedLabel.h"
 #include "Foundation/Json.h"
@@ -74,6 +75,8 @@ std::optional<QString> ShownText(QWidget* widget)
         return group->title();
     if (auto* pill = qobject_cast<Pill*>(widget))
         return pill->Text();
+    if (auto* avatar = qobject_cast<Avatar*>(widget))
+        return avatar->DisplayName();
     return std::nullopt;
 }
 

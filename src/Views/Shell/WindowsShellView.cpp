@@ -1,6 +1,7 @@
 #include "Views/Shell/WindowsShellView.h"
 
 #include "App/Controls/Binding/Bindings.h"
+#include "App/Controls/Cards/Avatar.h"
 #include "App/Controls/DrawingImageView.h"
 #include "App/Controls/Icon.h"
 #include "App/Controls/LocalStyleSheet.h"
@@ -12,6 +13,7 @@
 #include "Views/Parts/DocumentTabsView.h"
 #include "Views/Parts/FileListView.h"
 #include "Views/Parts/MergeAreaView.h"
+#include "Review/ReviewIdentity.h"
 #include "Views/Parts/StatusBarView.h"
 
 #include <QGridLayout>
@@ -172,6 +174,7 @@ QWidget* WindowsShellView::BuildTitleBar()
     tabsLayout->addWidget(m_inboxTab, 0, Qt::AlignBottom);
     tabsLayout->addWidget(m_documentTabs, 1, Qt::AlignBottom);
     grid->addWidget(tabsPanel, 0, 1, Qt::AlignBottom);
+    BindCommand(this, m_inboxTab, QStringLiteral("ShowInboxCommand"));
     BindFlagPair(this, QStringLiteral("IsInboxShown"), QStringLiteral("IsSettingsActive"),
                  [this](bool inbox, bool settings) { m_inboxTab->setChecked(inbox && !settings); });
 
@@ -207,6 +210,15 @@ QWidget* WindowsShellView::BuildTitleBar()
     m_avatarSlot = ShellPlace(QStringLiteral("AvatarSlot"), actions);
     m_avatarSlot->setFixedSize(28, 28);
     m_avatarSlot->hide();
+    auto* avatar = new Avatar(m_avatarSlot);
+    avatar->setObjectName(QStringLiteral("Avatar"));
+    m_avatarSlot->layout()->addWidget(avatar);
+    // Shown while the active document's pull request knows who is signed in.
+    Bind(this, QStringLiteral("ActiveDocument.PullRequest.Me"), [this, avatar](const QVariant& value) {
+        const bool known = value.metaType() == QMetaType::fromType<ReviewIdentity>();
+        avatar->SetDisplayName(known ? std::optional(value.value<ReviewIdentity>().DisplayName) : std::nullopt);
+        m_avatarSlot->setVisible(known);
+    });
     actionsLayout->addWidget(m_updateButton, 0, Qt::AlignVCenter);
     actionsLayout->addWidget(m_settingsButton, 0, Qt::AlignVCenter);
     actionsLayout->addWidget(m_avatarSlot, 0, Qt::AlignVCenter);
