@@ -115,19 +115,21 @@ TEST_F(ReviewSuggestionsTest, ADeliveryReplacesTheSourcesOpenOnesAndIgnoresThose
     Await(Suggestions().Dismiss(Key(QStringLiteral("s1"))));
     Await(Suggestions().AddToReview(Key(QStringLiteral("s2"))));
 
-    const SuggestionDeliveryReply again =
-        Take({Suggested(QStringLiteral("s1")), Suggested(QStringLiteral("s2")), Suggested(QStringLiteral("s4"))});
+    const SuggestionDeliveryReply again = Take({Suggested(QStringLiteral("s1")), Suggested(QStringLiteral("s2")), Suggested(QStringLiteral("s4")),
+                                                Suggested(QStringLiteral("s5"))});
     EXPECT_EQ(again, (SuggestionDeliveryReply{true,
                                               {SuggestionProblem{0, QStringLiteral("The user already dismissed it.")},
                                                SuggestionProblem{1, QStringLiteral("The user already posted it.")}}}));
-    EXPECT_EQ(document.SuggestionsNotice(), QStringLiteral("Review Bot suggested 1 comment."));
+    EXPECT_EQ(document.SuggestionsNotice(), QStringLiteral("Review Bot suggested 2 comments."));
     EXPECT_FALSE(Suggestions().Find(Key(QStringLiteral("s3")))) << "the source's open one was replaced";
     EXPECT_EQ(StatusOf(Key(QStringLiteral("s1"))), SuggestionStatus::Dismissed);
     EXPECT_EQ(StatusOf(Key(QStringLiteral("s2"))), SuggestionStatus::Drafted);
-    EXPECT_EQ(h.StoredState().Suggestions.size(), 3u);
+    EXPECT_EQ(h.StoredState().Suggestions.size(), 4u);
+    EXPECT_EQ(Suggestions().Heading(), QStringLiteral("Suggested by Review Bot (2)"));
 
     EXPECT_EQ(Take({Suggested(QStringLiteral("x"), OnB, 3, std::nullopt, QStringLiteral("other"))}, QStringLiteral("other")).Ignored.size(), 0u);
-    EXPECT_EQ(Suggestions().Heading(), QStringLiteral("Suggested by review agents (2)"));
+    EXPECT_EQ(document.SuggestionsNotice(), QStringLiteral("Other Bot suggested 1 comment."));
+    EXPECT_EQ(Suggestions().Heading(), QStringLiteral("Suggested by review agents (3)"));
 
     document.DismissSuggestionsNotice();
     EXPECT_EQ(Take({Suggested(QStringLiteral("s1"))}).Ignored.size(), 1u);
@@ -141,9 +143,12 @@ TEST_F(ReviewSuggestionsTest, ADeliveryReplacesTheSourcesOpenOnesAndIgnoresThose
 
 TEST_F(ReviewSuggestionsTest, CardsShowOnlyOnTheIterationsTheAgentReviewed)
 {
-    Take({Suggested(QStringLiteral("now")), Suggested(QStringLiteral("then"), OnB, 2, 1)});
+    // Both on b.txt, which iterations 1 to 2 and the whole pull request both change.
+    Take({Suggested(QStringLiteral("now"), OnB), Suggested(QStringLiteral("then"), OnB, 2, 1)});
+    document.Files()->Select(QStringLiteral("b.txt"));
+    DocumentHarness::SettleAll();
     EXPECT_EQ(CardIds(), QStringList{Key(QStringLiteral("now"))});
-    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("a.txt:1"), QStringLiteral("b.txt:1 elsewhere")}));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("b.txt:1"), QStringLiteral("b.txt:1 elsewhere")}));
     EXPECT_EQ(Suggestions().Open()[1].ComparisonText(), QStringLiteral("Iterations 1 \u2192 2"));
     EXPECT_EQ(Suggestions().Open()[0].ComparisonText(), QStringLiteral("Iteration 3"));
     EXPECT_EQ(Suggestions().Open()[0].Excerpt(), QStringLiteral("Check the letter."));
@@ -158,14 +163,14 @@ TEST_F(ReviewSuggestionsTest, CardsShowOnlyOnTheIterationsTheAgentReviewed)
     document.Files()->Select(QStringLiteral("b.txt"));
     DocumentHarness::SettleAll();
     EXPECT_EQ(CardIds(), QStringList{Key(QStringLiteral("then"))});
-    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("a.txt:1 elsewhere"), QStringLiteral("b.txt:1")}));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("b.txt:1 elsewhere"), QStringLiteral("b.txt:1")}));
 
     ASSERT_TRUE(document.PullRequest()->ShowComparison(3, std::nullopt));
     DocumentHarness::SettleAll();
-    document.Files()->Select(QStringLiteral("a.txt"));
+    document.Files()->Select(QStringLiteral("b.txt"));
     DocumentHarness::SettleAll();
     EXPECT_EQ(CardIds(), QStringList{Key(QStringLiteral("now"))});
-    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("a.txt:1"), QStringLiteral("b.txt:1 elsewhere")}));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("b.txt:1"), QStringLiteral("b.txt:1 elsewhere")}));
 }
 
 TEST_F(ReviewSuggestionsTest, DismissingHidesTheCardAndReactingKeepsItOpen)
@@ -211,6 +216,10 @@ TEST_F(ReviewSuggestionsTest, PostingSendsTheCommentTextWithTheFooterAndMarksItP
     EXPECT_FALSE(Await(Suggestions().PostAsync(Key(QStringLiteral("s3")))));
     EXPECT_EQ(StatusOf(Key(QStringLiteral("s3"))), SuggestionStatus::Open);
     EXPECT_EQ(document.PullRequest()->ActionError(), QStringLiteral("The fake service failed to post."));
+
+    Await(Suggestions().DismissAll());
+    EXPECT_EQ(StatusOf(Key(QStringLiteral("s1"))), SuggestionStatus::Posted) << "dismissing all leaves posted ones";
+    EXPECT_EQ(StatusOf(Key(QStringLiteral("s3"))), SuggestionStatus::Dismissed);
 }
 
 TEST_F(ReviewSuggestionsTest, AddingToTheReviewLeavesAPendingDraftWithItsOrigin)
