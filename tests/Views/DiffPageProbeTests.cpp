@@ -63,5 +63,51 @@ TEST(DiffPageProbe, ListsAndClicksTheRowsOfTheFileTree)
     EXPECT_EQ(JsonOf(lines[19])["text"], "lib");
 }
 
+// A pull request of a fake hosting service: the rows carry viewed boxes and the header
+// the review progress; ticking a box marks the file viewed.
+TEST(DiffPageProbe, APullRequestsRowsCarryViewedBoxesAndTheHeaderItsProgress)
+{
+    test::TestRepository server;
+    server.WriteFile(QStringLiteral("a.txt"), "a\n");
+    const QString base = server.CommitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("main"));
+    server.Git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature")});
+    server.WriteFile(QStringLiteral("a.txt"), "a 1\n");
+    const QString source = server.CommitFile(QStringLiteral("b.txt"), "b 1\n", QStringLiteral("iteration 1"));
+    const QString clone = server.CreateHostedClone(QStringLiteral("clone"), QStringLiteral("https://fake.test/org/repo.git"), base);
+    server.GitIn(clone, {QStringLiteral("checkout"), QStringLiteral("-q"), base});
+    QTemporaryDir data;
+    const QString service = data.filePath(QStringLiteral("service.json"));
+    QFile file(service);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"({"id": "azure-devops", "capabilities": {"votes": true, "comments": true},
+        "me": {"id": "me", "displayName": "Me"},
+        "pullRequests": [{"number": 7, "title": "Letters", "sourceBranch": "feature",
+          "iterations": [{"sourceCommit": "%2", "targetCommit": "%1", "mergeBaseCommit": "%1"}]}]})")
+                   .arg(base, source)
+                   .toUtf8());
+    file.close();
+
+    const test::ProbeResult result = test::RunProbe(
+        {QStringLiteral("ui"), QStringLiteral("--window"), QStringLiteral("--fake-provider"), service, QStringLiteral("--data"), data.path(),
+         QStringLiteral("--"), QStringLiteral("-C"), clone, QStringLiteral("pr"), QStringLiteral("7")},
+        "items FileTree\ndump ReviewProgressText\nitem-click FileTree 1 Viewed\ndump ReviewProgressText\nitems FileTree\n"
+        "click DiffFileHeader/Viewed\ndump ReviewProgressText\n");
+    EXPECT_EQ(result.Error, QString());
+    const QStringList lines = Lines(result);
+    ASSERT_EQ(lines.size(), 2 + 1 + 1 + 2 + 1);
+    const Json before = JsonOf(lines[1]);
+    EXPECT_EQ(before["text"], "b.txt");
+    EXPECT_EQ(before["parts"]["Viewed"]["visible"], true);
+    EXPECT_EQ(before["parts"]["Viewed"]["checked"], false);
+    EXPECT_EQ(before["parts"]["Viewed"]["accessibleName"], "Mark b.txt viewed");
+    EXPECT_EQ(JsonOf(lines[2])["text"], "0 of 2 reviewed");
+    EXPECT_EQ(JsonOf(lines[2])["visible"], true);
+    EXPECT_EQ(JsonOf(lines[3])["text"], "1 of 2 reviewed");
+    EXPECT_EQ(JsonOf(lines[5])["parts"]["Viewed"]["checked"], true);
+    EXPECT_EQ(JsonOf(lines[5])["selected"], false) << "a click on the box does not select its row";
+    // The shown file (a.txt) marked viewed in the diff's header reaches the document.
+    EXPECT_EQ(JsonOf(lines[6])["text"], "2 of 2 reviewed");
+}
+
 } // namespace
 } // namespace velmor
