@@ -139,15 +139,24 @@ QHash<int, QByteArray> FileTreeModel::roleNames() const
 
 void FileTreeModel::Disconnect()
 {
-    for (const QMetaObject::Connection& connection : m_connections)
-        QObject::disconnect(connection);
-    m_connections.clear();
+    for (QObject* watched : std::as_const(m_watched))
+        QObject::disconnect(watched, nullptr, this, nullptr);
+    m_watched.clear();
+}
+
+bool FileTreeModel::StartWatching(QObject* object)
+{
+    if (m_watched.contains(object))
+        return false;
+    m_watched.insert(object);
+    connect(object, &QObject::destroyed, this, [this](QObject* gone) { m_watched.remove(gone); });
+    return true;
 }
 
 void FileTreeModel::Index()
 {
-    Disconnect();
     m_places.clear();
+    m_fileNodes.clear();
     if (!m_nodes)
         return;
     IndexList(*m_nodes, nullptr);
@@ -155,12 +164,15 @@ void FileTreeModel::Index()
 
 void FileTreeModel::IndexList(ObjectListModel& list, FileTreeNodeViewModel* parent)
 {
-    Subscribe(list, parent);
+    if (StartWatching(&list))
+        Subscribe(list, parent);
     const std::vector<QObject*>& rows = list.Rows();
     for (size_t row = 0; row < rows.size(); ++row) {
         auto* node = static_cast<FileTreeNodeViewModel*>(rows[row]);
         m_places.insert(node, Place{parent, static_cast<int>(row)});
         Watch(node);
+        if (!node->IsFolder())
+            m_fileNodes.insert(node->File(), node);
         // A file node's list of children is made only when read; it has none.
         if (node->IsFolder())
             IndexList(*node->Children(), node);
@@ -172,56 +184,64 @@ void FileTreeModel::Subscribe(ObjectListModel& list, FileTreeNodeViewModel* pare
     // Each change of a list is passed on under its folder's index, read before the change
     // from the places that still hold; the places are made anew once it is done.
     auto parentIndex = [this, parent] { return ParentIndex(parent); };
-    m_connections.push_back(connect(&list, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    connect(&list, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         if (!m_resetting) {
             m_resetting = true;
             beginResetModel();
         }
-    }));
-    m_connections.push_back(connect(&list, &QAbstractItemModel::modelReset, this, [this] {
+    });
+    connect(&list, &QAbstractItemModel::modelReset, this, [this] {
         if (!m_resetting)
             return;
         Index();
         m_resetting = false;
         endResetModel();
-    }));
-    m_connections.push_back(connect(&list, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                                    [this, parentIndex](const QModelIndex&, int first, int last) { beginInsertRows(parentIndex(), first, last); }));
-    m_connections.push_back(connect(&list, &QAbstractItemModel::rowsInserted, this, [this] {
+    });
+    connect(&list, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                                    [this, parentIndex](const QModelIndex&, int first, int last) { beginInsertRows(parentIndex(), first, last); });
+    connect(&list, &QAbstractItemModel::rowsInserted, this, [this] {
         Index();
         endInsertRows();
-    }));
-    m_connections.push_back(connect(&list, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                                    [this, parentIndex](const QModelIndex&, int first, int last) { beginRemoveRows(parentIndex(), first, last); }));
-    m_connections.push_back(connect(&list, &QAbstractItemModel::rowsRemoved, this, [this] {
+    });
+    connect(&list, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                                    [this, parentIndex](const QModelIndex&, int first, int last) { beginRemoveRows(parentIndex(), first, last); });
+    connect(&list, &QAbstractItemModel::rowsRemoved, this, [this] {
         Index();
         endRemoveRows();
-    }));
-    m_connections.push_back(connect(&list, &QAbstractItemModel::rowsAboutToBeMoved, this,
+    });
+    connect(&list, &QAbstractItemModel::rowsAboutToBeMoved, this,
                                     [this, parentIndex](const QModelIndex&, int first, int last, const QModelIndex&, int destination) {
                                         const QModelIndex folder = parentIndex();
                                         beginMoveRows(folder, first, last, folder, destination);
-                                    }));
-    m_connections.push_back(connect(&list, &QAbstractItemModel::rowsMoved, this, [this] {
+                                    });
+    connect(&list, &QAbstractItemModel::rowsMoved, this, [this] {
         Index();
         endMoveRows();
-    }));
+    });
 }
 
 void FileTreeModel::Watch(FileTreeNodeViewModel* node)
 {
+    // Each object is watched once for its life: a rebuild of the list makes new folder
+    // nodes but keeps the file items, so a filter key connects nothing new for its files.
     if (node->IsFolder()) {
-        m_connections.push_back(connect(node, &ObservableObject::PropertyChanged, this, [this, node](const QString& name) {
-            if (name.isEmpty() || name == u"IsExpanded")
-                emit ExpandedChanged(IndexOf(node), node->IsExpanded());
-        }));
+        if (!StartWatching(node))
+            return;
+        connect(node, &ObservableObject::PropertyChanged, this, [this, node](const QString& name) {
+            const QModelIndex index = IndexOf(node);
+            if (index.isValid() && (name.isEmpty() || name == u"IsExpanded"))
+                emit ExpandedChanged(index, node->IsExpanded());
+        });
         return;
     }
-    m_connections.push_back(connect(node->File(), &ObservableObject::PropertyChanged, this, [this, node] {
-        const QModelIndex index = IndexOf(node);
+    FileItemViewModel* file = node->File();
+    if (!StartWatching(file))
+        return;
+    connect(file, &ObservableObject::PropertyChanged, this, [this, file] {
+        const QModelIndex index = IndexOf(m_fileNodes.value(file));
         if (index.isValid())
             emit dataChanged(index, index);
-    }));
+    });
 }
 
 QModelIndex FileTreeModel::ParentIndex(FileTreeNodeViewModel* parent) const

@@ -2,11 +2,13 @@
 
 #include <QAbstractItemModel>
 #include <QHash>
+#include <QSet>
 
 #include <vector>
 
 namespace velmor {
 
+class FileItemViewModel;
 class FileTreeNodeViewModel;
 class ObjectListModel;
 
@@ -68,7 +70,10 @@ private:
     // Where each node sits, and the subscriptions to the lists and nodes; made anew after
     // every change of a list.
     void Index();
+    // Forgets every subscription (a new root list).
     void Disconnect();
+    // Marks an object as subscribed until it is destroyed; false when it already was.
+    bool StartWatching(QObject* object);
     void IndexList(ObjectListModel& list, FileTreeNodeViewModel* parent);
     void Subscribe(ObjectListModel& list, FileTreeNodeViewModel* parent);
     void Watch(FileTreeNodeViewModel* node);
@@ -76,8 +81,10 @@ private:
 
     ObjectListModel* m_nodes = nullptr;
     QHash<const FileTreeNodeViewModel*, Place> m_places;
-    // Every connection Index made, dropped before it indexes again.
-    std::vector<QMetaObject::Connection> m_connections;
+    // The file node that shows each file item now.
+    QHash<const FileItemViewModel*, const FileTreeNodeViewModel*> m_fileNodes;
+    // The lists, folder nodes and file items this model is subscribed to.
+    QSet<QObject*> m_watched;
     QMetaObject::Connection m_rootGone;
     bool m_resetting = false;
 };

@@ -134,6 +134,24 @@ TEST_F(FileTreeModelTest, PassesEditsOfAFoldersChildrenOnUnderThatFolder)
     EXPECT_EQ(Rows(m_model, m_model.IndexOf(folder)), QStringList{QStringLiteral("extra.h")});
 }
 
+TEST_F(FileTreeModelTest, FollowsOnlyTheListItShowsNow)
+{
+    FileItemViewModel* before = m_files.AllFiles()[0];
+    FileListViewModel other;
+    other.SetFiles({ChangeOf(QStringLiteral("other.txt"))});
+    m_model.SetNodes(other.Nodes());
+    QSignalSpy changed(&m_model, &QAbstractItemModel::dataChanged);
+    before->SetIsViewed(true);
+    EXPECT_TRUE(changed.isEmpty());
+    other.AllFiles()[0]->SetIsViewed(true);
+    EXPECT_EQ(changed.size(), 1);
+    // Back to the first list: each change is reported once.
+    m_model.SetNodes(m_files.Nodes());
+    changed.clear();
+    before->SetIsViewed(false);
+    EXPECT_EQ(changed.size(), 1);
+}
+
 TEST_F(FileTreeModelTest, EmptiesWhenItsListGoes)
 {
     auto* nodes = new ObjectListModel();
