@@ -64,7 +64,7 @@ ThreadCard::ThreadCard(std::shared_ptr<const DiffThread> item, InlineCardState s
     if (State().Expanded && !comments.empty())
         BuildUnfolded(comments);
     else
-        BuildFolded(comments);
+        BuildFolded();
     // Composers the chosen form has no place for still belong to the card.
     if (m_actions) {
         CardParts::AdoptUnplaced(this, m_actions->Composer);
@@ -141,7 +141,7 @@ Pill* ThreadCard::StatusPill(const ReviewThread& thread, const ResourceRegistry&
                                    QStringLiteral("StatusPill"));
 }
 
-void ThreadCard::BuildFolded(const std::vector<const ReviewComment*>&)
+void ThreadCard::BuildFolded()
 {
     auto* row = new QWidget(this);
     row->setObjectName(QStringLiteral("FoldedRow"));

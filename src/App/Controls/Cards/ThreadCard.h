@@ -68,7 +68,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildFolded(const std::vector<const ReviewComment*>& comments);
+    void BuildFolded();
     void BuildUnfolded(const std::vector<const ReviewComment*>& comments);
     QWidget* CommentBlock(const ReviewComment& comment, bool first);
     QWidget* CommentMenu(const ReviewComment& comment);

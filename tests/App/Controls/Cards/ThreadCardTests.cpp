@@ -2,6 +2,7 @@
 // blocks and the calls their buttons make.
 #include "App/Controls/Diff/DiffViewTestSupport.h"
 
+#include "App/Controls/Cards/Avatar.h"
 #include "App/Controls/Cards/DraftCard.h"
 #include "App/Controls/Cards/ThreadCard.h"
 #include "App/Controls/Markdown/MarkdownView.h"
@@ -146,6 +147,8 @@ TEST_F(ThreadCardTest, StatusNamesAndPills)
         {ThreadStatus::ByDesign, QStringLiteral("By design"), QStringLiteral("By design"), ResourceKeys::DiffDimForeground},
         {ThreadStatus::Closed, QStringLiteral("Closed"), QStringLiteral("Closed"), ResourceKeys::DiffDimForeground},
         {ThreadStatus::Comment, QStringLiteral("Active"), QStringLiteral("Active"), ResourceKeys::DiffDimForeground},
+        // A status outside the table reads as active; it counts as resolved like any other.
+        {static_cast<ThreadStatus>(42), QStringLiteral("Active"), QStringLiteral("Active"), ResourceKeys::DiffDimForeground},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(EnumName(c.Status).toStdString());
@@ -415,6 +418,22 @@ TEST_F(ThreadCardTest, ACommentShowsItsAuthorAgeAndMarkdownWithNamesForMentions)
     EXPECT_EQ(body->MentionResolver()(QStringLiteral("Bob")), QStringLiteral("Bob Stone"));
     EXPECT_EQ(body->MentionResolver()(QStringLiteral("ann-1")), QStringLiteral("Ann Lee"));
     EXPECT_EQ(body->MentionResolver()(QStringLiteral("nobody")), std::nullopt);
+}
+
+TEST_F(ThreadCardTest, AnEmptyBodyOrANamelessAuthorChangesNothingElse)
+{
+    ReviewComment nameless = Comment(QStringLiteral("c1"), QStringLiteral("x"), QString());
+    nameless.Author = {QStringLiteral("x"), QString()};
+    recorded.Own = {QStringLiteral("x")};
+    const auto card = Card(ThreadOf(ThreadStatus::Active, {nameless}), {true, true, std::nullopt, std::nullopt}, recorded.Make(true));
+    const QWidget* block = Find(*card, QStringLiteral("CommentBlock:c1"));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(Find<QLabel>(*block, QStringLiteral("Author"))->text(), QString());
+    EXPECT_EQ(Find<Avatar>(*block, QStringLiteral("Avatar"))->DisplayName(), QString());
+    EXPECT_EQ(Find<MarkdownView>(*block, QStringLiteral("Body"))->Markdown(), QString());
+    EXPECT_NE(Find(*block, QStringLiteral("CommentMenu")), nullptr);
+    EXPECT_NE(Find(*card, QStringLiteral("Footer")), nullptr);
+    EXPECT_EQ(ThreadCard::HeaderText(card->Thread().Thread, false), QStringLiteral("Active · 1 comment"));
 }
 
 TEST_F(ThreadCardTest, ALongThreadScrollsInsideTheCardAndAWheelItCannotUseGoesOn)

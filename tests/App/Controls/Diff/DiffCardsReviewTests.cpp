@@ -9,6 +9,7 @@
 #include "App/ViewModels/ReviewCommentsFixture.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -149,8 +150,12 @@ TEST_F(DiffCardsReviewTest, TheCardsButtonsReachTheCommentsViewModel)
     host.OwnAuthors = {QStringLiteral("me")};
     const CommentDraft reply = comments->DraftReply(QStringLiteral("T"), QStringLiteral("to drop"));
     Await(comments->AddToReview(reply));
+    // The ages are measured against the control's clock: two hours after the comments.
+    Time.SetUtcNow(TimePoint::FromUnixSeconds(1'700'000'000 + 2 * 3600));
+    view->SetTimeProvider(&Time);
     view->show();
     ShowItems();
+    EXPECT_EQ(InCard<QLabel>(QStringLiteral("T"), QStringLiteral("Age"))->text(), QStringLiteral("2h"));
 
     auto* resolve = InCard<QAbstractButton>(QStringLiteral("T"), QStringLiteral("StatusButton"));
     ASSERT_NE(resolve, nullptr);
