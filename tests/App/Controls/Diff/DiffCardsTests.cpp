@@ -11,9 +11,11 @@
 #include "App/Controls/Model/SuggestionItem.h"
 #include "App/Controls/Text/RowTextArea.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -515,6 +517,28 @@ TEST_F(DiffCardsTest, DraftAndSuggestionActionsFollowThePermissions)
     EXPECT_EQ(host.Requests[0].AnchoredText, QStringLiteral("added 7"));
     ASSERT_NE(edited.EditComposer, nullptr);
     delete edited.EditComposer;
+}
+
+TEST_F(DiffCardsTest, AWheelOverAThreadCardThatNeedsNoScrollingScrollsTheDiff)
+{
+    QStringList right = Lines(300);
+    right[5] = QStringLiteral("changed 5");
+    view->SetDiff(DiffOf(Lines(300), right));
+    ShowItems({Thread()});
+    auto* card = view->findChild<QWidget*>(QStringLiteral("Card:T"));
+    ASSERT_NE(card, nullptr);
+    auto* scroll = card->findChild<QAbstractScrollArea*>(QStringLiteral("Scroll"));
+    ASSERT_NE(scroll, nullptr);
+    RowTextArea& editor = view->Panes().back()->Editor();
+    ASSERT_EQ(editor.ScrollOffset().y(), 0);
+    const QPoint at(10, 10);
+    QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    // As the platform delivers it (spontaneous, which sendEvent would clear): a wheel
+    // nobody takes goes on to the parents.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(scroll->viewport(), &wheel);
+    test::SettleView();
+    EXPECT_GT(editor.ScrollOffset().y(), 0);
 }
 
 } // namespace
