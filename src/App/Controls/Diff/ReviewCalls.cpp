@@ -2,6 +2,7 @@
 
 #include "App/Controls/Diff/IDiffCommentHost.h"
 #include "App/ViewModels/ReviewCommentsViewModel.h"
+#include "App/ViewModels/ReviewSuggestionsViewModel.h"
 #include "Foundation/Detach.h"
 
 namespace velmor::ReviewCalls {
@@ -27,10 +28,16 @@ void DiscardDraft(const IDiffCommentHost& host, const QString& draftId)
         Detach(comments->DiscardDraft(draftId));
 }
 
-// The suggestions view model is not part of the build yet, so no host can give one.
+void PostSuggestion(const IDiffCommentHost& host, const QString& key)
+{
+    if (ReviewSuggestionsViewModel* suggestions = host.Suggestions())
+        Detach(suggestions->PostAsync(key, std::nullopt));
+}
 
-void PostSuggestion(const IDiffCommentHost&, const QString&) {}
-
-void AddSuggestionToReview(const IDiffCommentHost&, const QString&) {}
+void AddSuggestionToReview(const IDiffCommentHost& host, const QString& key)
+{
+    if (ReviewSuggestionsViewModel* suggestions = host.Suggestions())
+        Detach(suggestions->AddToReview(key, std::nullopt));
+}
 
 } // namespace velmor::ReviewCalls
