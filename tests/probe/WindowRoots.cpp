@@ -3,8 +3,9 @@
 // the look the window would resolve and loads as it does once the window has opened.
 // Words: activate I, close-tab I, open-folder DIR, answer NAME JSON, composer JSON (the
 // active tab's composer for that request, reachable as Composer.… until the next one),
-// settle-unpublished, offer-crash-reports, apply KEY=JSON… (settings.json members, each JSON
-// without spaces), and the pull-request words (PullRequestScript.h) on the active tab.
+// settle-unpublished, open-url URL [REPOSITORY-URL], offer-crash-reports, apply KEY=JSON…
+// (settings.json members, each JSON without spaces), and the pull-request words
+// (PullRequestScript.h) on the active tab.
 #include "ProbeArgs.h"
 #include "ProbeContainer.h"
 #include "ProbeTheme.h"
@@ -165,6 +166,14 @@ void AddWords(WindowRoot* root, ScriptSession& session)
         if (!prompts.contains(name))
             throw VelmorException(QStringLiteral("answer takes %1, not %2.").arg(prompts.join(QStringLiteral(", ")), name));
         root->Answers[name].push_back(ParseScriptJson(space < 0 ? QStringLiteral("null") : trimmed.mid(space + 1)));
+    });
+    session.AddWord(QStringLiteral("open-url"), [window](ScriptSession& s, const QString& rest) {
+        const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty() || words.size() > 2)
+            throw VelmorException(QStringLiteral("open-url takes a pull request's address and, optionally, its repository's address."));
+        // As an inbox row asks for it: no tab to replace.
+        Await(window->OpenPullRequestUrlAsync(QUrl(words[0]), words.size() > 1 ? std::optional<QString>(words[1]) : std::nullopt, nullptr));
+        s.Settle();
     });
     session.AddWord(QStringLiteral("offer-crash-reports"), [window](ScriptSession& s, const QString&) {
         Await(window->OfferCrashReportsAsync());

@@ -3,12 +3,12 @@
 // marks, and leaving it.
 #include "App/ViewModels/DocumentViewModel.h"
 
-#include "App/Agents/SuggestionEndpoint.h"
 #include "App/PullRequests/PullRequestLocator.h"
 #include "App/PullRequests/PullRequestSession.h"
 #include "App/Reviews/IReviewStateStore.h"
 #include "App/Services/System/RelativeTime.h"
 #include "App/ViewModels/CommitItemViewModel.h"
+#include "App/ViewModels/InboxViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "App/ViewModels/PullRequestViewModel.h"
 #include "App/ViewModels/ReviewCommentsViewModel.h"
@@ -166,7 +166,6 @@ QCoro::Task<> DocumentViewModel::OpenPullRequestAsync(LocatedPullRequest located
         m_commits->Clear();
         SetPullRequest(pullRequest);
         SetField(m_suggestionsNotice, std::optional<QString>(), "SuggestionsNotice");
-        PublishReviewKey();
         UpdateUpdates();
         Detach(pullRequest->LoadReviewInfoAsync(run.Token()));
         SetErrorMessage(std::nullopt);
@@ -204,21 +203,27 @@ void DocumentViewModel::RememberPullRequest(const LocatedPullRequest& located, c
     const QString webUrl = pullRequest.WebUrl.toString();
     const QString providerId = ref.ProviderId;
     const QString repositoryUrl = ref.WebUrl.toString();
-    Detach(m_reviewState.Update([=](ReviewState state) {
+    QCoro::Task<ReviewState> remembering = m_reviewState.Update([=](ReviewState state) {
         state.Title = title;
         state.WebUrl = webUrl;
         state.RepositoryName = repositoryName;
         state.ProviderId = providerId;
         state.RepositoryUrl = repositoryUrl;
         return state;
-    }));
-}
-
-void DocumentViewModel::PublishReviewKey()
-{
-    const std::shared_ptr<SuggestionEndpoint>& endpoint = m_window->SuggestionEndpoint();
-    if (endpoint && m_window->ActiveDocument() == this)
-        endpoint->SetReviewKey(ReviewKey());
+    });
+    // The inbox's recently viewed rows come from the stored states: it rebuilds once the
+    // pull request is stored as opened here.
+    Detach([](QCoro::Task<ReviewState> updating, QPointer<MainWindowViewModel> window) -> QCoro::Task<> {
+        try {
+            co_await std::move(updating);
+        } catch (...) {
+            if (window)
+                window->Inbox()->Rebuild();
+            throw;
+        }
+        if (window)
+            window->Inbox()->Rebuild();
+    }(std::move(remembering), QPointer<MainWindowViewModel>(m_window)));
 }
 
 // --- The compared iterations ---
@@ -374,7 +379,6 @@ void DocumentViewModel::ExitPullRequest()
     m_commits->Clear();
     SetPullRequest(nullptr);
     SetField(m_suggestionsNotice, std::optional<QString>(), "SuggestionsNotice");
-    PublishReviewKey();
 }
 
 // --- Viewed marks ---

@@ -468,8 +468,6 @@ private:
     void SetBusyMessage(const std::optional<QString>& message) { SetField(m_busyMessage, message, "BusyMessage"); }
     void SetPullRequest(PullRequestViewModel* pullRequest);
     void OnFileViewedChanged(FileItemViewModel* item);
-    // Tells agents which review the window shows, when this is the active tab.
-    void PublishReviewKey();
     QCoro::Task<> ApplyComparisonOfAsync(PullRequestViewModel* pullRequest, std::stop_token token);
 
     MainWindowViewModel* m_window;

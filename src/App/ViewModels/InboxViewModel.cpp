@@ -6,6 +6,7 @@
 #include "App/Ui/IUiContext.h"
 #include "App/Ui/RelayCommand.h"
 #include "Foundation/Detach.h"
+#include "Foundation/EnumNames.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Foundation/TimeProvider.h"
 #include "Review/IPullRequestProvider.h"
@@ -413,9 +414,14 @@ void InboxViewModel::Open(const InboxItemViewModel& row)
 Command* InboxViewModel::ShowSectionCommand()
 {
     return CommandOnce(m_showSectionCommand, [this] {
+        // Takes a section or its name.
         return new RelayCommand([this](const QVariant& parameter) {
-            if (parameter.canConvert<InboxSection>())
+            if (parameter.metaType() == QMetaType::fromType<QString>()) {
+                if (const std::optional<InboxSection> section = TryParseEnum<InboxSection>(parameter.toString()))
+                    ShowSection(*section);
+            } else if (parameter.canConvert<InboxSection>()) {
                 ShowSection(parameter.value<InboxSection>());
+            }
         });
     });
 }

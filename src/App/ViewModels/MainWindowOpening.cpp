@@ -19,18 +19,13 @@ QCoro::Task<> MainWindowViewModel::OpenFolderInTabAsync(QString folder, Document
 {
     const LifetimeToken alive = Lifetime();
     const QPointer<DocumentViewModel> replaced(replace);
-    auto* document = new DocumentViewModel(this, source.value_or(ChangeSource::Unstaged()), {}, this);
     // Tasks are made before they are awaited: g++ 12 destroys some temporaries of a
     // co_await expression twice, the arguments' copies among them.
-    QCoro::Task<bool> opening = document->OpenRepositoryAsync(folder);
-    const bool opened = co_await std::move(opening);
-    if (!alive)
+    QCoro::Task<DocumentViewModel*> opening = OpenCloneAsync(std::move(folder), source.value_or(ChangeSource::Unstaged()),
+                                                             [this, replaced](const QString& message) { ReportOpenError(replaced, message); });
+    DocumentViewModel* document = co_await std::move(opening);
+    if (!document)
         co_return;
-    if (!opened) {
-        ReportOpenError(replaced, document->ErrorMessage().value_or(QString()));
-        co_await DisposeAndDelete(document);
-        co_return;
-    }
     const QString workingTree = document->Repository()->WorkingTree();
     QCoro::Task<> remembering = RememberRepository(workingTree);
     co_await std::move(remembering);
@@ -50,6 +45,23 @@ QCoro::Task<> MainWindowViewModel::OpenFolderInTabAsync(QString folder, Document
         QCoro::Task<> refreshing = document->RefreshAsync();
         co_await std::move(refreshing);
     }
+}
+
+QCoro::Task<DocumentViewModel*> MainWindowViewModel::OpenCloneAsync(QString folder, ChangeSource source,
+                                                                   std::function<void(const QString&)> report)
+{
+    const LifetimeToken alive = Lifetime();
+    auto* document = new DocumentViewModel(this, std::move(source), {}, this);
+    QCoro::Task<bool> opening = document->OpenRepositoryAsync(std::move(folder));
+    const bool opened = co_await std::move(opening);
+    if (!alive)
+        co_return nullptr;
+    if (!opened) {
+        report(document->ErrorMessage().value_or(QString()));
+        co_await DisposeAndDelete(document);
+        co_return nullptr;
+    }
+    co_return document;
 }
 
 DocumentViewModel* MainWindowViewModel::FindClone(const QString& folder) const

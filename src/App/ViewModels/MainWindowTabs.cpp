@@ -9,6 +9,8 @@
 #include "App/Ui/RelayCommand.h"
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/InboxViewModel.h"
+#include "App/PullRequests/PullRequestSession.h"
+#include "App/ViewModels/PullRequestViewModel.h"
 #include "App/ViewModels/StartPageViewModel.h"
 #include "Foundation/Detach.h"
 #include "Foundation/TimeProvider.h"
@@ -98,6 +100,7 @@ void MainWindowViewModel::SetActiveDocument(DocumentViewModel* document)
         m_activeConnection = connect(document, &ObservableObject::PropertyChanged, this, &MainWindowViewModel::OnActivePropertyChanged);
         CheckActiveTab();
     }
+    WriteInstanceFile();
     RaisePropertyChanged("ActiveDocument");
     AnnounceShownPage(false, true);
 }
@@ -109,6 +112,8 @@ void MainWindowViewModel::OnActivePropertyChanged(const QString& name)
     } else if (name == QLatin1String("Merge")) {
         RaisePropertyChanged("IsDiffShown");
         RaisePropertyChanged("IsMergeShown");
+    } else if (name == QLatin1String("ReviewKey")) {
+        WriteInstanceFile();
     }
 }
 
@@ -330,13 +335,7 @@ DocumentViewModel* MainWindowViewModel::Add(DocumentViewModel* document, Documen
             Detach(DisposeAndDelete(shown));
         }
     }
-    if (document->parent() != this)
-        document->setParent(this);
-    connect(document, &DocumentViewModel::MergeFinished, this, &MainWindowViewModel::ExitRequested);
-    connect(document, &DocumentViewModel::RevealRequested, this, [this, document](int side, int line) {
-        if (document == m_activeDocument)
-            emit RevealRequested(side, line);
-    });
+    Subscribe(document);
     const int index = replace ? m_documents->IndexOf(replace) : -1;
     if (index >= 0) {
         Remove(replace);
@@ -345,6 +344,23 @@ DocumentViewModel* MainWindowViewModel::Add(DocumentViewModel* document, Documen
         m_documents->Append(document);
     }
     return document;
+}
+
+void MainWindowViewModel::Subscribe(DocumentViewModel* document)
+{
+    if (document->parent() != this)
+        document->setParent(this);
+    connect(document, &DocumentViewModel::MergeFinished, this, &MainWindowViewModel::ExitRequested);
+    connect(document, &DocumentViewModel::RevealRequested, this, [this, document](int side, int line) {
+        if (document == m_activeDocument)
+            emit RevealRequested(side, line);
+    });
+}
+
+void MainWindowViewModel::PutBack(DocumentViewModel* document, int index)
+{
+    Subscribe(document);
+    m_documents->Insert(std::clamp(index, 0, m_documents->Count()), document);
 }
 
 bool MainWindowViewModel::Remove(DocumentViewModel* document)
@@ -399,8 +415,10 @@ void MainWindowViewModel::RememberClosed(DocumentViewModel* document)
 {
     if (document->IsStartPage() || !document->Repository())
         return;
-    // The pull request of a closed tab is remembered once pull-request documents exist.
-    m_closedTabs.prepend(ClosedTab{document->Repository()->WorkingTree(), document->Source(), std::nullopt, std::nullopt,
+    const PullRequestViewModel* pullRequest = document->PullRequest();
+    m_closedTabs.prepend(ClosedTab{document->Repository()->WorkingTree(), document->Source(),
+                                   pullRequest ? std::optional<QUrl>(pullRequest->Session().PullRequest().WebUrl) : std::nullopt,
+                                   pullRequest ? std::optional<QString>(pullRequest->ProviderBadge()) : std::nullopt,
                                    document->TabLabel(), document->TabDetail(), m_timeProvider->GetUtcNow()});
     while (m_closedTabs.size() > MaxClosedTabs)
         m_closedTabs.removeLast();
@@ -417,6 +435,16 @@ QCoro::Task<> MainWindowViewModel::ReopenClosedTabAsync()
 QCoro::Task<> MainWindowViewModel::ReopenAsync(ClosedTab closed, DocumentViewModel* replace)
 {
     m_closedTabs.removeOne(closed);
+    if (closed.PullRequestUrl) {
+        if (DocumentViewModel* existing = FindByUrl(*closed.PullRequestUrl)) {
+            QCoro::Task<> showing = ShowInsteadAsync(existing, replace);
+            co_await std::move(showing);
+        } else {
+            QCoro::Task<> opening = OpenInCloneAsync(closed.WorkingTreeRoot, *closed.PullRequestUrl, replace);
+            co_await std::move(opening);
+        }
+        co_return;
+    }
     QCoro::Task<> opening = OpenFolderInTabAsync(closed.WorkingTreeRoot, replace, closed.Source);
     co_await std::move(opening);
 }

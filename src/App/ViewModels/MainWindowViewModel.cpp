@@ -83,6 +83,9 @@ MainWindowViewModel::MainWindowViewModel(LaunchOptions launchOptions, std::share
 {
     m_documents = new ObjectListModel(this, RowOwnership::None);
     m_inbox = new InboxViewModel([this] { return m_settings; }, m_locator, m_reviewStates, m_timeProvider, this);
+    connect(m_inbox, &InboxViewModel::OpenRequested, this, [this](const InboxOpenRequestedEventArgs& requested) {
+        Detach(OpenPullRequestUrlAsync(requested.Url, requested.RepositoryUrl, nullptr));
+    });
     if (m_enterpriseHosts)
         m_enterpriseHosts->Set(m_settings.GitHubEnterpriseHosts);
     m_theme = m_settings.Theme;

@@ -2,6 +2,7 @@
 
 #include "App/Launch/AppBuild.h"
 #include "App/Launch/LaunchOptions.h"
+#include "App/PullRequests/PullRequestTarget.h"
 #include "App/PullRequests/LocatedPullRequest.h"
 #include "App/Merging/MergeFinishedEventArgs.h"
 #include "App/Settings/AppSettings.h"
@@ -207,6 +208,22 @@ public:
 
     // --- Opening and remembering ---
 
+    // Opens the pull request at `address` in a tab of its clone: the tab that shows it, else
+    // the clone remembered for `repositoryUrl`, else the one the user picks. Without a
+    // clone, or when the opening fails, the message goes where `replace` asked from.
+    QCoro::Task<> OpenPullRequestUrlAsync(QUrl address, std::optional<QString> repositoryUrl, DocumentViewModel* replace);
+    // Opens the clone in `folder` and the pull request at `address` in it.
+    QCoro::Task<> OpenInCloneAsync(QString folder, QUrl address, DocumentViewModel* replace);
+    // Locates `target` in the opened `document` and shows it as a tab (in the place of
+    // `replace`), or shows the tab that already has it. A failure goes to `requesting`,
+    // else where `replace` asked from; a replaced tab that failed comes back to its place.
+    QCoro::Task<> OpenInTabAsync(DocumentViewModel* document, PullRequestTarget target, DocumentViewModel* requesting,
+                                 DocumentViewModel* replace);
+    // A tab's picker chose a pull request of its clone to open in a tab of its own.
+    QCoro::Task<> OpenPullRequestInTabAsync(DocumentViewModel* requesting, PullRequestTarget target);
+    // The first tab whose open pull request is at `address`.
+    DocumentViewModel* FindByUrl(const QUrl& address) const;
+
     // Opens a clone in a tab (in the place of `replace`), or shows the tab that has it.
     // A failure is reported where `replace` asked from.
     QCoro::Task<> OpenFolderInTabAsync(QString folder, DocumentViewModel* replace, std::optional<ChangeSource> source = std::nullopt);
@@ -258,6 +275,17 @@ private:
     // Sets whether the inbox or the settings cover the tabs, announcing the pages.
     void SetPageFlag(bool& flag, bool value, const char* name, bool withTitle);
     QCoro::Task<> DisposeAndDelete(DocumentViewModel* document);
+    // A document (not a tab yet) on the clone in `folder`; none when it did not open, after
+    // `report` was given why and the document was disposed.
+    QCoro::Task<DocumentViewModel*> OpenCloneAsync(QString folder, ChangeSource source, std::function<void(const QString&)> report);
+    // Connects a tab's merge end and reveals to the window's.
+    void Subscribe(DocumentViewModel* document);
+    // Puts a tab that left back at `index` (clamped to the tabs).
+    void PutBack(DocumentViewModel* document, int index);
+    // Reports the failed document's message and disposes it.
+    QCoro::Task<> GiveUpOpening(DocumentViewModel* document, DocumentViewModel* requesting, DocumentViewModel* replace);
+    // Names the active tab's review in this window's instance file.
+    void WriteInstanceFile();
     bool IsTab(const DocumentViewModel* document) const;
     // Stores `change` and keeps the result; throws what the write threw.
     QCoro::Task<> StoreSettingsAsync(SettingsChange change);

@@ -105,5 +105,37 @@ TEST_F(PullRequestProbe, TheWindowOpensThePullRequestOfTheCommandLineAndReportsA
     EXPECT_EQ(result.ExitCode, 0);
 }
 
+TEST_F(PullRequestProbe, TheWindowOpensAnAddressInTheChosenCloneAndAfterwardsOnlyShowsItsTab)
+{
+    const QByteArray open = "open-url https://fake.test/org/repo/pull/7 https://fake.test/org/repo\n";
+    const test::ProbeResult result =
+        Run("--window", open + "get Inbox.ErrorMessage\nanswer ChooseFolder \"" + m_clone.toUtf8() + "\"\n" + open +
+                            "get Documents.Count\nget ActiveDocument.TabLabel\nactivate 0\n" + open + "get Documents.Count\nget ActiveDocument.TabLabel\n");
+    EXPECT_EQ(result.Error, QString());
+    EXPECT_EQ(QString::fromUtf8(result.Output),
+              QStringLiteral("asked ChooseFolder Choose your clone of https://fake.test/org/repo\n"
+                             "Inbox.ErrorMessage = \"Open this pull request once from a clone of https://fake.test/org/repo (velmor pr), and the "
+                             "inbox remembers the clone.\"\n"
+                             "asked ChooseFolder Choose your clone of https://fake.test/org/repo\n"
+                             "Documents.Count = 2\nActiveDocument.TabLabel = \"!7\"\n"
+                             "Documents.Count = 2\nActiveDocument.TabLabel = \"!7\"\n"));
+    EXPECT_EQ(result.ExitCode, 0);
+}
+
+TEST_F(PullRequestProbe, TheWindowAppliesSettingsOverWhatIsStored)
+{
+    QFile settings(m_data.filePath(QStringLiteral("settings.json")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"inboxRefreshMinutes": 17})");
+    settings.close();
+    const test::ProbeResult result = Run("--window", "apply theme=\"Dark\" codeFontSize=15\nget Theme\n");
+    EXPECT_EQ(result.Error, QString());
+    EXPECT_EQ(QString::fromUtf8(result.Output), QStringLiteral("Theme = Dark\n"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray stored = settings.readAll();
+    EXPECT_TRUE(stored.contains(R"("inboxRefreshMinutes": 17)")) << stored.constData();
+    EXPECT_TRUE(stored.contains(R"("codeFontSize": 15)")) << stored.constData();
+}
+
 } // namespace
 } // namespace velmor

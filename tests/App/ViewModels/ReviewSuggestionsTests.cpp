@@ -9,6 +9,8 @@
 #include "App/ViewModels/ReviewSuggestionsViewModel.h"
 #include "common/Await.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace velmor {

@@ -77,6 +77,14 @@ ProviderCapabilities CapabilitiesOf(const Json& object, ProviderCapabilities cap
     return capabilities;
 }
 
+// As a real client fails without a token.
+[[noreturn]] void ThrowWithoutToken(SignInPrompts prompts)
+{
+    if (prompts.Suppressed())
+        throw PullRequestProviderException(PullRequestProviderErrorKind::SignInRequired, QStringLiteral("Sign in to Fake to continue."));
+    throw PullRequestProviderException(PullRequestProviderErrorKind::CredentialFailure, QStringLiteral("No Fake credentials were found."));
+}
+
 QString Describe(const std::optional<ThreadAnchor>& anchor)
 {
     return anchor ? anchor->Path + QLatin1Char(':') + QString::number(anchor->StartLine) : QStringLiteral("(pull request)");
@@ -89,7 +97,7 @@ FakePullRequestProvider::FakePullRequestProvider(QString id)
 {
 }
 
-std::shared_ptr<FakePullRequestProvider> FakePullRequestProvider::FromJsonFile(const QString& path)
+std::shared_ptr<FakePullRequestProvider> FakePullRequestProvider::FromJsonFile(const QString& path, const std::optional<QString>& id)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -98,7 +106,7 @@ std::shared_ptr<FakePullRequestProvider> FakePullRequestProvider::FromJsonFile(c
     if (!root.is_object())
         throw VelmorException(QStringLiteral("The fake service's data in '%1' is not a JSON object.").arg(path));
 
-    auto provider = std::make_shared<FakePullRequestProvider>(Text(root, "id", QStringLiteral("fake")));
+    auto provider = std::make_shared<FakePullRequestProvider>(id.value_or(Text(root, "id", QStringLiteral("fake"))));
     provider->HasToken = root.value("hasToken", true);
     if (const auto failing = root.find("failingPost"); failing != root.end() && failing->is_number_integer())
         provider->FailingPost = failing->get<int>();
@@ -109,6 +117,11 @@ std::shared_ptr<FakePullRequestProvider> FakePullRequestProvider::FromJsonFile(c
     for (const Json& prefix : root.value("failing", Json::array())) {
         if (prefix.is_string())
             provider->Failing.append(QString::fromStdString(prefix.get<std::string>()));
+    }
+    const Json failingOrganizations = root.value("failingOrganizations", Json::object());
+    for (const auto& [organization, failure] : failingOrganizations.items()) {
+        provider->FailingOrganizations.insert(QString::fromStdString(organization),
+                                              failure == "Failed" ? OrganizationFailure::Failed : OrganizationFailure::NoToken);
     }
     for (const Json& item : root.value("pullRequests", Json::array())) {
         std::vector<ReviewIteration> iterations;
@@ -136,6 +149,14 @@ std::shared_ptr<FakePullRequestProvider> FakePullRequestProvider::FromJsonFile(c
         entry.PullRequest.TargetBranch = Text(item, "targetBranch", QStringLiteral("main"));
         entry.PullRequest.Status =
             TryParseEnum<PullRequestStatus>(Text(item, "status", QStringLiteral("Active"))).value_or(PullRequestStatus::Active);
+        if (const std::optional<TimePoint> created = TimePoint::TryParse(Text(item, "createdAt")))
+            entry.PullRequest.CreatedAt = *created;
+        if (const auto mine = item.find("mine"); mine != item.end() && mine->is_object()) {
+            entry.IsAuthor = mine->value("isAuthor", entry.IsAuthor);
+            entry.MyVote = EnumOf(*mine, "myVote", entry.MyVote);
+            entry.IsReviewer = mine->value("isReviewer", entry.IsReviewer);
+            entry.MentionsMe = mine->value("mentionsMe", entry.MentionsMe);
+        }
     }
     return provider;
 }
@@ -218,10 +239,7 @@ QCoro::Task<void> FakePullRequestProvider::EnterAsync(QString call, SignInPrompt
         }
         co_return;
     }
-    if (prompts.Suppressed())
-        throw PullRequestProviderException(PullRequestProviderErrorKind::SignInRequired, QStringLiteral("Sign in to Fake to continue."));
-    throw PullRequestProviderException(PullRequestProviderErrorKind::CredentialFailure,
-                                       QStringLiteral("No Fake credentials were found."));
+    ThrowWithoutToken(prompts);
 }
 
 const FakePullRequestProvider::Entry& FakePullRequestProvider::Require(const PullRequestRef& pullRequest) const
@@ -418,10 +436,17 @@ QCoro::Task<std::vector<PullRequestSummary>> FakePullRequestProvider::ListMineAs
                                                                                    std::stop_token stop)
 {
     co_await EnterAsync(QStringLiteral("ListMine ") + account.Organization, prompts, stop);
+    for (auto failing = FailingOrganizations.cbegin(); failing != FailingOrganizations.cend(); ++failing) {
+        if (failing.key().compare(account.Organization, Qt::CaseInsensitive) != 0)
+            continue;
+        if (failing.value() == OrganizationFailure::Failed)
+            throw PullRequestProviderException(PullRequestProviderErrorKind::Failed, QStringLiteral("The fake service failed to answer."));
+        ThrowWithoutToken(prompts);
+    }
     std::vector<PullRequestSummary> result;
     for (const Entry& entry : m_entries) {
         if (entry.PullRequest.Ref.Repository.Organization.compare(account.Organization, Qt::CaseInsensitive) == 0)
-            result.push_back({entry.PullRequest, {}, false, ReviewVote::None, true, false});
+            result.push_back({entry.PullRequest, entry.Reviewers, entry.IsAuthor, entry.MyVote, entry.IsReviewer, entry.MentionsMe});
     }
     co_return result;
 }

@@ -2,6 +2,7 @@
 
 #include "Review/IPullRequestProvider.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <optional>
@@ -28,6 +29,18 @@ public:
         std::vector<ReviewThread> Threads; // what GetThreadsAsync answers for every comparison
         std::vector<PullRequestReviewer> Reviewers; // a successful vote is recorded here
         std::vector<PolicyEvaluation> Policies;
+        // How the pull request concerns the signed-in user, as ListMineAsync tells it.
+        bool IsAuthor = false;
+        ReviewVote MyVote = ReviewVote::None;
+        bool IsReviewer = true;
+        bool MentionsMe = false;
+    };
+
+    // How listing an organisation's pull requests fails.
+    enum class OrganizationFailure
+    {
+        NoToken, // as without a token
+        Failed,  // kind Failed, "The fake service failed to answer."
     };
 
     explicit FakePullRequestProvider(QString id = QStringLiteral("fake"));
@@ -44,8 +57,11 @@ public:
     // "displayName"}, or null: the identity call fails) and "failing" (call prefixes that
     // fail); per pull request "reviewers" ({"id", "displayName", "vote", "isRequired"}) and
     // "policies" ({"name", "status", "isBlocking"}); per iteration "author" and "reason".
+    // For the inbox: per pull request "createdAt" (ISO 8601) and "mine" ({"isAuthor",
+    // "myVote", "isReviewer", "mentionsMe"}), and at the top "failingOrganizations"
+    // ({ORG: "NoToken"|"Failed"}). `id`, when given, replaces the file's id.
     // Fails with a sentence when the file cannot be read.
-    static std::shared_ptr<FakePullRequestProvider> FromJsonFile(const QString& path);
+    static std::shared_ptr<FakePullRequestProvider> FromJsonFile(const QString& path, const std::optional<QString>& id = std::nullopt);
 
     // The repository this service makes of ORG/REPO.
     RepositoryRef Repository(const QString& organization, const QString& name) const;
@@ -65,6 +81,8 @@ public:
     // Calls whose text starts with one of these fail with kind Failed and "The fake
     // service failed to answer."
     QStringList Failing;
+    // Organisations (ignoring case) whose ListMineAsync fails.
+    QHash<QString, OrganizationFailure> FailingOrganizations;
     // Who is signed in; none: the identity call fails with kind Failed.
     std::optional<ReviewIdentity> Me = ReviewIdentity{QStringLiteral("me"), QStringLiteral("Me")};
     // Votes and comments only, all five votes, unless a test sets its own.
