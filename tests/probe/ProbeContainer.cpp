@@ -9,6 +9,9 @@
 
 #include "App/Agents/AgentJsonContext.h"
 #include "App/Agents/AgentJsonException.h"
+#include "App/Agents/InstanceRegistry.h"
+#include "App/Agents/SuggestionEndpoint.h"
+#include "App/Agents/SuggestionPipe.h"
 #include "App/Controls/Model/DiffBoundValues.h"
 #include "App/Controls/Model/DiffInlineItem.h"
 #include "App/Reviews/JsonReviewStateStore.h"
@@ -147,6 +150,15 @@ std::unique_ptr<ServiceProvider> BuildProbeServices(const LaunchOptions& options
         if (data) {
             first.AddSingleton<ISettingsStore>(std::make_shared<JsonSettingsStore>(*data));
             first.AddSingleton<IReviewStateStore>(std::make_shared<JsonReviewStateStore>(*data));
+            // The window's instance file and pipe live in the data folder too, where the
+            // probe's instance-list and pipe-send look with --dir.
+            first.AddSingleton<InstanceRegistry>(std::make_shared<InstanceRegistry>(InstanceRegistry::FolderIn(*data)));
+            first.AddTransient<SuggestionEndpoint>(
+                [folder = *data](ServiceProvider& provider) {
+                    return std::make_shared<SuggestionEndpoint>(*provider.Get<InstanceRegistry>(), SuggestionPipe::FolderIn(folder),
+                                                                *provider.Get<TimeProvider>());
+                },
+                DependenciesOf<InstanceRegistry, TimeProvider>());
         }
     });
 }

@@ -24,8 +24,9 @@ namespace velmor::probe {
 LaunchOptions ParseVelmorLine(const QStringList& arguments, const QString& root);
 
 // The container `velmor` builds for these options, with the script's clock and, given a
-// data folder, settings and review states in that folder registered first; given a fake
-// service's JSON file (--fake-provider), that service comes first among the providers.
+// data folder, settings, review states, instance files and pipes in that folder registered
+// first; given a fake service's JSON file (--fake-provider), that service comes first among
+// the providers.
 std::unique_ptr<ServiceProvider> BuildProbeServices(const LaunchOptions& options, TimeProvider* time, const std::optional<QString>& data,
                                                     const std::optional<QString>& fakeProvider = std::nullopt);
 

@@ -1,5 +1,5 @@
-// Opening pull requests in tabs of their clones, and the instance file that tells agent
-// commands which review the window shows.
+// Opening pull requests in tabs of their clones, handing agents' deliveries to the tab that
+// shows their review, and the instance file that tells agent commands which review that is.
 #include "App/ViewModels/MainWindowViewModel.h"
 
 #include "App/Agents/SuggestionEndpoint.h"
@@ -8,11 +8,19 @@
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/InboxViewModel.h"
 #include "App/ViewModels/PullRequestViewModel.h"
+#include "Foundation/Detach.h"
 #include "Git/IGitRepository.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 
 namespace velmor {
+
+namespace {
+
+Q_LOGGING_CATEGORY(agentsLog, "velmor.agents")
+
+} // namespace
 
 // --- Opening pull requests ---
 
@@ -160,6 +168,34 @@ DocumentViewModel* MainWindowViewModel::FindByUrl(const QUrl& address) const
             return document;
     }
     return nullptr;
+}
+
+// --- Agent deliveries ---
+
+SuggestionDeliveryReply MainWindowViewModel::OnSuggestionsDelivered(const SuggestionDelivery& delivery)
+{
+    for (DocumentViewModel* document : DocumentList()) {
+        if (document->ReviewKey() == delivery.ReviewKey)
+            return document->TakeSuggestions(delivery);
+    }
+    return SuggestionDeliveryReply::NotShown();
+}
+
+void MainWindowViewModel::StartSuggestionEndpoint()
+{
+    if (!m_suggestionEndpoint)
+        return;
+    const QPointer<MainWindowViewModel> self(this);
+    try {
+        m_suggestionEndpoint->Start(this, [self](const SuggestionDelivery& delivery) {
+            return self ? self->OnSuggestionsDelivered(delivery) : SuggestionDeliveryReply::NotShown();
+        });
+    } catch (...) {
+        // The window works on without deliveries; `suggest` then stores them for the next opening.
+        qCWarning(agentsLog, "The window cannot take review agents' suggestions: %s", qUtf8Printable(FailureMessage(std::current_exception())));
+        return;
+    }
+    WriteInstanceFile();
 }
 
 // --- The instance file ---

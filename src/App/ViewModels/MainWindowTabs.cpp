@@ -268,6 +268,7 @@ QCoro::Task<> MainWindowViewModel::LoadAsync(std::stop_token token)
         m_uiContext = m_ownedUiContext.get();
     }
     m_inbox->StartPolling(m_uiContext);
+    StartSuggestionEndpoint();
     Detach(OfferCrashReportsAsync(token));
 
     auto* first = new DocumentViewModel(this, m_launchOptions.Source, m_launchOptions.PathFilters, this);

@@ -2,6 +2,8 @@
 
 #include "App/Launch/AppBuild.h"
 #include "App/Launch/LaunchOptions.h"
+#include "App/Agents/SuggestionDelivery.h"
+#include "App/Agents/SuggestionDeliveryReply.h"
 #include "App/PullRequests/PullRequestTarget.h"
 #include "App/PullRequests/LocatedPullRequest.h"
 #include "App/Merging/MergeFinishedEventArgs.h"
@@ -238,6 +240,12 @@ public:
     QCoro::Task<> RememberAccount(LocatedPullRequest located, QString workingTree);
     QCoro::Task<> SaveWindowPlacement(WindowPlacement placement);
 
+    // --- Agent deliveries ---
+
+    // The suggestion pipe's handler: the first tab showing the delivery's review takes it;
+    // a delivery no tab shows is answered NotShown, so that `suggest` stores it.
+    SuggestionDeliveryReply OnSuggestionsDelivered(const SuggestionDelivery& delivery);
+
     // --- Offers ---
 
     // Sends or deletes the pending crash reports as stored or as the user answers; reports
@@ -284,6 +292,9 @@ private:
     void PutBack(DocumentViewModel* document, int index);
     // Reports the failed document's message and disposes it.
     QCoro::Task<> GiveUpOpening(DocumentViewModel* document, DocumentViewModel* requesting, DocumentViewModel* replace);
+    // Starts taking deliveries from review agents; a pipe that cannot be made leaves the
+    // window without them.
+    void StartSuggestionEndpoint();
     // Names the active tab's review in this window's instance file.
     void WriteInstanceFile();
     bool IsTab(const DocumentViewModel* document) const;

@@ -1,12 +1,19 @@
 #include "PullRequestTestSupport.h"
 
+#include "App/Agents/InstanceRegistry.h"
+#include "App/Agents/SuggestionEndpoint.h"
 #include "App/PullRequests/PullRequestSession.h"
+#include "App/Reviews/IReviewStateStore.h"
 #include "App/ViewModels/InboxViewModel.h"
 #include "App/ViewModels/PullRequestViewModel.h"
 #include "App/ViewModels/StartPageViewModel.h"
 #include "Git/IGitRepository.h"
 #include "common/Await.h"
 #include "common/Printers.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -264,6 +271,52 @@ TEST_F(WindowPullRequests, AnInboxRowOpensItsPullRequestWhichThenShowsAsRecently
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.front().value<InboxItemViewModel>().Title, QStringLiteral("Make the letters longer"));
     EXPECT_EQ(rows.front().value<InboxItemViewModel>().WebUrl, std::optional<QUrl>(Address(7)));
+}
+
+TEST(WindowDeliveries, TheInstanceFileFollowsTheActiveTabAndADeliveryNoTabShowsIsNotShown)
+{
+    test::PullRequestHarness harness;
+    QTemporaryDir folder;
+    const InstanceRegistry registry(folder.filePath(QStringLiteral("instances")));
+    auto endpoint = std::make_shared<SuggestionEndpoint>(registry, folder.filePath(QStringLiteral("pipes")));
+    LaunchOptions launch = LaunchOptions::Default();
+    launch.RepositoryPath = harness.ClonePath;
+    launch.RepositoryRequested = true;
+    MainWindowViewModel window(launch, std::make_shared<test::GitRepositoryOpener>(), harness.Settings, harness.Window->Locator(),
+                               harness.ReviewStates, harness.Time, nullptr, nullptr, endpoint);
+    const QString file = registry.PathOf(static_cast<qint32>(QCoreApplication::applicationPid()));
+    const auto shown = [&file] { return InstanceRegistry::Read(file).value_or(InstanceEntry{}).ReviewKey; };
+    Await(window.LoadAsync());
+    DocumentHarness::SettleAll();
+    DocumentViewModel* local = window.ActiveDocument();
+    ASSERT_TRUE(local->ReviewKey());
+    EXPECT_EQ(InstanceRegistry::Read(file), (InstanceEntry{endpoint->PipeName(), local->ReviewKey()}));
+
+    Await(window.OpenPullRequestInTabAsync(local, PullRequestTarget{std::nullopt, 7}));
+    DocumentHarness::SettleAll();
+    DocumentViewModel* pullRequest = window.ActiveDocument();
+    const QString pullRequestKey = IReviewStateStore::Key(harness.Provider->EntryOf(7).PullRequest.Ref);
+    EXPECT_EQ(shown(), std::optional<QString>(pullRequestKey));
+    window.Activate(local);
+    EXPECT_EQ(shown(), local->ReviewKey());
+    // The active tab leaving its pull request names its local changes.
+    window.Activate(pullRequest);
+    Await(pullRequest->LeavePullRequestForAsync(ChangeSource::Unstaged()));
+    DocumentHarness::SettleAll();
+    EXPECT_EQ(shown(), local->ReviewKey());
+
+    // Deliveries: the first tab showing the review takes it; one no tab shows is not shown.
+    const SuggestionDelivery forNobody{pullRequestKey, QStringLiteral("claude-code"), QStringLiteral("Claude"), {}};
+    EXPECT_EQ(window.OnSuggestionsDelivered(forNobody), SuggestionDeliveryReply::NotShown());
+    local->SetShowAiSuggestions(false);
+    pullRequest->SetShowAiSuggestions(false);
+    const SuggestionDelivery forTheClone{*local->ReviewKey(), QStringLiteral("claude-code"), QStringLiteral("Claude"), {}};
+    EXPECT_EQ(window.OnSuggestionsDelivered(forTheClone), (SuggestionDeliveryReply{true, {}}));
+    EXPECT_TRUE(local->ShowAiSuggestions());
+    EXPECT_FALSE(pullRequest->ShowAiSuggestions());
+
+    Await(window.DisposeAsync());
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 } // namespace

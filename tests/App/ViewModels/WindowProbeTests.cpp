@@ -1,11 +1,15 @@
 // `velmor-probe vm --window`: the main window's model driven through the real executable.
 #include "App/Merging/MergeToolFolder.h"
+#include "App/Agents/SuggestionDeliveryReply.h"
+#include "common/Fixtures.h"
 #include "common/Printers.h"
 #include "common/ProbeRun.h"
+#include "common/RunningProbe.h"
 #include "common/TestRepository.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +85,33 @@ TEST_F(WindowProbe, AMergeToolMergePrintsTheExitRequest)
                                          {QStringLiteral("merge"), *target.BasePath, *target.LocalPath, *target.RemotePath, *target.MergedPath});
     EXPECT_EQ(result.Error, QString());
     EXPECT_EQ(QString::fromUtf8(result.Output), QStringLiteral("IsMergeShown = true\nExitRequested 1\n"));
+}
+
+// The window started by `vm --window` takes deliveries on its own pipe while a script line
+// runs its event loop; `suggest`'s side is the probe's `instance-list` and `pipe-send`.
+TEST_F(WindowProbe, AnAgentFindsTheWindowByItsReviewAndReachesItsPipe)
+{
+    test::RunningProbe window({QStringLiteral("vm"), QStringLiteral("--window"), QStringLiteral("--data"), m_data.path(), QStringLiteral("--"),
+                               QStringLiteral("-C"), m_repository.Path()});
+    window.Write("get ActiveDocument.ReviewKey\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Output().contains('\n'); }, 30'000));
+    const QByteArray line = window.Output().trimmed();
+    const QString key = QString::fromUtf8(line.mid(line.indexOf('"') + 1).chopped(1));
+    ASSERT_TRUE(key.startsWith(QStringLiteral("local|"))) << line.constData();
+
+    const test::ProbeResult listed = test::RunProbe({QStringLiteral("instance-list"), QStringLiteral("--dir"), m_data.path(), key});
+    const QString pipe = QString::fromUtf8(listed.Output.trimmed());
+    ASSERT_TRUE(pipe.startsWith(QStringLiteral("velmor-"))) << listed.Output.constData() << listed.Error.toStdString();
+
+    // A review no tab shows: the window answers that it does not show it.
+    test::RunningProbe sending({QStringLiteral("pipe-send"), QStringLiteral("--dir"), m_data.path(), pipe,
+                                test::FixturesFolder() + QStringLiteral("/Agents/delivery.json")});
+    for (int turn = 1; turn <= 100 && !sending.WaitForExit(0); ++turn) {
+        window.Write("settle\nget Documents.Count\n");
+        ASSERT_TRUE(window.WaitForLine("Documents.Count = 1", turn));
+    }
+    ASSERT_TRUE(sending.WaitForExit());
+    EXPECT_EQ(sending.Output(), SuggestionDeliveryReply::NotShown().ToString().toUtf8() + '\n');
 }
 
 } // namespace
