@@ -244,6 +244,8 @@ void MainWindow::OnNextChangeRequested()
 
 void MainWindow::InstallShortcuts()
 {
+    if (m_shell)
+        m_shell->CompareBarPart()->ApplyShortcutTips(m_platformStyle);
 }
 
 void MainWindow::ShowHints()

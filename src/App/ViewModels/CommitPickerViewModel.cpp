@@ -50,7 +50,8 @@ Command* CommitPickerViewModel::ShowRevisionCommand()
 
 QCoro::Task<> CommitPickerViewModel::LoadMoreAsync(std::stop_token token)
 {
-    if (!m_hasMore)
+    // An empty list asks again: the history may have its first commit by now.
+    if (!m_hasMore && m_commits->Count() > 0)
         co_return;
     const LifetimeToken alive = Lifetime();
     const std::optional<QString> head; // HEAD's history

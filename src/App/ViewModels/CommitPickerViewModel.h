@@ -62,7 +62,8 @@ public:
     Command* ShowSelectionCommand();
     Command* ShowRevisionCommand();
 
-    // Appends the next page of HEAD's history; nothing once the last page came.
+    // Appends the next page of HEAD's history; nothing once the last page came, unless
+    // that left the list empty.
     QCoro::Task<> LoadMoreAsync(std::stop_token token = {});
     // One selected row: that commit; two: the range older..newer by their place in the
     // list; anything else: none.

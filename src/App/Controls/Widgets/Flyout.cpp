@@ -12,13 +12,14 @@ Flyout::Flyout(QWidget* parent)
     setFrameShape(QFrame::StyledPanel);
 }
 
-void Flyout::ShowAt(QWidget* anchor)
+void Flyout::ShowAt(QWidget* anchor, Edge edge)
 {
     m_anchor = anchor;
     adjustSize();
     const QSize size = this->size();
-    const QPoint below = anchor->mapToGlobal(QPoint(0, anchor->height()));
-    const QPoint above = anchor->mapToGlobal(QPoint(0, -size.height()));
+    const int x = edge == Edge::Left ? 0 : anchor->width() - size.width();
+    const QPoint below = anchor->mapToGlobal(QPoint(x, anchor->height()));
+    const QPoint above = anchor->mapToGlobal(QPoint(x, -size.height()));
     QPoint position = below;
     if (const QScreen* screen = anchor->screen()) {
         const QRect available = screen->availableGeometry();
@@ -30,6 +31,12 @@ void Flyout::ShowAt(QWidget* anchor)
     setGeometry(QRect(position, size));
     show();
     activateWindow();
+}
+
+void Flyout::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    emit Opened();
 }
 
 void Flyout::hideEvent(QHideEvent* event)

@@ -15,15 +15,24 @@ class Flyout final : public QFrame
 public:
     explicit Flyout(QWidget* parent = nullptr);
 
-    // Opens below the anchor, left edges aligned; above it when there is no room below,
-    // and moved left as needed to stay on the anchor's screen.
-    void ShowAt(QWidget* anchor);
+    // Which edges of the flyout and its anchor line up.
+    enum class Edge
+    {
+        Left,
+        Right,
+    };
+
+    // Opens below the anchor, the given edges aligned; above it when there is no room
+    // below, and moved sideways as needed to stay on the anchor's screen.
+    void ShowAt(QWidget* anchor, Edge edge = Edge::Left);
     QWidget* Anchor() const { return m_anchor; }
 
 signals:
+    void Opened();
     void Closed();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
