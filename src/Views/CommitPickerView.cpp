@@ -4,9 +4,8 @@
 #include "App/Controls/LocalStyleSheet.h"
 #include "App/Ui/ObjectListModel.h"
 #include "App/ViewModels/CommitItemViewModel.h"
-#include "Views/PickerRows.h"
+#include "Views/PickerParts.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -19,7 +18,6 @@ namespace {
 
 constexpr QStringView PickerStyles = uR"qss(
 QLabel#ValidationText { color: @{InfoBarErrorIcon}; }
-QLabel[styleClass~="heading"] { font-weight: 600; }
 )qss";
 
 } // namespace
@@ -59,65 +57,32 @@ CommitPickerView::CommitPickerView(QWidget* parent)
 
 QWidget* CommitPickerView::BuildTop()
 {
-    auto* top = new QWidget(this);
-    auto* stack = new QVBoxLayout(top);
-    stack->setContentsMargins(0, 0, 0, 8);
-    stack->setSpacing(4);
-    auto* heading = new QLabel(tr("Revision or range"), top);
-    heading->setProperty("styleClass", QStringLiteral("heading"));
-    stack->addWidget(heading);
-
-    auto* row = new QHBoxLayout();
-    row->setSpacing(6);
-    m_revisionBox = new QLineEdit(top);
-    m_revisionBox->setObjectName(QStringLiteral("RevisionBox"));
-    m_revisionBox->setPlaceholderText(QStringLiteral("HEAD~3, main..feature, main...feature"));
-    m_showButton = new QPushButton(tr("Show"), top);
-    m_showButton->setObjectName(QStringLiteral("ShowButton"));
-    row->addWidget(m_revisionBox, 1);
-    row->addWidget(m_showButton);
-    stack->addLayout(row);
-    // Enter clicks "Show", which does nothing while the text names no revision.
-    connect(m_revisionBox, &QLineEdit::returnPressed, m_showButton, &QPushButton::click);
-
-    m_validationText = new QLabel(top);
-    m_validationText->setObjectName(QStringLiteral("ValidationText"));
-    m_validationText->setTextFormat(Qt::PlainText);
-    m_validationText->setWordWrap(true);
-    m_validationText->hide();
-    stack->addWidget(m_validationText);
-
+    const PickerQuery query = BuildPickerQuery(this, tr("Revision or range"), QStringLiteral("RevisionBox"),
+                                               QStringLiteral("HEAD~3, main..feature, main...feature"), QStringLiteral("ShowButton"), tr("Show"),
+                                               QStringLiteral("ValidationText"));
+    m_revisionBox = query.Box;
+    m_showButton = query.Button;
+    m_validationText = query.Message;
     BindText(this, m_revisionBox, QStringLiteral("RevisionText"));
     BindCommand(this, m_showButton, QStringLiteral("ShowRevisionCommand"));
     Bind(this, QStringLiteral("ValidationMessage"), [label = m_validationText](const QVariant& value) {
         label->setText(value.toString());
         label->setVisible(!value.isNull());
     });
-    return top;
+    return query.Panel;
 }
 
 QWidget* CommitPickerView::BuildBottom()
 {
-    auto* bottom = new QWidget(this);
-    auto* row = new QHBoxLayout(bottom);
-    row->setContentsMargins(0, 8, 0, 0);
-    row->setSpacing(6);
-    auto* hint = new QLabel(tr("Select one commit, or two for a range."), bottom);
-    auto* hintOpacity = new QGraphicsOpacityEffect(hint);
-    hintOpacity->setOpacity(0.7);
-    hint->setGraphicsEffect(hintOpacity);
-    auto* loadOlder = new QPushButton(tr("Load older"), bottom);
+    auto* loadOlder = new QPushButton(tr("Load older"));
     loadOlder->setObjectName(QStringLiteral("LoadOlderButton"));
-    auto* showSelection = new QPushButton(tr("Show selection"), bottom);
+    auto* showSelection = new QPushButton(tr("Show selection"));
     showSelection->setObjectName(QStringLiteral("ShowSelectionButton"));
-    row->addWidget(hint, 1, Qt::AlignVCenter);
-    row->addWidget(loadOlder);
-    row->addWidget(showSelection);
-
+    QWidget* footer = BuildPickerFooter(this, tr("Select one commit, or two for a range."), {loadOlder, showSelection});
     BindCommand(this, loadOlder, QStringLiteral("LoadMoreCommand"));
     Bind(this, QStringLiteral("HasMore"), [loadOlder](const QVariant& value) { loadOlder->setVisible(value.toBool()); }, false);
     BindCommand(this, showSelection, QStringLiteral("ShowSelectionCommand"));
-    return bottom;
+    return footer;
 }
 
 void CommitPickerView::BindSelection()

@@ -5,9 +5,8 @@
 #include "App/Ui/ObjectListModel.h"
 #include "App/ViewModels/PullRequestItemViewModel.h"
 #include "App/ViewModels/PullRequestPickerViewModel.h"
-#include "Views/PickerRows.h"
+#include "Views/PickerParts.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,16 +21,8 @@ namespace velmor {
 namespace {
 
 constexpr QStringView PickerStyles = uR"qss(
-QLabel[styleClass~="heading"] { font-weight: 600; }
 QProgressBar#LoadingBar { max-height: 4px; min-height: 4px; border: 0; }
 )qss";
-
-void SetOpacity(QWidget* widget, double opacity)
-{
-    auto* effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(opacity);
-    widget->setGraphicsEffect(effect);
-}
 
 } // namespace
 
@@ -51,41 +42,17 @@ PullRequestPickerView::PullRequestPickerView(QWidget* parent)
 
 QWidget* PullRequestPickerView::BuildTop()
 {
-    auto* top = new QWidget(this);
-    auto* stack = new QVBoxLayout(top);
-    stack->setContentsMargins(0, 0, 0, 8);
-    stack->setSpacing(4);
-    auto* heading = new QLabel(tr("Pull request URL or number"), top);
-    heading->setProperty("styleClass", QStringLiteral("heading"));
-    stack->addWidget(heading);
-
-    auto* row = new QHBoxLayout();
-    row->setSpacing(6);
-    auto* queryBox = new QLineEdit(top);
-    queryBox->setObjectName(QStringLiteral("QueryBox"));
-    queryBox->setPlaceholderText(QStringLiteral("254, or a pull request URL; empty for this branch's"));
-    auto* openButton = new QPushButton(tr("Open"), top);
-    openButton->setObjectName(QStringLiteral("OpenButton"));
-    row->addWidget(queryBox, 1);
-    row->addWidget(openButton);
-    stack->addLayout(row);
-    connect(queryBox, &QLineEdit::returnPressed, openButton, &QPushButton::click);
-
-    auto* message = new QLabel(top);
-    message->setObjectName(QStringLiteral("MessageText"));
-    message->setTextFormat(Qt::PlainText);
-    message->setWordWrap(true);
-    SetOpacity(message, 0.8);
-    message->hide();
-    stack->addWidget(message);
-
-    BindText(this, queryBox, QStringLiteral("Query"));
-    BindCommand(this, openButton, QStringLiteral("OpenQueryCommand"));
-    Bind(this, QStringLiteral("Message"), [message](const QVariant& value) {
+    const PickerQuery query = BuildPickerQuery(this, tr("Pull request URL or number"), QStringLiteral("QueryBox"),
+                                               QStringLiteral("254, or a pull request URL; empty for this branch's"), QStringLiteral("OpenButton"),
+                                               tr("Open"), QStringLiteral("MessageText"));
+    SetOpacity(query.Message, 0.8);
+    BindText(this, query.Box, QStringLiteral("Query"));
+    BindCommand(this, query.Button, QStringLiteral("OpenQueryCommand"));
+    Bind(this, QStringLiteral("Message"), [message = query.Message](const QVariant& value) {
         message->setText(value.toString());
         message->setVisible(!value.isNull());
     });
-    return top;
+    return query.Panel;
 }
 
 QWidget* PullRequestPickerView::BuildList()
@@ -121,18 +88,11 @@ QWidget* PullRequestPickerView::BuildList()
 
 QWidget* PullRequestPickerView::BuildBottom()
 {
-    auto* bottom = new QWidget(this);
-    auto* row = new QHBoxLayout(bottom);
-    row->setContentsMargins(0, 8, 0, 0);
-    row->setSpacing(6);
-    auto* hint = new QLabel(tr("Open pull requests in this repository."), bottom);
-    SetOpacity(hint, 0.7);
-    auto* reload = new QPushButton(tr("Reload"), bottom);
+    auto* reload = new QPushButton(tr("Reload"));
     reload->setObjectName(QStringLiteral("ReloadButton"));
-    row->addWidget(hint, 1, Qt::AlignVCenter);
-    row->addWidget(reload);
+    QWidget* footer = BuildPickerFooter(this, tr("Open pull requests in this repository."), {reload});
     BindCommand(this, reload, QStringLiteral("LoadCommand"));
-    return bottom;
+    return footer;
 }
 
 bool PullRequestPickerView::eventFilter(QObject* watched, QEvent* event)

@@ -283,6 +283,7 @@ TEST_F(CompareBarTest, HidingTheFlyoutsLeavesTheOptionsOpen)
     EXPECT_FALSE(Bar()->HistoryFlyout()->isVisible());
     EXPECT_FALSE(Bar()->PullRequestFlyout()->isVisible());
     EXPECT_TRUE(Bar()->OptionsFlyout()->isVisible());
+    Bar()->OptionsFlyout()->hide();
     Settle();
 }
 
@@ -308,6 +309,8 @@ TEST_F(CompareBarTest, TheOptionsWriteTheDocumentTheFilesAndTheWindow)
     EXPECT_EQ(m.Model->Theme(), ThemePreference::Dark);
     m.Model->SetTheme(ThemePreference::Light);
     EXPECT_EQ(theme->currentText(), QStringLiteral("Light"));
+    // The settings write the choice; it finishes before the window model goes.
+    Settle();
 }
 
 TEST(FlyoutEdgeTest, HangsBelowItsAnchorWithTheChosenEdgesAligned)

@@ -5,9 +5,32 @@
 #include <QByteArray>
 #include <QIdentityProxyModel>
 
+#include <initializer_list>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace velmor {
 
 class ResourceRegistry;
+
+// The top of a picker: a semibold heading, a text box with the picker's default button
+// beside it (Enter in the box clicks the button) and a hidden message line under them.
+struct PickerQuery
+{
+    QWidget* Panel = nullptr;
+    QLineEdit* Box = nullptr;
+    QPushButton* Button = nullptr;
+    QLabel* Message = nullptr;
+};
+PickerQuery BuildPickerQuery(QWidget* parent, const QString& heading, const QString& boxName, const QString& placeholder,
+                             const QString& buttonName, const QString& buttonText, const QString& messageName);
+
+// The foot of a picker: a dimmed hint at the left and the buttons at the right.
+QWidget* BuildPickerFooter(QWidget* parent, const QString& hint, std::initializer_list<QPushButton*> buttons);
+
+void SetOpacity(QWidget* widget, double opacity);
 
 // The rows of an ObjectListModel with a member of each row object as their text, so that
 // item views, accessibility and the probe read what the row says.

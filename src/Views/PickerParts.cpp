@@ -1,10 +1,16 @@
-#include "Views/PickerRows.h"
+#include "Views/PickerParts.h"
 
 #include "App/Themes/ResourceRegistry.h"
 #include "App/Ui/ObjectListModel.h"
 
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace velmor {
 
@@ -27,6 +33,65 @@ QColor TextColor(const QStyleOptionViewItem& option)
 }
 
 } // namespace
+
+void SetOpacity(QWidget* widget, double opacity)
+{
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(opacity);
+    widget->setGraphicsEffect(effect);
+}
+
+PickerQuery BuildPickerQuery(QWidget* parent, const QString& heading, const QString& boxName, const QString& placeholder,
+                             const QString& buttonName, const QString& buttonText, const QString& messageName)
+{
+    PickerQuery query;
+    query.Panel = new QWidget(parent);
+    auto* stack = new QVBoxLayout(query.Panel);
+    stack->setContentsMargins(0, 0, 0, 8);
+    stack->setSpacing(4);
+    auto* title = new QLabel(heading, query.Panel);
+    QFont font = title->font();
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    stack->addWidget(title);
+
+    auto* row = new QHBoxLayout();
+    row->setSpacing(6);
+    query.Box = new QLineEdit(query.Panel);
+    query.Box->setObjectName(boxName);
+    query.Box->setPlaceholderText(placeholder);
+    query.Button = new QPushButton(buttonText, query.Panel);
+    query.Button->setObjectName(buttonName);
+    row->addWidget(query.Box, 1);
+    row->addWidget(query.Button);
+    stack->addLayout(row);
+    // A button that cannot run ignores the click.
+    QObject::connect(query.Box, &QLineEdit::returnPressed, query.Button, &QPushButton::click);
+
+    query.Message = new QLabel(query.Panel);
+    query.Message->setObjectName(messageName);
+    query.Message->setTextFormat(Qt::PlainText);
+    query.Message->setWordWrap(true);
+    query.Message->hide();
+    stack->addWidget(query.Message);
+    return query;
+}
+
+QWidget* BuildPickerFooter(QWidget* parent, const QString& hint, std::initializer_list<QPushButton*> buttons)
+{
+    auto* footer = new QWidget(parent);
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 8, 0, 0);
+    row->setSpacing(6);
+    auto* text = new QLabel(hint, footer);
+    SetOpacity(text, 0.7);
+    row->addWidget(text, 1, Qt::AlignVCenter);
+    for (QPushButton* button : buttons) {
+        button->setParent(footer);
+        row->addWidget(button);
+    }
+    return footer;
+}
 
 RowTextModel::RowTextModel(QByteArray textMember, QObject* parent)
     : QIdentityProxyModel(parent)
