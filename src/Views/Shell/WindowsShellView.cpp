@@ -12,6 +12,7 @@
 #include "Views/Parts/DiffAreaView.h"
 #include "Views/Parts/DocumentTabsView.h"
 #include "Views/Parts/FileListView.h"
+#include "Views/Parts/LocalChangesView.h"
 #include "Views/Parts/MergeAreaView.h"
 #include "Review/ReviewIdentity.h"
 #include "Views/Parts/StatusBarView.h"
@@ -32,6 +33,9 @@
 namespace velmor {
 
 namespace {
+
+// The local-changes sidebar's width in the side column.
+constexpr int LocalChangesWidth = 340;
 
 // The shell's own rules: they reach the views placed in it (the tab strip's tabs) and win
 // over the application's. The selected tab takes the page's layer colour and an outline
@@ -303,6 +307,9 @@ QWidget* WindowsShellView::BuildDiffPage(const ResourceRegistry& resources)
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
     m_sideColumn = ShellPlace(QStringLiteral("SideColumn"), m_diffPage);
+    m_localChanges = new LocalChangesView(m_sideColumn);
+    m_localChanges->setFixedWidth(LocalChangesWidth);
+    m_sideColumn->layout()->addWidget(m_localChanges);
     columns->addWidget(m_sideColumn);
 
     auto* documentLayer = new QWidget(m_diffPage);
@@ -345,14 +352,18 @@ QWidget* WindowsShellView::BuildDiffPage(const ResourceRegistry& resources)
     columns->addWidget(documentLayer, 1);
 
     for (QWidget* view : {static_cast<QWidget*>(m_compareBar), static_cast<QWidget*>(m_statusBar), static_cast<QWidget*>(m_diffArea),
-                          static_cast<QWidget*>(m_fileList)})
+                          static_cast<QWidget*>(m_fileList), static_cast<QWidget*>(m_localChanges)})
         FollowActiveDocument(view);
     Bind(this, QStringLiteral("ActiveDocument.IsFilesSection"), [this](const QVariant& value) {
         m_filesSplitter->setVisible(value.toBool());
         m_reviewSectionsSlot->setVisible(!value.toBool());
     }, false);
-    // For local changes the sidebar lists the files: the diff takes the whole width.
-    Bind(this, QStringLiteral("ActiveDocument.IsLocal"), [this](const QVariant& value) { m_fileListSlot->setVisible(!value.toBool()); }, false);
+    // For local changes the sidebar in the side column lists the files in place of the
+    // file list.
+    Bind(this, QStringLiteral("ActiveDocument.IsLocal"), [this](const QVariant& value) {
+        m_fileListSlot->setVisible(!value.toBool());
+        m_localChanges->setVisible(value.toBool());
+    }, false);
     BindClass(this, m_diffArea, QStringLiteral("ActiveDocument.IsLocal"), QStringLiteral("local"));
     return m_diffPage;
 }

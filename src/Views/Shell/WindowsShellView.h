@@ -13,6 +13,7 @@ namespace velmor {
 class ContentTabButton;
 class DocumentTabsView;
 class FileListView;
+class LocalChangesView;
 class MergeAreaView;
 class ResourceRegistry;
 
@@ -63,6 +64,8 @@ public:
     QWidget* AvatarSlot() const { return m_avatarSlot; }
     // The changed files, in the file-list place.
     FileListView* FileList() const { return m_fileList; }
+    // The local-changes sidebar, in the side column while the document shows local changes.
+    LocalChangesView* LocalChanges() const { return m_localChanges; }
 
     // `view`'s data context follows the model's active document (none without one).
     void FollowActiveDocument(QWidget* view);
@@ -91,6 +94,7 @@ private:
     QWidget* m_reviewHeaderSlot = nullptr;
     QWidget* m_fileListSlot = nullptr;
     FileListView* m_fileList = nullptr;
+    LocalChangesView* m_localChanges = nullptr;
     QWidget* m_reviewSectionsSlot = nullptr;
     QSplitter* m_filesSplitter = nullptr;
     velmor::CompareBarView* m_compareBar = nullptr;

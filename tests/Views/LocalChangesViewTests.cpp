@@ -1,0 +1,236 @@
+// The local-changes sidebar in the real window over a real clone: the rows of both lists
+// with their parts, colours and tooltips, and the one-click stage, unstage and discard
+// (with undo) checked against git after each click.
+#include "MainWindowHarness.h"
+
+#include "App/Controls/InfoBar.h"
+#include "App/Themes/ResourceRegistry.h"
+#include "App/Ui/ObjectListModel.h"
+#include "App/Controls/Widgets/ElidedLabel.h"
+#include "App/ViewModels/DocumentViewModel.h"
+#include "App/ViewModels/FileListViewModel.h"
+#include "App/ViewModels/LocalChangesViewModel.h"
+#include "App/ViewModels/LocalFileViewModel.h"
+#include "App/ViewModels/MainWindowViewModel.h"
+#include "Views/MainWindow.h"
+#include "Views/Parts/LocalChangesView.h"
+#include "Views/Parts/LocalFileRowDelegate.h"
+#include "common/settle/Settle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include <map>
+
+namespace velmor {
+namespace {
+
+using test::MainWindowHarness;
+using test::Settle;
+
+const QString PartlyStagedPath = QStringLiteral("src/lib/module.c");
+const QString OverlongPath = QStringLiteral("a_file_whose_name_is_far_too_long_for_the_sidebar_to_show_in_full.txt");
+
+class LocalChangesViewTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_clone = m.Repository.CreateRepository(QStringLiteral("clone"));
+        Write(PartlyStagedPath, "one\n");
+        Write(OverlongPath, "long\n");
+        Git({QStringLiteral("add"), QStringLiteral(".")});
+        Git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")});
+        // The nested file partly staged, an untracked file at the root, the long one deleted.
+        Write(PartlyStagedPath, "one\ntwo\n");
+        Git({QStringLiteral("add"), PartlyStagedPath});
+        Write(PartlyStagedPath, "one\ntwo\nthree\n");
+        Write(QStringLiteral("new.txt"), "new\n");
+        QFile::remove(QDir(m_clone).filePath(OverlongPath));
+        m.Open(m_clone);
+    }
+
+    void Write(const QString& path, const QByteArray& content) const
+    {
+        const QString full = QDir(m_clone).filePath(path);
+        QDir().mkpath(QFileInfo(full).path());
+        QFile file(full);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QByteArray Read(const QString& path) const
+    {
+        QFile file(QDir(m_clone).filePath(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString Git(const QStringList& arguments) const { return m.Repository.GitIn(m_clone, arguments); }
+    // `git status --porcelain`, one entry a line.
+    QString Status() const { return Git({QStringLiteral("status"), QStringLiteral("--porcelain")}); }
+
+    LocalChangesView* View() const { return m.Named<LocalChangesView>(QStringLiteral("LocalChangesView")); }
+    QListView* List(bool staged) const { return staged ? View()->StagedList() : View()->UnstagedList(); }
+    LocalFileRowDelegate* Delegate(bool staged) const { return staged ? View()->StagedDelegate() : View()->UnstagedDelegate(); }
+
+    QStringList Rows(bool staged) const
+    {
+        QStringList rows;
+        for (int row = 0; List(staged)->model() && row < List(staged)->model()->rowCount(); ++row)
+            rows << LocalFileRowDelegate::RowAt(List(staged)->model()->index(row, 0))->Path();
+        return rows;
+    }
+
+    QModelIndex RowOf(bool staged, const QString& path) const
+    {
+        const int row = static_cast<int>(Rows(staged).indexOf(path));
+        EXPECT_GE(row, 0) << path.toStdString();
+        return List(staged)->model()->index(row, 0);
+    }
+
+    std::map<QString, RowPart> PartsOf(bool staged, const QString& path) const
+    {
+        std::map<QString, RowPart> parts;
+        const QModelIndex index = RowOf(staged, path);
+        for (RowPart& part : Delegate(staged)->Parts(Delegate(staged)->OptionFor(*List(staged), index), index))
+            parts[part.Name] = std::move(part);
+        return parts;
+    }
+
+    void Click(bool staged, const QString& path, const QString& partName) const
+    {
+        const RowPart part = PartsOf(staged, path).at(partName);
+        ASSERT_TRUE(part.Visible && part.Clickable) << partName.toStdString();
+        QTest::mouseClick(List(staged)->viewport(), Qt::LeftButton, {}, part.Rect.center());
+        ASSERT_TRUE(Settle());
+    }
+
+    // Whether any pixel of the part's box shows `colour` exactly.
+    bool Shows(bool staged, const QString& path, const QString& partName, const QColor& colour) const
+    {
+        const QRect box = PartsOf(staged, path).at(partName).Rect;
+        const QImage image = List(staged)->viewport()->grab().toImage();
+        const qreal scale = image.devicePixelRatio();
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                if (image.pixelColor(qRound(x * scale), qRound(y * scale)).rgb() == colour.rgb())
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    QString Text(const QString& name) const { return m.Named<QLabel>(name)->text(); }
+    LocalChangesViewModel* Local() const { return m.Model->ActiveDocument()->Local(); }
+
+    MainWindowHarness m;
+    QString m_clone;
+};
+
+TEST_F(LocalChangesViewTest, ListsBothKindsOfChangesWithTheirParts)
+{
+    ASSERT_TRUE(View()->isVisible());
+    EXPECT_EQ(View()->width(), 340);
+    EXPECT_EQ(Text(QStringLiteral("UnstagedHeading")), QStringLiteral("UNSTAGED · 3"));
+    EXPECT_EQ(Text(QStringLiteral("StagedHeading")), QStringLiteral("STAGED · 1"));
+    QStringList unstagedRows = Rows(false);
+    unstagedRows.sort();
+    EXPECT_EQ(unstagedRows, (QStringList{OverlongPath, QStringLiteral("new.txt"), PartlyStagedPath}));
+    EXPECT_EQ(Rows(true), QStringList{PartlyStagedPath});
+    EXPECT_FALSE(m.Named(QStringLiteral("NothingUnstagedText"))->isVisible());
+    EXPECT_FALSE(m.Named(QStringLiteral("NothingStagedText"))->isVisible());
+    EXPECT_EQ(View()->BranchText()->Text(), Local()->BranchName());
+    EXPECT_FALSE(Local()->BranchName().isEmpty());
+
+    // The partly staged file is in both lists with the half-circle and its tooltip.
+    const auto unstaged = PartsOf(false, PartlyStagedPath);
+    const auto staged = PartsOf(true, PartlyStagedPath);
+    EXPECT_TRUE(unstaged.at(QStringLiteral("Partial")).Visible);
+    EXPECT_EQ(unstaged.at(QStringLiteral("Partial")).ToolTip, QStringLiteral("Some changes are staged"));
+    EXPECT_EQ(staged.at(QStringLiteral("Partial")).ToolTip, QStringLiteral("Also has unstaged changes"));
+    EXPECT_FALSE(PartsOf(false, QStringLiteral("new.txt")).at(QStringLiteral("Partial")).Visible);
+    EXPECT_EQ(unstaged.at(QStringLiteral("Discard")).AccessibleName, QStringLiteral("Discard changes in module.c"));
+    EXPECT_EQ(unstaged.at(QStringLiteral("Move")).AccessibleName, QStringLiteral("Stage module.c"));
+    EXPECT_EQ(staged.at(QStringLiteral("Move")).AccessibleName, QStringLiteral("Unstage module.c"));
+    EXPECT_FALSE(staged.at(QStringLiteral("Discard")).Visible);
+    EXPECT_EQ(unstaged.at(QStringLiteral("Name")).ToolTip, PartlyStagedPath);
+
+    // The letters in their status colours.
+    const ResourceRegistry& theme = m.Theme.Registry();
+    struct Letter
+    {
+        QString Path;
+        QString Glyph;
+        const char16_t* Brush;
+    };
+    for (const Letter& c : {Letter{QStringLiteral("new.txt"), QStringLiteral("U"), u"DiffAddedForeground"},
+                            Letter{OverlongPath, QStringLiteral("D"), u"DiffRemovedForeground"},
+                            Letter{PartlyStagedPath, QStringLiteral("M"), u"DiffCommentAccent"}}) {
+        SCOPED_TRACE(c.Path.toStdString());
+        EXPECT_EQ(PartsOf(false, c.Path).at(QStringLiteral("Status")).Text, c.Glyph);
+        EXPECT_TRUE(Shows(false, c.Path, QStringLiteral("Status"), theme.Color(QStringView(c.Brush))));
+    }
+    // The folder follows the name in the tertiary colour; a root file has none, and a
+    // name too long for the row keeps to its box.
+    const QColor folder = theme.Color(u"TextTertiaryBrush");
+    EXPECT_TRUE(Shows(false, PartlyStagedPath, QStringLiteral("Name"), folder));
+    EXPECT_FALSE(Shows(false, QStringLiteral("new.txt"), QStringLiteral("Name"), folder));
+    const RowPart longName = PartsOf(false, OverlongPath).at(QStringLiteral("Name"));
+    EXPECT_EQ(longName.ToolTip, OverlongPath);
+    EXPECT_LT(longName.Rect.right(), PartsOf(false, OverlongPath).at(QStringLiteral("Discard")).Rect.left());
+}
+
+TEST_F(LocalChangesViewTest, RowButtonsStageUnstageAndDiscardWithUndo)
+{
+    Click(false, QStringLiteral("new.txt"), QStringLiteral("Move"));
+    EXPECT_TRUE(Status().contains(QStringLiteral("A  new.txt")));
+    EXPECT_TRUE(Rows(true).contains(QStringLiteral("new.txt")));
+
+    Click(true, PartlyStagedPath, QStringLiteral("Move"));
+    EXPECT_TRUE(Git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--"), PartlyStagedPath}).isEmpty());
+    EXPECT_FALSE(Rows(true).contains(PartlyStagedPath));
+
+    Click(false, PartlyStagedPath, QStringLiteral("Discard"));
+    EXPECT_EQ(Read(PartlyStagedPath), QByteArray("one\n"));
+    EXPECT_TRUE(View()->NoticeBar()->isVisible());
+    EXPECT_TRUE(View()->NoticeBar()->Message().startsWith(QStringLiteral("Discarded ")));
+    ASSERT_TRUE(View()->UndoButton()->isVisible());
+    View()->UndoButton()->click();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Read(PartlyStagedPath), QByteArray("one\ntwo\nthree\n"));
+
+    Click(false, PartlyStagedPath, QStringLiteral("Discard"));
+    ASSERT_TRUE(View()->UndoButton()->isVisible());
+    m.Named<QPushButton>(QStringLiteral("DismissNoticeButton"))->click();
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(View()->NoticeBar()->isVisible());
+    EXPECT_FALSE(Local()->CanUndo());
+}
+
+TEST_F(LocalChangesViewTest, StageAllAndUnstageAllReachFilesTheFilterHides)
+{
+    m.Model->ActiveDocument()->Files()->SetFilter(QStringLiteral("module"));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Rows(false), QStringList{PartlyStagedPath});
+
+    View()->StageAllButton()->click();
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Git({QStringLiteral("diff"), QStringLiteral("--name-only")}).isEmpty());
+    EXPECT_TRUE(Status().contains(QStringLiteral("A  new.txt")));
+    EXPECT_TRUE(Rows(false).isEmpty());
+    EXPECT_TRUE(m.Named(QStringLiteral("NothingUnstagedText"))->isVisible());
+    EXPECT_FALSE(View()->StageAllButton()->isEnabled());
+
+    View()->UnstageAllButton()->click();
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}).isEmpty());
+    EXPECT_TRUE(Status().contains(QStringLiteral("?? new.txt")));
+}
+
+} // namespace
+} // namespace velmor
