@@ -13,11 +13,18 @@
 #include "App/ViewModels/LocalFileViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "Views/MainWindow.h"
+#include "Views/Parts/LocalChangesCards.h"
 #include "Views/Parts/LocalChangesView.h"
 #include "Views/Parts/LocalFileRowDelegate.h"
+#include "common/Await.h"
 #include "common/settle/Settle.h"
 
+#include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -125,11 +132,44 @@ protected:
         return false;
     }
 
+    // Whether any pixel of the widget shows `colour` exactly.
+    static bool WidgetShows(QWidget* widget, const QColor& colour)
+    {
+        const QImage image = widget->grab().toImage();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).rgb() == colour.rgb())
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    void ClickAndSettle(QAbstractButton* button) const
+    {
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        button->click();
+        ASSERT_TRUE(Settle());
+    }
+
+    // A bare repository beside the clone as its "origin", with the clone's branch pushed.
+    void PublishToBareRemote()
+    {
+        const QString remote = m.Repository.CreateFolder(QStringLiteral("remote.git"));
+        m.Repository.GitIn(remote, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare")});
+        Git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), remote});
+        m_remote = remote;
+    }
+
+    QString Branch() const { return Git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(); }
+    CommitCard* Card() const { return View()->CommitBox(); }
+
     QString Text(const QString& name) const { return m.Named<QLabel>(name)->text(); }
     LocalChangesViewModel* Local() const { return m.Model->ActiveDocument()->Local(); }
 
     MainWindowHarness m;
     QString m_clone;
+    QString m_remote;
 };
 
 TEST_F(LocalChangesViewTest, ListsBothKindsOfChangesWithTheirParts)
@@ -230,6 +270,89 @@ TEST_F(LocalChangesViewTest, StageAllAndUnstageAllReachFilesTheFilterHides)
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(Git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}).isEmpty());
     EXPECT_TRUE(Status().contains(QStringLiteral("?? new.txt")));
+}
+
+TEST_F(LocalChangesViewTest, CommitsTheStagedChangesAndEmptiesTheBox)
+{
+    EXPECT_FALSE(Card()->CommitButton()->isEnabled());
+    QTest::keyClicks(Card()->MessageBox(), QStringLiteral("Add the module"));
+    EXPECT_EQ(Local()->Message(), QStringLiteral("Add the module"));
+    EXPECT_TRUE(Card()->CommitButton()->isEnabled());
+    EXPECT_EQ(Card()->CommitButton()->text(), QStringLiteral("Commit 1 file"));
+
+    ClickAndSettle(Card()->CommitButton());
+    EXPECT_EQ(Git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s")}).trimmed(), QStringLiteral("Add the module"));
+    EXPECT_TRUE(Card()->MessageBox()->toPlainText().isEmpty());
+    EXPECT_TRUE(View()->NoticeBar()->isVisible());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Committed [0-9a-f]{7}\\.$")).match(View()->NoticeBar()->Message()).hasMatch())
+        << View()->NoticeBar()->Message().toStdString();
+    EXPECT_TRUE(Rows(true).isEmpty());
+
+    // Amend loads the last commit's message into the empty box.
+    Card()->AmendBox()->click();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Card()->MessageBox()->toPlainText().trimmed(), QStringLiteral("Add the module"));
+    EXPECT_TRUE(Card()->CommitButton()->text().startsWith(QStringLiteral("Amend ")));
+}
+
+TEST_F(LocalChangesViewTest, PublishesThenCommitsAndPushesToTheRemote)
+{
+    PublishToBareRemote();
+    Await(Local()->RefreshAsync());
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(View()->PushButton()->text(), QStringLiteral("Publish"));
+    EXPECT_EQ(View()->BranchText()->toolTip(), QStringLiteral("Not published yet"));
+    EXPECT_FALSE(m.Named(QStringLiteral("AllPushedText"))->isVisible());
+
+    ClickAndSettle(View()->PushButton());
+    const QString branch = Branch();
+    EXPECT_EQ(m.Repository.GitIn(m_remote, {QStringLiteral("rev-parse"), branch}), Git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}));
+    EXPECT_FALSE(View()->PushButton()->isVisible());
+    EXPECT_EQ(m.Named<QLabel>(QStringLiteral("AllPushedText"))->text(), QStringLiteral("Everything is pushed to origin/%1.").arg(branch));
+    EXPECT_TRUE(m.Named(QStringLiteral("AllPushedText"))->isVisible());
+
+    // "& Push" shows its ampersand, commits and pushes.
+    EXPECT_EQ(Card()->CommitAndPushButton()->text(), QStringLiteral("&& Push"));
+    Local()->SetMessage(QStringLiteral("Pushed at once"));
+    ClickAndSettle(Card()->CommitAndPushButton());
+    EXPECT_EQ(m.Repository.GitIn(m_remote, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s"), branch}).trimmed(),
+              QStringLiteral("Pushed at once"));
+    EXPECT_TRUE(View()->NoticeBar()->Message().endsWith(QStringLiteral(" and pushed.")));
+}
+
+TEST_F(LocalChangesViewTest, TheLengthHintChangesColourPastFiftyAndSeventyTwo)
+{
+    const ResourceRegistry& theme = m.Theme.Registry();
+    struct Case
+    {
+        int Length;
+        const char16_t* Brush;
+    };
+    for (const Case& c : {Case{0, u"TextSecondaryBrush"}, Case{50, u"TextSecondaryBrush"}, Case{51, u"DiffCommentAccent"},
+                          Case{72, u"DiffCommentAccent"}, Case{73, u"DiffRemovedForeground"}}) {
+        SCOPED_TRACE(c.Length);
+        Local()->SetMessage(QString(c.Length, QLatin1Char('x')) + QStringLiteral("\nbody"));
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(Card()->SummaryLengthText()->text(), QStringLiteral("%1 / 50").arg(c.Length));
+        EXPECT_TRUE(WidgetShows(Card()->SummaryLengthText(), theme.Color(QStringView(c.Brush))));
+    }
+    Local()->SetMessage(QStringLiteral("  \n \n"));
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(Card()->CommitButton()->isEnabled());
+    EXPECT_FALSE(Card()->CommitAndPushButton()->isEnabled());
+}
+
+TEST_F(LocalChangesViewTest, CopyPutsTheAgentCommandOfTheShownSourceOnTheClipboard)
+{
+    EXPECT_EQ(View()->AgentCard()->Heading()->text().contains(QStringLiteral("0 private notes")), true);
+    QGuiApplication::clipboard()->clear();
+    ClickAndSettle(View()->AgentCard()->CopyButton());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/velmor-review --local"));
+
+    Click(true, PartlyStagedPath, QStringLiteral("Name"));
+    ClickAndSettle(View()->AgentCard()->CopyButton());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/velmor-review --local --staged"));
+    EXPECT_EQ(View()->AgentCard()->CopyButton()->text(), QStringLiteral("Copy"));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -75,6 +76,29 @@ void FitListToRows(QListView* list)
     const int rowHeight = rows > 0 ? list->sizeHintForRow(0) : 0;
     list->setFixedHeight(rows * rowHeight);
 }
+
+// Shows each row object's text property as the row's text (what the probe and the
+// accessibility tree read); everything else comes from the panel's list.
+class RowTextModel final : public QIdentityProxyModel
+{
+public:
+    RowTextModel(const char* textProperty, QObject* parent)
+        : QIdentityProxyModel(parent)
+        , m_textProperty(textProperty)
+    {
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QIdentityProxyModel::data(index, role);
+        const QObject* row = QIdentityProxyModel::data(index, ObjectListModel::ObjectRole).value<QObject*>();
+        return row ? row->property(m_textProperty) : QVariant();
+    }
+
+private:
+    const char* m_textProperty;
+};
 
 // The card inside a margin of its own (a frame's style-sheet margin would move its border).
 QWidget* Framed(QWidget* card, QMargins margins)
@@ -213,13 +237,13 @@ QWidget* LocalChangesView::BuildBody()
     m_unstagedDelegate = new LocalFileRowDelegate(false, this);
     m_stagedDelegate = new LocalFileRowDelegate(true, this);
     stack->addWidget(BuildHeading(QStringLiteral("UnstagedHeading"), QStringLiteral("Local.UnstagedTitle"), m_stageAllButton));
-    m_unstagedList = BuildRowList(QStringLiteral("UnstagedList"), QStringLiteral("Local.Unstaged"), m_unstagedDelegate);
+    m_unstagedList = BuildRowList(QStringLiteral("UnstagedList"), QStringLiteral("Local.Unstaged"), "Path", m_unstagedDelegate);
     stack->addWidget(m_unstagedList);
     stack->addWidget(BuildEmptyText(QStringLiteral("NothingUnstagedText"), QStringLiteral("No unstaged changes."), QStringLiteral("Local.NothingUnstaged")));
     QWidget* stagedHeading = BuildHeading(QStringLiteral("StagedHeading"), QStringLiteral("Local.StagedTitle"), m_unstageAllButton);
     stack->addSpacing(6);
     stack->addWidget(stagedHeading);
-    m_stagedList = BuildRowList(QStringLiteral("StagedList"), QStringLiteral("Local.Staged"), m_stagedDelegate);
+    m_stagedList = BuildRowList(QStringLiteral("StagedList"), QStringLiteral("Local.Staged"), "Path", m_stagedDelegate);
     stack->addWidget(m_stagedList);
     stack->addWidget(BuildEmptyText(QStringLiteral("NothingStagedText"), QStringLiteral("Nothing staged yet."), QStringLiteral("Local.NothingStaged")));
     m_agentCard = new AgentReviewCard(this, content);
@@ -231,7 +255,7 @@ QWidget* LocalChangesView::BuildBody()
     stack->addSpacing(8);
     stack->addWidget(BuildHeading(QStringLiteral("CommitsHeading"), QStringLiteral("Local.CommitsTitle"), m_pushButton));
     m_commitDelegate = new LocalCommitRowDelegate(this);
-    m_commitList = BuildRowList(QStringLiteral("CommitList"), QStringLiteral("Local.Commits"), m_commitDelegate);
+    m_commitList = BuildRowList(QStringLiteral("CommitList"), QStringLiteral("Local.Commits"), "Subject", m_commitDelegate);
     Bind(this, QStringLiteral("Local.OpenCommitCommand"), [delegate = m_commitDelegate](const QVariant& value) {
         delegate->SetOpenCommand(qobject_cast<Command*>(ObjectFromVariant(value)));
     });
@@ -270,7 +294,7 @@ QWidget* LocalChangesView::BuildHeading(const QString& name, const QString& titl
     return heading;
 }
 
-QListView* LocalChangesView::BuildRowList(const QString& name, const QString& itemsPath, PartsDelegate* delegate)
+QListView* LocalChangesView::BuildRowList(const QString& name, const QString& itemsPath, const char* textProperty, PartsDelegate* delegate)
 {
     auto* list = new QListView(this);
     list->setObjectName(name);
@@ -284,21 +308,18 @@ QListView* LocalChangesView::BuildRowList(const QString& name, const QString& it
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setMouseTracking(true);
     list->setFixedHeight(0);
+    auto* rows = new RowTextModel(textProperty, list);
+    list->setModel(rows);
     delegate->Attach(list);
-    Bind(this, itemsPath, [list](const QVariant& value) {
+    const auto fit = [list] { FitListToRows(list); };
+    QObject::connect(rows, &QAbstractItemModel::modelReset, list, fit);
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted, list, fit);
+    QObject::connect(rows, &QAbstractItemModel::rowsRemoved, list, fit);
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, list->viewport(), [list] { list->viewport()->update(); });
+    Bind(this, itemsPath, [list, rows](const QVariant& value) {
         auto* model = qobject_cast<ObjectListModel*>(ObjectFromVariant(value));
-        if (list->model() == model)
-            return;
-        if (QAbstractItemModel* old = list->model())
-            QObject::disconnect(old, nullptr, list, nullptr);
-        list->setModel(model);
-        if (model) {
-            const auto fit = [list] { FitListToRows(list); };
-            QObject::connect(model, &QAbstractItemModel::modelReset, list, fit);
-            QObject::connect(model, &QAbstractItemModel::rowsInserted, list, fit);
-            QObject::connect(model, &QAbstractItemModel::rowsRemoved, list, fit);
-            QObject::connect(model, &QAbstractItemModel::dataChanged, list->viewport(), [list] { list->viewport()->update(); });
-        }
+        if (rows->sourceModel() != model)
+            rows->setSourceModel(model);
         FitListToRows(list);
     });
     return list;

@@ -55,7 +55,9 @@ private:
     QWidget* BuildHeader();
     QWidget* BuildBody();
     QWidget* BuildHeading(const QString& name, const QString& titlePath, QPushButton* link);
-    QListView* BuildRowList(const QString& name, const QString& itemsPath, PartsDelegate* delegate);
+    // A list of painted rows over the panel's list at `itemsPath`, each row's text its object's
+    // `textProperty`.
+    QListView* BuildRowList(const QString& name, const QString& itemsPath, const char* textProperty, PartsDelegate* delegate);
     QLabel* BuildEmptyText(const QString& name, const QString& text, const QString& visiblePath);
     QWidget* BuildNoticeBar();
 
