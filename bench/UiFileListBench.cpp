@@ -3,6 +3,7 @@
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Platform/AppTheme.h"
 #include "App/ViewModels/FileListViewModel.h"
+#include "LargeFileChange.h"
 #include "Views/Parts/FileListView.h"
 #include "common/settle/Settle.h"
 #include "gui/GuiBenchmarkMain.h"
@@ -34,21 +35,6 @@ public:
     FileListViewModel List;
 };
 
-// 50 top folders of 10 folders of 100 files, as a large monorepo change might look.
-std::vector<FileChange> LargeChange()
-{
-    std::vector<FileChange> changes;
-    changes.reserve(Paths);
-    for (int i = 0; i < Paths; ++i) {
-        const QString path = QStringLiteral("src/module%1/part%2/file%3.cpp").arg(i / 1000).arg(i / 100 % 10).arg(i % 100);
-        FileChange change;
-        change.Old = FileVersion{path, FileKind::Regular, FileContentLocation::Stored, QStringLiteral("1").repeated(40)};
-        change.New = FileVersion{path, FileKind::Regular, FileContentLocation::Stored, QStringLiteral("2").repeated(40)};
-        changes.push_back(std::move(change));
-    }
-    return changes;
-}
-
 // Lays out and paints what the view shows now.
 void Paint(FileListView& view)
 {
@@ -59,7 +45,7 @@ void Paint(FileListView& view)
 void BM_SetFilesToPaintedTree(benchmark::State& state)
 {
     AppTheme theme(PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt));
-    const std::vector<FileChange> changes = LargeChange();
+    const std::vector<FileChange> changes = bench::LargeFileChange(Paths);
     FileListView view;
     view.resize(320, 800);
     view.show();
@@ -85,7 +71,7 @@ void BM_FilterKey(benchmark::State& state)
 {
     AppTheme theme(PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt));
     ListDocument document;
-    document.List.SetFiles(LargeChange());
+    document.List.SetFiles(bench::LargeFileChange(Paths));
     FileListView view;
     view.resize(320, 800);
     view.show();
