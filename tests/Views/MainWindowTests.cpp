@@ -2,6 +2,7 @@
 // font, scroll places.
 #include "MainWindowHarness.h"
 
+#include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/Diff/DiffView.h"
 #include "App/Controls/Widgets/StyleClass.h"
 #include "App/Merging/MergeToolFolder.h"
@@ -9,10 +10,12 @@
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/FileItemViewModel.h"
 #include "App/ViewModels/FileListViewModel.h"
+#include "App/ViewModels/InboxViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "Views/MainWindow.h"
 #include "Views/Parts/CompareBarView.h"
 #include "Views/Parts/DiffAreaView.h"
+#include "Views/Parts/InboxView.h"
 #include "Views/Shell/IShellView.h"
 #include "common/Await.h"
 #include "common/Printers.h"
@@ -22,6 +25,7 @@
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -97,6 +101,20 @@ TEST_F(MainWindowTest, TheInboxTabShowsTheInboxAndADocumentTabLeavesIt)
     QTest::mouseClick(m.Named<QAbstractButton>(QStringLiteral("DocumentTab")), Qt::LeftButton, {}, QPoint(20, 20));
     Settle();
     EXPECT_EQ(Visible(), QStringLiteral("DiffPage, TitleFilterBox"));
+}
+
+TEST_F(MainWindowTest, TheInboxPageShowsTheWindowsInbox)
+{
+    m.Open(std::nullopt);
+    m.Model->SetIsInboxShown(true);
+    Settle();
+    auto* inbox = m.Named<InboxView>(QStringLiteral("InboxView"));
+    ASSERT_NE(inbox, nullptr);
+    EXPECT_TRUE(inbox->isVisible());
+    EXPECT_EQ(DataContext(inbox), m.Model->Inbox());
+    EXPECT_EQ(m.Named<QLabel>(QStringLiteral("InboxTitle"))->text(), QStringLiteral("Needs my review"));
+    m.Model->Inbox()->ShowSection(InboxSection::RecentlyViewed);
+    EXPECT_EQ(m.Named<QLabel>(QStringLiteral("InboxTitle"))->text(), QStringLiteral("Recently viewed"));
 }
 
 TEST_F(MainWindowTest, TheFilterBoxFiltersTheActiveDocumentsFiles)

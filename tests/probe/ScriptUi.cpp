@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -57,8 +58,9 @@ std::optional<QString> ShownText(QWidget* widget)
 {
     if (auto* elided = qobject_cast<ElidedLabel*>(widget))
         return elided->DisplayedText();
+    // A label of runs shows its text, not its markup.
     if (auto* label = qobject_cast<QLabel*>(widget))
-        return label->text();
+        return label->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return button->text();
     if (auto* edit = qobject_cast<QLineEdit*>(widget))

@@ -261,7 +261,7 @@ QVariantList InboxViewModel::Accounts() const
 {
     QVariantList accounts;
     for (const ProviderAccount& account : m_settings().Accounts)
-        accounts.append(account.Organization);
+        accounts.append(QVariant::fromValue(account));
     return accounts;
 }
 

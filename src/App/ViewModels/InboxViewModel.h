@@ -109,6 +109,7 @@ public:
     bool ShowsMentions() const;
     QString Title() const { return Rules(m_section).Title; }
 
+    // The settings' accounts as ProviderAccount values, in settings order.
     QVariantList Accounts() const;
     bool HasNoAccounts() const { return m_settings().Accounts.isEmpty(); }
     QVariantList AccountOptions();

@@ -12,6 +12,7 @@
 #include "Views/Parts/DiffAreaView.h"
 #include "Views/Parts/DocumentTabsView.h"
 #include "Views/Parts/FileListView.h"
+#include "Views/Parts/InboxView.h"
 #include "Views/Parts/LocalChangesView.h"
 #include "Views/Parts/MergeAreaView.h"
 #include "Review/ReviewIdentity.h"
@@ -291,6 +292,10 @@ QWidget* WindowsShellView::BuildWorkspace(const ResourceRegistry& resources)
     Bind(this, QStringLiteral("ActiveDocument.Merge"), [this](const QVariant& value) { SetDataContext(m_mergeArea, value.value<QObject*>()); });
     for (QWidget* page : {m_inboxPage, m_startPage, m_mergePage, BuildDiffPage(resources)})
         layout->addWidget(page, 0, 0);
+    auto* inbox = new InboxView(m_inboxPage);
+    inbox->setObjectName(QStringLiteral("InboxView"));
+    m_inboxPage->layout()->addWidget(inbox);
+    Bind(this, QStringLiteral("Inbox"), [inbox](const QVariant& value) { SetDataContext(inbox, value.value<QObject*>()); });
     Bind(this, QStringLiteral("IsSettingsActive"), [pages](const QVariant& value) { pages->setVisible(!value.toBool()); }, false);
     Bind(this, QStringLiteral("IsInboxShown"), [this](const QVariant& value) { m_inboxPage->setVisible(value.toBool()); }, false);
     Bind(this, QStringLiteral("IsStartPageShown"), [this](const QVariant& value) { m_startPage->setVisible(value.toBool()); }, false);

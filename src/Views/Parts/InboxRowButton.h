@@ -1,0 +1,40 @@
+#pragma once
+
+#include "App/ViewModels/InboxItemViewModel.h"
+
+#include <QPushButton>
+
+namespace velmor {
+
+// One pull request of the inbox: provider badge, title with its chip above repository and
+// branch, author, review status with its coloured dot, and age, in columns of 40, the
+// rest, 180, 220 and 64 pixels. The row carries its item, which a click, Enter or Space
+// hands to the page's open command.
+class InboxRowButton final : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit InboxRowButton(InboxItemViewModel item, QWidget* parent = nullptr);
+
+    const InboxItemViewModel& Item() const { return m_item; }
+
+    // The fixed badge colours: grey for every provider, blue for Azure DevOps.
+    static QColor BadgeColor(bool isAzure);
+
+signals:
+    // The row received the keyboard focus.
+    void GotFocus();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Runs the open command of the nearest inbox page's view model with the item.
+    void Open();
+
+    InboxItemViewModel m_item;
+};
+
+} // namespace velmor
