@@ -20,6 +20,8 @@
 #include "App/ViewModels/DocumentViewModel.h"
 #include "Desktop/CommandLine.h"
 #include "Desktop/Program.h"
+#include "Diagnostics/DiagnosticsOptions.h"
+#include "Diagnostics/DiagnosticsServiceCollectionExtensions.h"
 #include "fakes/FakePullRequestProvider.h"
 #include "Foundation/StreamTextWriter.h"
 #include "Foundation/Await.h"
@@ -150,6 +152,10 @@ std::unique_ptr<ServiceProvider> BuildProbeServices(const LaunchOptions& options
         if (data) {
             first.AddSingleton<ISettingsStore>(std::make_shared<JsonSettingsStore>(*data));
             first.AddSingleton<IReviewStateStore>(std::make_shared<JsonReviewStateStore>(*data));
+            // Crash reports too, where the probe's crash commands look with --dir.
+            DiagnosticsOptions diagnostics;
+            diagnostics.Directory = *data;
+            AddVelmorDiagnostics(first, diagnostics);
             // The window's instance file and pipe live in the data folder too, where the
             // probe's instance-list and pipe-send look with --dir.
             first.AddSingleton<InstanceRegistry>(std::make_shared<InstanceRegistry>(InstanceRegistry::FolderIn(*data)));

@@ -114,5 +114,32 @@ TEST_F(WindowProbe, AnAgentFindsTheWindowByItsReviewAndReachesItsPipe)
     EXPECT_EQ(sending.Output(), SuggestionDeliveryReply::NotShown().ToString().toUtf8() + '\n');
 }
 
+// Crash reports left in the data folder are offered when asked for: "don't
+// send" deletes them, a prompt closed without an answer keeps them for the next start.
+TEST_F(WindowProbe, OffersStoredCrashReportsAndKeepsOrDeletesThemAsAnswered)
+{
+    struct Case
+    {
+        const char* Answer;
+        int PendingAfter;
+    };
+    for (const Case entry : {Case{"null", 1}, Case{"\"DontSend\"", 0}}) {
+        SCOPED_TRACE(entry.Answer);
+        QTemporaryDir data;
+        const QStringList dir{QStringLiteral("--dir"), data.path()};
+        test::RunProbe(QStringList{QStringLiteral("crash-throw")} + dir + QStringList{QStringLiteral("boom")});
+        ASSERT_EQ(test::RunProbe(QStringList{QStringLiteral("crash-pending")} + dir).Output.count('\n'), 1);
+
+        const QByteArray script = QByteArray("answer AskToSendCrashReports ") + entry.Answer + "\noffer-crash-reports\n";
+        const test::ProbeResult result = test::RunProbe(
+            {QStringLiteral("vm"), QStringLiteral("--window"), QStringLiteral("--data"), data.path(), QStringLiteral("--"), QStringLiteral("-C"),
+             m_repository.Path()},
+            script);
+        EXPECT_EQ(result.ExitCode, 0) << result.Error.toStdString();
+        EXPECT_TRUE(result.Output.contains("asked AskToSendCrashReports 1\n")) << result.Output.constData();
+        EXPECT_EQ(test::RunProbe(QStringList{QStringLiteral("crash-pending")} + dir).Output.count('\n'), entry.PendingAfter);
+    }
+}
+
 } // namespace
 } // namespace velmor
