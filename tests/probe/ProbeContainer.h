@@ -25,9 +25,8 @@ LaunchOptions ParseVelmorLine(const QStringList& arguments, const QString& root)
 
 // The container `velmor` builds for these options, with the script's clock and, given a
 // data folder, settings, review states, crash reports, instance files and pipes in that
-// folder registered
-// first; given a fake service's JSON file (--fake-provider), that service comes first among
-// the providers.
+// folder registered first; given a fake service's JSON file (--fake-provider), that service
+// comes first among the providers.
 std::unique_ptr<ServiceProvider> BuildProbeServices(const LaunchOptions& options, TimeProvider* time, const std::optional<QString>& data,
                                                     const std::optional<QString>& fakeProvider = std::nullopt);
 
