@@ -2,16 +2,12 @@
 // with 5,000 threads on 500 files: what the document recomputes after each change of the
 // threads or drafts.
 #include "App/Controls/Model/DisplayRowsTestSupport.h"
-#include "App/PullRequests/PullRequestSession.h"
 #include "App/Reviews/ReviewStateSlot.h"
 #include "App/ViewModels/ICommentsPullRequest.h"
 #include "App/ViewModels/ReviewCommentsViewModel.h"
-#include "Foundation/Await.h"
 #include "Foundation/ManualTimeProvider.h"
-#include "Git/GitRepository.h"
+#include "OneIterationPullRequest.h"
 #include "common/QtBenchmarkMain.h"
-#include "common/TestRepository.h"
-#include "fakes/FakePullRequestProvider.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,16 +62,7 @@ struct Fixture
 {
     Fixture()
     {
-        server.CommitFile(QStringLiteral("a.txt"), "1\n", QStringLiteral("main"));
-        const QString commit = server.Git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
-        const QString clone = server.CreateHostedClone(QStringLiteral("clone"), QStringLiteral("https://fake.test/org/repo.git"), commit);
-        repository = Await(GitRepository::OpenAsync(clone, {}));
-        provider->Add(QStringLiteral("org"), QStringLiteral("repo"), 7, QStringLiteral("main"),
-                      {{1, commit, commit, commit, {}, std::nullopt, IterationReason::Create}});
-        const LocatedPullRequest located{provider, {provider->Repository(QStringLiteral("org"), QStringLiteral("repo")), 7},
-                                         QStringLiteral("origin")};
-        session = std::make_unique<PullRequestSession>(Await(PullRequestSession::OpenAsync(repository, located, nullptr, {}, {})));
-        comments = std::make_unique<ReviewCommentsViewModel>(std::make_unique<Panel>(*session), slot, [] { return true; }, time);
+        comments = std::make_unique<ReviewCommentsViewModel>(std::make_unique<Panel>(*pullRequest.session), slot, [] { return true; }, time);
         comments->ApplyThreads(ManyThreads());
         QStringList lines;
         for (int i = 0; i < 200; ++i)
@@ -85,10 +72,7 @@ struct Fixture
         change.New = FileVersion{PathOf(7)};
     }
 
-    test::TestRepository server;
-    std::shared_ptr<test::FakePullRequestProvider> provider = std::make_shared<test::FakePullRequestProvider>();
-    std::shared_ptr<GitRepository> repository;
-    std::unique_ptr<PullRequestSession> session;
+    bench::OneIterationPullRequest pullRequest;
     ReviewStateSlot slot;
     ManualTimeProvider time;
     std::unique_ptr<ReviewCommentsViewModel> comments;

@@ -2,18 +2,14 @@
 // 2,000 private notes on local changes, over a 100,000-line file. What the document
 // recomputes after each delivery, dismissal or reaction.
 #include "App/Controls/Model/DisplayRowsTestSupport.h"
-#include "App/PullRequests/PullRequestSession.h"
 #include "App/Reviews/ContentFingerprint.h"
 #include "App/Reviews/ReviewStateSlot.h"
 #include "App/ViewModels/LocalNotesViewModel.h"
 #include "App/ViewModels/PullRequestViewModel.h"
 #include "App/ViewModels/ReviewSuggestionsViewModel.h"
-#include "Foundation/Await.h"
 #include "Foundation/ManualTimeProvider.h"
-#include "Git/GitRepository.h"
+#include "OneIterationPullRequest.h"
 #include "common/QtBenchmarkMain.h"
-#include "common/TestRepository.h"
-#include "fakes/FakePullRequestProvider.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,16 +44,7 @@ struct Fixture
 {
     Fixture()
     {
-        server.CommitFile(QStringLiteral("a.txt"), "1\n", QStringLiteral("main"));
-        const QString commit = server.Git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
-        const QString clone = server.CreateHostedClone(QStringLiteral("clone"), QStringLiteral("https://fake.test/org/repo.git"), commit);
-        repository = Await(GitRepository::OpenAsync(clone, {}));
-        provider->Add(QStringLiteral("org"), QStringLiteral("repo"), 7, QStringLiteral("main"),
-                      {{1, commit, commit, commit, {}, std::nullopt, IterationReason::Create}});
-        const LocatedPullRequest located{provider, {provider->Repository(QStringLiteral("org"), QStringLiteral("repo")), 7},
-                                         QStringLiteral("origin")};
-        auto session = std::make_shared<const PullRequestSession>(Await(PullRequestSession::OpenAsync(repository, located, nullptr, {}, {})));
-        pullRequest = std::make_unique<PullRequestViewModel>(session, std::nullopt);
+        pullRequest = std::make_unique<PullRequestViewModel>(hosted.session, std::nullopt);
 
         QStringList left;
         QStringList right;
@@ -76,9 +63,7 @@ struct Fixture
                                                       [](ReviewStateChange) -> QCoro::Task<ReviewState> { co_return ReviewState::Empty(); });
     }
 
-    test::TestRepository server;
-    std::shared_ptr<test::FakePullRequestProvider> provider = std::make_shared<test::FakePullRequestProvider>();
-    std::shared_ptr<GitRepository> repository;
+    bench::OneIterationPullRequest hosted;
     std::unique_ptr<PullRequestViewModel> pullRequest;
     ReviewStateSlot slot;
     ManualTimeProvider time;

@@ -47,7 +47,9 @@ void Paint(QWidget& view)
     benchmark::DoNotOptimize(view.grab());
 }
 
-void BM_FirstOpeningToPaintedPage(benchmark::State& state)
+// One page of commits loaded and painted by a fresh picker that already shows `shown`
+// pages, its list scrolled to the end as a user reaching "Load older".
+void TimeNextPage(benchmark::State& state, int shown)
 {
     AppTheme theme(PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt));
     const std::shared_ptr<GitRepository> git = Await(GitRepository::OpenAsync(LongHistory().Path(), {}));
@@ -58,48 +60,33 @@ void BM_FirstOpeningToPaintedPage(benchmark::State& state)
         state.PauseTiming();
         auto picker = std::make_unique<CommitPickerViewModel>(git, time);
         SetDataContext(&view, picker.get());
+        for (int page = 0; page < shown; ++page)
+            Await(picker->LoadMoreAsync());
+        view.CommitList()->scrollToBottom();
         Paint(view);
         state.ResumeTiming();
         Await(picker->LoadMoreAsync());
+        view.CommitList()->scrollToBottom();
         Paint(view);
         state.PauseTiming();
-        if (picker->Commits()->Count() != CommitPickerViewModel::PageSize)
-            state.SkipWithError("The first page is not 200 commits.");
+        if (picker->Commits()->Count() != (shown + 1) * CommitPickerViewModel::PageSize)
+            state.SkipWithError("The picker did not add a page of 200 commits.");
         SetDataContext(&view, nullptr);
         picker.reset();
         test::Settle();
         state.ResumeTiming();
     }
 }
+
+void BM_FirstOpeningToPaintedPage(benchmark::State& state)
+{
+    TimeNextPage(state, 0);
+}
 BENCHMARK(BM_FirstOpeningToPaintedPage)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// "Load older" after the first page, the list scrolled to its end as a user reaching it.
 void BM_LoadOlderToPaintedRows(benchmark::State& state)
 {
-    AppTheme theme(PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt));
-    const std::shared_ptr<GitRepository> git = Await(GitRepository::OpenAsync(LongHistory().Path(), {}));
-    ManualTimeProvider time;
-    CommitPickerView view;
-    view.show();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto picker = std::make_unique<CommitPickerViewModel>(git, time);
-        SetDataContext(&view, picker.get());
-        Await(picker->LoadMoreAsync());
-        view.CommitList()->scrollToBottom();
-        Paint(view);
-        state.ResumeTiming();
-        Await(picker->LoadMoreAsync());
-        view.CommitList()->scrollToBottom();
-        Paint(view);
-        state.PauseTiming();
-        if (picker->Commits()->Count() != 2 * CommitPickerViewModel::PageSize)
-            state.SkipWithError("Load older did not add 200 commits.");
-        SetDataContext(&view, nullptr);
-        picker.reset();
-        test::Settle();
-        state.ResumeTiming();
-    }
+    TimeNextPage(state, 1);
 }
 BENCHMARK(BM_LoadOlderToPaintedRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 

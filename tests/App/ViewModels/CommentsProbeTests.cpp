@@ -1,8 +1,8 @@
 // `velmor-probe vm --window`: the active tab's comment composers and settling unpublished
 // comments, through the real executable.
+#include "common/HostedFeatureClone.h"
 #include "common/Printers.h"
 #include "common/ProbeRun.h"
-#include "common/TestRepository.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,13 +14,7 @@ namespace {
 
 TEST(CommentsProbe, ComposesAReviewCommentAndSettlesItWhenPublishingFails)
 {
-    test::TestRepository server;
-    server.WriteFile(QStringLiteral("a.txt"), "a\n");
-    const QString base = server.CommitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("main"));
-    server.Git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature")});
-    const QString first = server.CommitFile(QStringLiteral("a.txt"), "a 1\n", QStringLiteral("iteration 1"));
-    const QString clone = server.CreateHostedClone(QStringLiteral("clone"), QStringLiteral("https://fake.test/org/repo.git"), base);
-    server.GitIn(clone, {QStringLiteral("checkout"), QStringLiteral("-q"), base});
+    const test::HostedFeatureClone hosted;
     QTemporaryDir data;
     const QString service = data.filePath(QStringLiteral("service.json"));
     QFile file(service);
@@ -28,13 +22,13 @@ TEST(CommentsProbe, ComposesAReviewCommentAndSettlesItWhenPublishingFails)
     file.write(QStringLiteral(R"({"failingPost": 1, "pullRequests": [{"number": 7, "title": "Longer letters", "sourceBranch": "feature",
         "iterations": [{"sourceCommit": "%2", "targetCommit": "%1", "mergeBaseCommit": "%1"}],
         "threads": [{"path": "a.txt", "startLine": 0, "endLine": 0, "comments": [{"author": "ann", "content": "Why?"}]}]}]})")
-                   .arg(base, first)
+                   .arg(hosted.Base, hosted.Head)
                    .toUtf8());
     file.close();
 
     const test::ProbeResult result = test::RunProbe(
         {QStringLiteral("vm"), QStringLiteral("--window"), QStringLiteral("--fake-provider"), service, QStringLiteral("--data"), data.path(),
-         QStringLiteral("--"), QStringLiteral("-C"), clone},
+         QStringLiteral("--"), QStringLiteral("-C"), hosted.Clone},
         "open-pr 7\n"
         "composer {\"ThreadId\": \"t1\", \"CommentId\": \"c1\"}\n"
         "composer {\"Side\": 1, \"StartLine\": 0, \"Line\": 0, \"AnchoredText\": \"a 1\"}\n"

@@ -2,9 +2,9 @@
 // tab, listed, and posted from their composer, through the real executable.
 #include "App/Agents/AgentJsonContext.h"
 #include "App/Agents/SuggestionDelivery.h"
+#include "common/HostedFeatureClone.h"
 #include "common/Printers.h"
 #include "common/ProbeRun.h"
-#include "common/TestRepository.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,18 +22,12 @@ bool WriteTo(const QString& path, const QByteArray& bytes)
 
 TEST(SuggestionsProbe, DeliversSuggestionsToThePullRequestTabAndPostsOneFromItsComposer)
 {
-    test::TestRepository server;
-    server.WriteFile(QStringLiteral("a.txt"), "a\n");
-    const QString base = server.CommitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("main"));
-    server.Git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature")});
-    const QString first = server.CommitFile(QStringLiteral("a.txt"), "a 1\n", QStringLiteral("iteration 1"));
-    const QString clone = server.CreateHostedClone(QStringLiteral("clone"), QStringLiteral("https://fake.test/org/repo.git"), base);
-    server.GitIn(clone, {QStringLiteral("checkout"), QStringLiteral("-q"), base});
+    const test::HostedFeatureClone hosted;
     QTemporaryDir data;
     const QString service = data.filePath(QStringLiteral("service.json"));
     ASSERT_TRUE(WriteTo(service, QStringLiteral(R"({"pullRequests": [{"number": 7, "title": "Longer letters", "sourceBranch": "feature",
         "iterations": [{"sourceCommit": "%2", "targetCommit": "%1", "mergeBaseCommit": "%1"}]}]})")
-                                     .arg(base, first)
+                                     .arg(hosted.Base, hosted.Head)
                                      .toUtf8()));
     StoredSuggestion suggestion;
     suggestion.Suggestion = ReviewSuggestion{QStringLiteral("s1"), ThreadAnchor{QStringLiteral("a.txt"), ThreadSide::Right, 0, 0},
@@ -47,7 +41,7 @@ TEST(SuggestionsProbe, DeliversSuggestionsToThePullRequestTabAndPostsOneFromItsC
 
     const test::ProbeResult result = test::RunProbe(
         {QStringLiteral("vm"), QStringLiteral("--window"), QStringLiteral("--fake-provider"), service, QStringLiteral("--data"), data.path(),
-         QStringLiteral("--"), QStringLiteral("-C"), clone},
+         QStringLiteral("--"), QStringLiteral("-C"), hosted.Clone},
         "open-pr 7\n"
         "deliver " + delivery.toUtf8() + "\n"
         "get ActiveDocument.SuggestionsNotice\n"
