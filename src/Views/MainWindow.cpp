@@ -10,6 +10,7 @@
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "Foundation/InvalidOperationException.h"
 #include "Foundation/SystemTimeProvider.h"
+#include "Views/ChildWindows.h"
 #include "Views/Parts/CompareBarView.h"
 #include "Views/Parts/DiffAreaView.h"
 #include "Views/Parts/StatusBarView.h"
@@ -29,7 +30,13 @@ MainWindow::MainWindow(QWidget* parent)
     , m_systemClock(std::make_unique<SystemTimeProvider>())
     , m_timeProvider(m_systemClock.get())
     , m_chrome(new WindowChrome(this))
+    , m_children(new velmor::ChildWindows(this))
 {
+    m_children->SetFactory(ChildWindowFactory::Standard());
+    connect(m_children, &ChildWindows::SettingsClosed, this, &MainWindow::OnSettingsWindowClosed);
+#if QT_CONFIG(sessionmanager)
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &MainWindow::OnShutdownStarting);
+#endif
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Velmor"));
     setMinimumSize(MinimumSize);

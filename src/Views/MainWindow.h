@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Merging/MergeFinishedEventArgs.h"
 #include "App/Settings/PlatformStyle.h"
 #include "App/Settings/ThemePreference.h"
 #include "App/Settings/WindowPlacement.h"
@@ -19,6 +20,7 @@
 
 namespace velmor {
 
+class ChildWindows;
 class IShellView;
 class MainWindowViewModel;
 class TimeProvider;
@@ -101,6 +103,22 @@ public:
     void OnOpened();
     QCoro::Task<std::optional<QString>> PickFolderAsync(QString title);
 
+    // The settings and About windows, and where other windows opened from this one belong
+    // (`ChildWindows::Owner`).
+    velmor::ChildWindows& ChildWindows() const { return *m_children; }
+    // Follows the model's settings screen (a SettingsViewModel, or none) as the look wants.
+    void ShowSettingsWindow(QObject* screen);
+    void OnAboutRequested();
+    // Scrolls the diff to a side (1 right, 0 left) and line once pending work is done.
+    void OnRevealRequested(int side, int line);
+    void OnExitRequested(const velmor::MergeFinishedEventArgs& args);
+    // Closes the window without asking anything; the program ends with `exitCode`. The
+    // first exit's code stands.
+    void Exit(int exitCode);
+    bool IsExiting() const { return m_exiting; }
+    // The session is ending (shutdown or logout): closing asks nothing.
+    void OnShutdownStarting() { m_shuttingDown = true; }
+
 signals:
     // After the window closed and its model was disposed: the code the program ends with.
     void Closed(int exitCode);
@@ -112,6 +130,9 @@ protected:
 private:
     void OnViewModelPropertyChanged(const QString& name);
     void OnDocumentPropertyChanged(const QString& name);
+    void OnSettingsWindowClosed();
+    // The close that waited for the user's answer about unpublished comments.
+    QCoro::Task<> CloseOnceCommentsAreSettledAsync();
     void OnPreviousChangeRequested();
     void OnNextChangeRequested();
     void ApplyChrome();
@@ -129,8 +150,13 @@ private:
     QMetaObject::Connection m_followedConnection;
     std::unordered_map<const DocumentViewModel*, ScrollPlace> m_scrollPlaces;
     QtUiContext m_uiContext;
+    velmor::ChildWindows* m_children;
     bool m_opened = false;
     bool m_closing = false;
+    bool m_exiting = false;
+    bool m_commentsSettled = false;
+    bool m_settling = false;
+    bool m_shuttingDown = false;
     int m_exitCode = 0;
 };
 

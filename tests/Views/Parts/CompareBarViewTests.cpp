@@ -11,6 +11,7 @@
 #include "App/Controls/Widgets/StyleClass.h"
 #include "App/Platform/PlatformTheme.h"
 #include "App/Themes/ResourceRegistry.h"
+#include "App/Ui/Command.h"
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/FileListViewModel.h"
 #include "App/ViewModels/IterationOption.h"

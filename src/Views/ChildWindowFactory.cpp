@@ -1,0 +1,11 @@
+#include "Views/ChildWindowFactory.h"
+
+namespace velmor {
+
+ChildWindowFactory ChildWindowFactory::Standard()
+{
+    ChildWindowFactory factory;
+    return factory;
+}
+
+} // namespace velmor
