@@ -1,12 +1,15 @@
-// The whole window on a range of a fixture clone, light and dark, against golden pictures
-// (`ui --window -- -C FX A..B` at the window's own 1400x860).
+// The whole window on a range of a fixture clone, and on a pull request with review cards,
+// light and dark, against golden pictures (`ui --window -- …` at the window's own 1400x860).
 #include "DiffPageFixture.h"
 
+#include "App/Agents/AgentJsonContext.h"
+#include "App/Agents/SuggestionDelivery.h"
 #include "common/Printers.h"
 #include "common/ProbeRun.h"
 #include "common/TestRepository.h"
 #include "gui/GoldenImage.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -35,6 +38,81 @@ TEST(DiffPageGolden, TheWindowShowsARangeAsItsGoldenPictures)
             QStringList{QStringLiteral("ui"), QStringLiteral("--window"), QStringLiteral("--data"), data.path()} + c.Options
                 + QStringList{QStringLiteral("--"), QStringLiteral("-C"), repository.Path(), range.Range()},
             "shot " + shot.toUtf8() + "\n");
+        ASSERT_EQ(result.Error, QString()) << c.Golden;
+        const QImage picture(shot);
+        ASSERT_EQ(picture.size(), QSize(1400, 860)) << c.Golden;
+        const test::GoldenComparison comparison = test::GoldenImage::Compare(picture, QString::fromLatin1(c.Golden));
+        EXPECT_TRUE(comparison.Matches) << c.Golden << ": " << comparison.Message.toStdString();
+    }
+}
+
+bool WriteTo(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Pull request 7 rewrites the ten lines of notes.txt: a thread on line 1 (someone's comment
+// and the user's answer), an agent's suggestion on line 4, a pending draft on line 6 and a
+// new comment being written on lines 8 and 9.
+TEST(DiffPageGolden, APullRequestsCardsShowAsTheirGoldenPictures)
+{
+    test::TestRepository server;
+    QByteArray before;
+    QByteArray after;
+    for (int line = 1; line <= 10; ++line) {
+        before += QByteArray("line ") + QByteArray::number(line) + '\n';
+        after += QByteArray("Line ") + QByteArray::number(line) + " of the notes, said again\n";
+    }
+    const QString base = server.CommitFile(QStringLiteral("notes.txt"), before, QStringLiteral("main"));
+    server.Git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature")});
+    const QString source = server.CommitFile(QStringLiteral("notes.txt"), after, QStringLiteral("iteration 1"));
+    const QString clone = server.CreateHostedClone(QStringLiteral("clone"), QStringLiteral("https://fake.test/org/repo.git"), base);
+    server.GitIn(clone, {QStringLiteral("checkout"), QStringLiteral("-q"), base});
+    QTemporaryDir data;
+    const QString service = data.filePath(QStringLiteral("service.json"));
+    ASSERT_TRUE(WriteTo(service, QStringLiteral(R"({"capabilities": {"comments": true, "suggestions": true},
+        "me": {"id": "me", "displayName": "Me"},
+        "pullRequests": [{"number": 7, "title": "Say the notes again", "sourceBranch": "feature",
+          "iterations": [{"sourceCommit": "%2", "targetCommit": "%1", "mergeBaseCommit": "%1"}],
+          "threads": [{"path": "notes.txt", "side": "Right", "startLine": 0, "endLine": 0, "status": "Active",
+            "comments": [{"author": "Robin Reed", "content": "Why **again**? The first time was enough."},
+                         {"author": "me", "content": "It reads better twice."}]}]}]})")
+                                     .arg(base, source)
+                                     .toUtf8()));
+    StoredSuggestion suggestion;
+    suggestion.Suggestion = ReviewSuggestion{QStringLiteral("s1"), ThreadAnchor{QStringLiteral("notes.txt"), ThreadSide::Right, 3, 3},
+                                             SuggestionCategory::Nit, QStringLiteral("Drop \"said again\"."),
+                                             QStringLiteral("The repetition adds nothing."), std::nullopt};
+    suggestion.SourceId = QStringLiteral("agent");
+    suggestion.SourceName = QStringLiteral("Review Bot");
+    suggestion.Iteration = 1;
+    const QString delivery = data.filePath(QStringLiteral("delivery.json"));
+    ASSERT_TRUE(WriteTo(delivery, AgentJsonContext::Shared().SerializeToUtf8(
+                                      SuggestionDelivery{QString(), QStringLiteral("agent"), QStringLiteral("Review Bot"), {suggestion}})));
+
+    const QByteArray cards = "deliver " + delivery.toUtf8() + "\n"
+        "composer {\"Side\": 1, \"StartLine\": 5, \"Line\": 5}\n"
+        "set Composer.Text \"Maybe say it once.\"\n"
+        "run Composer.AddToReviewCommand\n"
+        "comment right 7 8\n";
+    struct Case
+    {
+        const char* Golden;
+        QStringList Options;
+    };
+    const Case cases[] = {
+        {"windows-light-cards", {}},
+        {"windows-dark-cards", {QStringLiteral("--theme"), QStringLiteral("dark")}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir run;
+        const QString shot = run.filePath(QStringLiteral("shot.png"));
+        const test::ProbeResult result = test::RunProbe(
+            QStringList{QStringLiteral("ui"), QStringLiteral("--window"), QStringLiteral("--now"), QStringLiteral("2026-10-01T00:00:00Z"),
+                        QStringLiteral("--fake-provider"), service, QStringLiteral("--data"), run.path()}
+                + c.Options + QStringList{QStringLiteral("--"), QStringLiteral("-C"), clone, QStringLiteral("pr"), QStringLiteral("7")},
+            cards + "shot " + shot.toUtf8() + "\n");
         ASSERT_EQ(result.Error, QString()) << c.Golden;
         const QImage picture(shot);
         ASSERT_EQ(picture.size(), QSize(1400, 860)) << c.Golden;

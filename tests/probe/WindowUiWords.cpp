@@ -106,6 +106,19 @@ MainWindow* MakeMainWindow(ServiceProvider& services, MainWindowViewModel& model
     AddWindowWords(window, model, session);
     AddItemViewWords(session, window);
     AddDiffControlWords(session, [window]() -> DiffView& { return DiffOf(*window); });
+    // A new comment on lines A to B of a side of the shown diff, or on its file: the
+    // composer card the comment command opens.
+    session.AddWord(QStringLiteral("comment"), [window](ScriptSession&, const QString& rest) {
+        const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() != 3)
+            throw VelmorException(QStringLiteral("Write comment left|right A B."));
+        const DiffSide side = ParseRight(words[0], QStringLiteral("side")) ? DiffSide::Right : DiffSide::Left;
+        const bool started = DiffOf(*window).StartComment(side, ParseNumber(words[1], QStringLiteral("A")), ParseNumber(words[2], QStringLiteral("B")));
+        PrintLine(QStringLiteral("StartComment ") + Bool(started));
+    });
+    session.AddWord(QStringLiteral("file-comment"), [window](ScriptSession&, const QString&) {
+        PrintLine(QStringLiteral("StartFileComment ") + Bool(DiffOf(*window).StartFileComment()));
+    });
     return window;
 }
 

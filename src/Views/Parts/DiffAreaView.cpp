@@ -8,8 +8,15 @@
 #include "App/Controls/SegmentedControl.h"
 #include "App/Controls/Widgets/StyleClass.h"
 #include "App/Services/FileComparison.h"
+#include "App/ViewModels/CommentComposerViewModel.h"
 #include "App/ViewModels/DocumentViewModel.h"
+#include "App/ViewModels/LocalChangesViewModel.h"
+#include "App/ViewModels/LocalNotesViewModel.h"
+#include "App/ViewModels/PullRequestViewModel.h"
+#include "App/ViewModels/ReviewCommentsViewModel.h"
+#include "App/ViewModels/ReviewSuggestionsViewModel.h"
 #include "Foundation/Detach.h"
+#include "Views/Parts/CommentComposer.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -102,6 +109,17 @@ DiffAreaView::DiffAreaView(const ResourceRegistry& resources, QWidget* parent)
     connect(m_diffView, &velmor::DiffView::MoveTargetRequested, this, &DiffAreaView::OnMoveTargetRequested);
     connect(m_diffView, &velmor::DiffView::StagingRequested, this, &DiffAreaView::OnStagingRequested);
     LocalStyleSheet::Apply(this, DiffAreaStyles.toString());
+
+    // Cards built before there was a host have no composers and no actions: build them anew.
+    m_diffView->SetCommentHost(this);
+    m_diffView->ClearCardCache();
+    m_diffView->Rebuild(true);
+}
+
+void DiffAreaView::SetTimeProvider(velmor::TimeProvider* time)
+{
+    m_timeProvider = time;
+    m_diffView->SetTimeProvider(time);
 }
 
 void DiffAreaView::BindDiffView()
@@ -215,15 +233,77 @@ QWidget* DiffAreaView::BuildErrorPanel()
     return m_errorPanel;
 }
 
+namespace {
+
+DocumentViewModel* DiffAreaDocument(const QObject* view)
+{
+    return qobject_cast<DocumentViewModel*>(DataContext(view));
+}
+
+} // namespace
+
+ReviewCommentsViewModel* DiffAreaView::Comments() const
+{
+    const DocumentViewModel* document = DiffAreaDocument(this);
+    return document && document->PullRequest() ? document->PullRequest()->Comments() : nullptr;
+}
+
+ReviewSuggestionsViewModel* DiffAreaView::Suggestions() const
+{
+    const DocumentViewModel* document = DiffAreaDocument(this);
+    return document && document->PullRequest() ? document->PullRequest()->Suggestions() : nullptr;
+}
+
+LocalNotesViewModel* DiffAreaView::Notes() const
+{
+    const DocumentViewModel* document = DiffAreaDocument(this);
+    if (!document || document->PullRequest() || !document->IsLocal() || !document->Local())
+        return nullptr;
+    return document->Local()->Notes();
+}
+
+QWidget* DiffAreaView::CreateComposer(const ComposerRequest& request)
+{
+    DocumentViewModel* document = DiffAreaDocument(this);
+    std::unique_ptr<CommentComposerViewModel> model = document ? document->ComposerFor(request) : nullptr;
+    if (!model)
+        return nullptr;
+    auto* composer = new CommentComposer(m_diffView->Resources());
+    composer->Adopt(std::move(model));
+    return composer;
+}
+
+bool DiffAreaView::IsOwn(const ReviewComment& comment) const
+{
+    const ReviewCommentsViewModel* comments = Comments();
+    return comments && comments->IsMine(comment);
+}
+
+void DiffAreaView::DismissSuggestion(const QString& key)
+{
+    if (LocalNotesViewModel* notes = Notes())
+        Detach(notes->Resolve(key));
+    else if (ReviewSuggestionsViewModel* suggestions = Suggestions())
+        Detach(suggestions->Dismiss(key));
+}
+
+void DiffAreaView::ReactToSuggestion(const QString& key, std::optional<SuggestionReaction> reaction)
+{
+    if (LocalNotesViewModel* notes = Notes())
+        Detach(notes->React(key, reaction));
+    else if (ReviewSuggestionsViewModel* suggestions = Suggestions())
+        Detach(suggestions->React(key, reaction));
+}
+
 void DiffAreaView::OnMoveTargetRequested(const MoveTargetRequestedEventArgs& args)
 {
-    if (auto* document = qobject_cast<DocumentViewModel*>(DataContext(this)))
+    if (DocumentViewModel* document = DiffAreaDocument(this))
         document->NavigateToMove(args.FileIndex, static_cast<int>(args.Side), args.Line);
 }
 
 void DiffAreaView::OnStagingRequested(const LineSelection& selection, StagingAction action)
 {
-    if (auto* document = qobject_cast<DocumentViewModel*>(DataContext(this)))
+    if (DocumentViewModel* document = DiffAreaDocument(this))
         Detach(document->ApplyStagingAsync(action, selection));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Controls/Diff/IDiffCommentHost.h"
 #include "App/Controls/Diff/MoveTargetRequestedEventArgs.h"
 #include "App/Controls/Model/StagingAction.h"
 #include "Diffing/LineSelection.h"
@@ -24,7 +25,11 @@ class TimeProvider;
 // and the error panel over everything. Local documents get the layout switch and the
 // "Partially staged" pill in the control's header. The view forwards the control's
 // staging and moved-code requests to the document; it keeps no reference to one.
-class DiffAreaView : public QWidget
+//
+// It is the control's comment host for its whole life: each answer reads the data context
+// of the moment, so it always answers for the document shown, and without a document it
+// answers none, false or nothing.
+class DiffAreaView : public QWidget, public IDiffCommentHost
 {
     Q_OBJECT
 
@@ -43,9 +48,22 @@ public:
     QWidget* ErrorPanel() const { return m_errorPanel; }
     QLabel* ErrorText() const { return m_errorText; }
 
-    // The clock for relative times on review cards.
+    // The clock for relative times on review cards; the control reads it too.
     velmor::TimeProvider* TimeProvider() const { return m_timeProvider; }
-    void SetTimeProvider(velmor::TimeProvider* time) { m_timeProvider = time; }
+    void SetTimeProvider(velmor::TimeProvider* time);
+
+    // The pull request's comments and suggestions; none without one.
+    ReviewCommentsViewModel* Comments() const override;
+    ReviewSuggestionsViewModel* Suggestions() const override;
+    // A local document's private notes; none in any other document.
+    LocalNotesViewModel* Notes() const override;
+    // A new composer over the document's view model for the request; none when the
+    // document gives none.
+    QWidget* CreateComposer(const ComposerRequest& request) override;
+    bool IsOwn(const ReviewComment& comment) const override;
+    // Notes answer first: a local document's cards are its private notes.
+    void DismissSuggestion(const QString& key) override;
+    void ReactToSuggestion(const QString& key, std::optional<SuggestionReaction> reaction) override;
 
     // The control asks for the other end of a moved block: the document selects it.
     void OnMoveTargetRequested(const MoveTargetRequestedEventArgs& args);

@@ -9,6 +9,17 @@
 
 namespace velmor::test {
 
+StoredSuggestion SuggestionOnA(const QString& id)
+{
+    StoredSuggestion suggestion;
+    suggestion.Suggestion = ReviewSuggestion{id, ThreadAnchor{QStringLiteral("a.txt"), ThreadSide::Right, 0, 0}, SuggestionCategory::BugRisk,
+                                             QStringLiteral("Check the letter."), QStringLiteral("It may be wrong."), std::nullopt};
+    suggestion.SourceId = QStringLiteral("agent");
+    suggestion.SourceName = QStringLiteral("Review Bot");
+    suggestion.Iteration = 3;
+    return suggestion;
+}
+
 namespace {
 
 QStringList Args(std::initializer_list<const char*> words)

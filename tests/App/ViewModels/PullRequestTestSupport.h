@@ -49,6 +49,10 @@ public:
     std::unique_ptr<MainWindowViewModel> Window;
 };
 
+// An agent's bug-risk suggestion (source "agent", "Review Bot") on a.txt's first line, made
+// on the third iteration, the one a document shows first.
+StoredSuggestion SuggestionOnA(const QString& id);
+
 // A session of pull request 7 over a local repository holding every commit, with the
 // iterations given (their commits made by the test); nothing is fetched.
 class SessionFactory

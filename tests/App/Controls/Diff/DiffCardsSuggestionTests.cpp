@@ -20,18 +20,6 @@ namespace {
 using test::DocumentHarness;
 using test::PullRequestHarness;
 
-// A bug risk on the first line of a.txt, made on the third iteration (the one shown).
-StoredSuggestion Suggested(const QString& id)
-{
-    StoredSuggestion suggestion;
-    suggestion.Suggestion = ReviewSuggestion{id, ThreadAnchor{QStringLiteral("a.txt"), ThreadSide::Right, 0, 0}, SuggestionCategory::BugRisk,
-                                             QStringLiteral("Check the letter."), QStringLiteral("It may be wrong."), std::nullopt};
-    suggestion.SourceId = QStringLiteral("agent");
-    suggestion.SourceName = QStringLiteral("Review Bot");
-    suggestion.Iteration = 3;
-    return suggestion;
-}
-
 class DiffCardsSuggestionTest : public ::testing::Test
 {
 protected:
@@ -39,7 +27,7 @@ protected:
     {
         h.Open(document);
         document.TakeSuggestions(SuggestionDelivery{document.ReviewKey().value_or(QString()), QStringLiteral("agent"), QStringLiteral("Review Bot"),
-                                                    {Suggested(QStringLiteral("s1")), Suggested(QStringLiteral("s2"))}});
+                                                    {test::SuggestionOnA(QStringLiteral("s1")), test::SuggestionOnA(QStringLiteral("s2"))}});
         DocumentHarness::SettleAll();
         host.CommentsModel = document.PullRequest()->Comments();
         host.SuggestionsModel = document.PullRequest()->Suggestions();
