@@ -29,14 +29,24 @@ std::optional<QUrl> TypedAddress(const std::optional<QString>& text)
 
 } // namespace
 
+QString SetupViewModel::EnterpriseExample()
+{
+    return QStringLiteral("https://github.example.com/example-org");
+}
+
+QString SetupViewModel::ServerExample()
+{
+    return QStringLiteral("https://example-org.visualstudio.com/DefaultCollection");
+}
+
 QString SetupViewModel::EnterpriseMessage()
 {
-    return QStringLiteral("Enter your GitHub Enterprise server with the owner to list, such as https://github.example.com/example-org.");
+    return QStringLiteral("Enter your GitHub Enterprise server with the owner to list, such as %1.").arg(EnterpriseExample());
 }
 
 QString SetupViewModel::ServerMessage()
 {
-    return QStringLiteral("Enter your Azure DevOps Server collection URL, such as https://example-org.visualstudio.com/DefaultCollection.");
+    return QStringLiteral("Enter your Azure DevOps Server collection URL, such as %1.").arg(ServerExample());
 }
 
 // --- Commands ---

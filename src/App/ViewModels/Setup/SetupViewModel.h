@@ -211,6 +211,9 @@ public:
     // The directory of a provider id, or none.
     std::shared_ptr<IAccountDirectory> Directory(const QString& providerId) const;
 
+    // Addresses shown as examples in the two address boxes and their messages.
+    static QString EnterpriseExample();
+    static QString ServerExample();
     static QString EnterpriseMessage();
     static QString ServerMessage();
 
