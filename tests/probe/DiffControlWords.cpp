@@ -15,7 +15,6 @@
 #include "Foundation/VelmorException.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -109,11 +108,6 @@ void AddDiffNavigationWords(ScriptSession& session, const DiffViewOf& viewOf)
                       .arg(editor.Anchor().Column)
                       .arg(editor.Caret().Row)
                       .arg(editor.Caret().Column));
-    });
-    session.AddWord(QStringLiteral("clipboard"), [](ScriptSession&, const QString& rest) {
-        QFile file(rest.trimmed());
-        if (rest.trimmed().isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(QGuiApplication::clipboard()->text().toUtf8()) < 0)
-            throw VelmorException(QStringLiteral("The clipboard could not be written to \"%1\".").arg(rest.trimmed()));
     });
 }
 

@@ -102,8 +102,9 @@ const ProbeRegistration ui(
         QObject owner;
         ScriptSession session(nullptr, &time);
         const ScriptRoot root = StartRoot(args, ScriptRoots::Views(), "ui", &time, &owner, session);
-        // A window root opens at the main window's own size, another at its own default or 800 × 600.
-        const QSize fallback = root.ViewIsWindow ? QSize(1400, 860) : root.DefaultSize.isValid() ? root.DefaultSize : QSize(800, 600);
+        // A root opens at its own default size, else a window root at the main window's and
+        // another at 800 × 600.
+        const QSize fallback = root.DefaultSize.isValid() ? root.DefaultSize : root.ViewIsWindow ? QSize(1400, 860) : QSize(800, 600);
         const QSize size = sizeText ? ParseScriptSize(*sizeText) : fallback;
         ScriptUi frame(root.View, size, root.ViewIsWindow, root.ExitCodeAfterClose);
         frame.AddWords(session);

@@ -13,8 +13,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QAbstractSpinBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -301,6 +304,11 @@ void ScriptUi::AddWords(ScriptSession& session)
             FailUi(QStringLiteral("%1, %2 lies outside %3, which is %4 by %5.").arg(x).arg(y).arg(parts[0]).arg(geometry.width()).arg(geometry.height()));
         const QImage image = m_window->grab().toImage();
         PrintLine(QColor::fromRgba(image.pixel(geometry.topLeft() + QPoint(x, y))).name(QColor::HexArgb).toUpper());
+    });
+    session.AddWord(QStringLiteral("clipboard"), [](ScriptSession&, const QString& rest) {
+        QFile file(rest.trimmed());
+        if (rest.trimmed().isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(QGuiApplication::clipboard()->text().toUtf8()) < 0)
+            throw VelmorException(QStringLiteral("The clipboard could not be written to \"%1\".").arg(rest.trimmed()));
     });
     session.AddWord(QStringLiteral("close"), [this](ScriptSession& s, const QString&) {
         // As the title bar's close button: a spontaneous close event to the window, which

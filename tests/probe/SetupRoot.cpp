@@ -4,10 +4,13 @@
 // it the wizard has none. The window (not loaded) makes the wizard as the desktop does,
 // registering PATH (the probe itself by default); the wizard writes through the window's
 // settings changes and starts reading git's merge-tool state as the setup window does.
-// Words: discoveries.
+// `ui --setup` takes the same options and shows the real setup window over the wizard,
+// at its own size; when the window finishes it prints "result true|false" and the script
+// ends. Words: discoveries.
 #include "ProbeContainer.h"
 #include "ScriptRoots.h"
 #include "ScriptSession.h"
+#include "ProbeTheme.h"
 
 #include "App/Agents/SuggestionEndpoint.h"
 #include "App/Launch/AppBuild.h"
@@ -25,6 +28,10 @@
 #include "Review/IAccountDirectory.h"
 #include "Review/IAccountSession.h"
 #include "Updates/IUpdateService.h"
+#include "App/Controls/Binding/Bindings.h"
+#include "Views/SetupWindow.h"
+
+#include <QDialog>
 
 namespace velmor::probe {
 namespace {
@@ -65,33 +72,56 @@ public:
     SetupViewModel* Wizard = nullptr;
 };
 
+// The root of both scripts, with the wizard made as the desktop makes it (not loading).
+SetupRoot* MakeSetupRoot(ProbeArgs& args, TimeProvider* time, QObject* owner, ScriptSession& session, const QString& rootName)
+{
+    const std::optional<QString> exe = args.Option(QStringLiteral("--exe"));
+    const std::optional<QString> accounts = args.Option(QStringLiteral("--accounts"));
+    const LaunchOptions options = ParseVelmorLine({}, rootName);
+    auto* root = new SetupRoot(BuildProbeServices(options, time, std::nullopt),
+                               accounts ? test::FakeAccountDirectory::FromJsonFile(*accounts, time)
+                                        : std::vector<std::shared_ptr<test::FakeAccountDirectory>>{},
+                               owner);
+    for (const std::shared_ptr<test::FakeAccountDirectory>& directory : root->Directories) {
+        directory->Discovered = [root](const QString& providerId, SignInPrompts prompts) {
+            root->Discoveries.append(QStringLiteral("discover %1 %2").arg(
+                providerId, prompts.Suppressed() ? QStringLiteral("suppressed") : QStringLiteral("prompts")));
+        };
+    }
+    root->Wizard = root->Window->CreateSetup(nullptr, exe ? exe : MainWindowViewModel::ExecutablePath());
+    SetupViewModel* wizard = root->Wizard;
+    QObject::connect(wizard, &SetupViewModel::Finished, [wizard] {
+        PrintLine(QStringLiteral("Finished OpensInbox=%1").arg(wizard->OpensInbox() ? QStringLiteral("true") : QStringLiteral("false")));
+    });
+    session.AddWord(QStringLiteral("discoveries"), [root](ScriptSession&, const QString&) {
+        for (const QString& line : std::exchange(root->Discoveries, {}))
+            PrintLine(line);
+    });
+    return root;
+}
+
 const ScriptRootRegistration setup(
     ScriptRootKind::ViewModel, "--setup", [](ProbeArgs& args, TimeProvider* time, QObject* owner, ScriptSession& session) {
-        const std::optional<QString> exe = args.Option(QStringLiteral("--exe"));
-        const std::optional<QString> accounts = args.Option(QStringLiteral("--accounts"));
-        const LaunchOptions options = ParseVelmorLine({}, QStringLiteral("vm --setup"));
-        auto* root = new SetupRoot(BuildProbeServices(options, time, std::nullopt),
-                                   accounts ? test::FakeAccountDirectory::FromJsonFile(*accounts, time)
-                                            : std::vector<std::shared_ptr<test::FakeAccountDirectory>>{},
-                                   owner);
-        for (const std::shared_ptr<test::FakeAccountDirectory>& directory : root->Directories) {
-            directory->Discovered = [root](const QString& providerId, SignInPrompts prompts) {
-                root->Discoveries.append(QStringLiteral("discover %1 %2").arg(
-                    providerId, prompts.Suppressed() ? QStringLiteral("suppressed") : QStringLiteral("prompts")));
-            };
-        }
-        root->Wizard = root->Window->CreateSetup(nullptr, exe ? exe : MainWindowViewModel::ExecutablePath());
-        SetupViewModel* wizard = root->Wizard;
-        QObject::connect(wizard, &SetupViewModel::Finished, [wizard] {
-            PrintLine(QStringLiteral("Finished OpensInbox=%1").arg(wizard->OpensInbox() ? QStringLiteral("true") : QStringLiteral("false")));
-        });
-        session.AddWord(QStringLiteral("discoveries"), [root](ScriptSession&, const QString&) {
-            for (const QString& line : std::exchange(root->Discoveries, {}))
-                PrintLine(line);
-        });
+        SetupViewModel* wizard = MakeSetupRoot(args, time, owner, session, QStringLiteral("vm --setup"))->Wizard;
         Detach(wizard->LoadAsync());
         session.Settle();
         return ScriptRoot{wizard, nullptr};
+    });
+
+const ScriptRootRegistration setupWindow(
+    ScriptRootKind::View, "--setup", [](ProbeArgs& args, TimeProvider* time, QObject* owner, ScriptSession& session) {
+        SetupViewModel* wizard = MakeSetupRoot(args, time, owner, session, QStringLiteral("ui --setup"))->Wizard;
+        ScriptTheme::Require();
+        // The window starts the wizard's loading when it gets it.
+        auto* window = new SetupWindow();
+        SetDataContext(window, wizard);
+        QObject::connect(window, &QDialog::finished, [&session](int result) {
+            PrintLine(QStringLiteral("result %1").arg(result == QDialog::Accepted ? QStringLiteral("true") : QStringLiteral("false")));
+            session.Finish(0);
+        });
+        ScriptRoot root{wizard, window, true, [] { return 0; }};
+        root.DefaultSize = SetupWindow::DefaultSize;
+        return root;
     });
 
 } // namespace
