@@ -1,5 +1,6 @@
-// The inbox page with 1,000 rows: replacing them (a change of sort order, so every row is
-// new) until they are laid out and painted, and one Down key between them.
+// The inbox page with 1,000 rows: replacing them until they are laid out and painted, with
+// 1,000 other pull requests (every row given another item) or the same ones in the other
+// order (every row kept), and one Down key between them.
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Platform/AppTheme.h"
 #include "App/Platform/PlatformTheme.h"
@@ -89,7 +90,7 @@ InboxFixture* Fixture()
 }
 
 // Groups replaced with 1,000 rows of other pull requests (the other account), laid out
-// and painted, the old rows deleted.
+// and painted: the rows take the new pull requests.
 void BM_ReplaceWithThousandNewRows(benchmark::State& state)
 {
     InboxFixture& fixture = *Fixture();

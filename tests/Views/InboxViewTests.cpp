@@ -161,6 +161,52 @@ TEST_F(InboxViewTest, OnlyTheFirstCountIsAccentedAndBadgesAndDotsTakeTheirColour
     }
 }
 
+// A rebuild gives the rows it keeps other pull requests: each shows only its new one.
+TEST_F(InboxViewTest, ARowGivenAnotherPullRequestShowsNothingOfTheOneBefore)
+{
+    m_settings.Accounts = {Account(QStringLiteral("octo")), Account(QStringLiteral("ado"), QStringLiteral("azure-devops"))};
+    Review(*m_fake, QStringLiteral("octo"), 1).MyVote = ReviewVote::WaitingForAuthor;
+    Review(*m_fake, QStringLiteral("octo"), 2).Reviewers = {
+        PullRequestReviewer{ReviewIdentity{QStringLiteral("ann"), QStringLiteral("Ann")}, ReviewVote::Approved, false}};
+    Review(*m_azure, QStringLiteral("ado"), 4);
+    m_inbox->ShowSection(InboxSection::WaitingOnAuthor);
+    Refresh();
+    ASSERT_EQ(Rows().size(), 1);
+    InboxRowButton* row = Rows()[0];
+    ASSERT_TRUE(Named(QStringLiteral("RowChip"), row)->isVisible());
+
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Change;
+        QString Title;
+        QString Badge;
+        QColor BadgeFill;
+        QString Dot;
+    } cases[] = {
+        {"another section", [this] { m_inbox->ShowSection(InboxSection::NeedsMyReview); m_inbox->SetAccountIndex(1); },
+         QStringLiteral("Change 2"), QStringLiteral("FA"), QColor::fromRgba(0xFF3A3A40), QStringLiteral("InfoBarSuccessIcon")},
+        {"another account", [this] { m_inbox->SetAccountIndex(2); }, QStringLiteral("Change 4"), QStringLiteral("AZ"),
+         QColor::fromRgba(0xFF1F6FD1), QStringLiteral("TextTertiaryBrush")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Change();
+        test::Settle();
+        ASSERT_EQ(Rows().size(), 1);
+        EXPECT_EQ(Rows()[0], row) << "the row is reused";
+        const InboxItemViewModel item = m_inbox->Groups()[0].value<InboxGroupViewModel>().Items[0].value<InboxItemViewModel>();
+        EXPECT_EQ(row->Item(), item);
+        EXPECT_EQ(Named<ElidedLabel>(QStringLiteral("RowTitle"), row)->Text(), c.Title);
+        EXPECT_EQ(row->toolTip(), item.WebUrl->toString());
+        EXPECT_FALSE(Named(QStringLiteral("RowChip"), row)->isVisible());
+        auto* badge = Named<Pill>(QStringLiteral("ProviderBadge"), row);
+        EXPECT_EQ(badge->Text(), c.Badge);
+        EXPECT_EQ(Pixel(badge, QPoint(3, 14)), c.BadgeFill);
+        EXPECT_EQ(Pixel(Named(QStringLiteral("RowStatusDot"), row), QPoint(6, 6)), Brush(c.Dot));
+    }
+}
+
 TEST_F(InboxViewTest, TheErrorAndSignInBarsShowTogetherWithOneLinePerAccount)
 {
     auto locked = std::make_shared<FakePullRequestProvider>(QStringLiteral("locked"));

@@ -16,17 +16,22 @@
 
 namespace velmor {
 
-namespace {
-
 // The review status's dot, in the brush of its tone (grey without one).
-class StatusDot final : public QWidget
+class InboxRowButton::StatusDot final : public QWidget
 {
 public:
-    StatusDot(InboxItemStatus status, QWidget* parent)
+    explicit StatusDot(QWidget* parent)
         : QWidget(parent)
-        , m_brushKey(BrushKey(status))
     {
         setFixedSize(12, 12);
+    }
+
+    void SetStatus(InboxItemStatus status)
+    {
+        if (const QStringView key = BrushKey(status); key != m_brushKey) {
+            m_brushKey = key;
+            update();
+        }
     }
 
 protected:
@@ -56,10 +61,13 @@ private:
         return u"TextTertiaryBrush";
     }
 
-    QStringView m_brushKey;
+    QStringView m_brushKey = BrushKey(InboxItemStatus::Idle);
 };
 
-// Set before the widget is first polished, so no second polish is needed.
+namespace {
+
+// The page's rules select on these classes only for widgets given them before their first
+// polish (the row, the labels): setting them needs no new polish.
 void SetClasses(QWidget* widget, QStringList classes)
 {
     widget->setProperty("styleClass", classes);
@@ -76,10 +84,9 @@ Label* RowText(const QString& name, const QString& styleClass, QWidget* parent)
     return label;
 }
 
-ElidedLabel* ElidedRowText(const QString& name, const QString& text, const QString& styleClass, QWidget* parent)
+ElidedLabel* ElidedRowText(const QString& name, const QString& styleClass, QWidget* parent)
 {
     auto* label = RowText<ElidedLabel>(name, styleClass, parent);
-    label->SetText(text);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return label;
 }
@@ -94,8 +101,6 @@ InboxRowButton::InboxRowButton(InboxItemViewModel item, QWidget* parent)
     SetClasses(this, {QStringLiteral("inboxRow")});
     setMinimumHeight(68);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (m_item.WebUrl)
-        setToolTip(m_item.WebUrl->toString());
 
     // Columns of 40, the rest, 180, 220 and 64 pixels, 12 apart, padded 16, 8 inside the
     // card's one-pixel border.
@@ -103,26 +108,12 @@ InboxRowButton::InboxRowButton(InboxItemViewModel item, QWidget* parent)
     columns->setContentsMargins(17, 9, 17, 9);
     columns->setSpacing(12);
 
-    auto* badge = RowText<Pill>(QStringLiteral("ProviderBadge"), QString(), this);
-    SetClasses(badge, m_item.IsAzure() ? QStringList{QStringLiteral("provider"), QStringLiteral("ado")} : QStringList{QStringLiteral("provider")});
-    PillLook look;
-    look.TextSize = 10;
-    look.Weight = 700;
-    look.SidePadding = 0;
-    look.Radius = 6;
-    look.Height = 28;
-    look.MinimumWidth = 28;
-    look.Fill = BadgeColor(m_item.IsAzure());
-    look.TextColor = QColor(0xFF, 0xFF, 0xFF);
-    badge->SetLook(look);
-    badge->SetText(m_item.ProviderBadge);
-    badge->setFixedSize(28, 28);
     auto* badgeColumn = new QWidget(this);
     badgeColumn->setAttribute(Qt::WA_TransparentForMouseEvents);
-    badgeColumn->setFixedWidth(40);
-    badge->setParent(badgeColumn);
-    badge->move((40 - 28) / 2, 0);
-    badgeColumn->setFixedHeight(28);
+    badgeColumn->setFixedSize(40, 28);
+    m_badge = RowText<Pill>(QStringLiteral("ProviderBadge"), QString(), badgeColumn);
+    m_badge->setFixedSize(28, 28);
+    m_badge->move((40 - 28) / 2, 0);
     columns->addWidget(badgeColumn, 0, Qt::AlignVCenter);
 
     // Title and chip above repository · branch.
@@ -133,14 +124,12 @@ InboxRowButton::InboxRowButton(InboxItemViewModel item, QWidget* parent)
     headingColumn->setSpacing(3);
     auto* titleLine = new QHBoxLayout();
     titleLine->setSpacing(8);
-    titleLine->addWidget(ElidedRowText(QStringLiteral("RowTitle"), m_item.Title, QStringLiteral("rowTitle"), heading), 1);
-    if (m_item.HasChip()) {
-        auto* chip = RowText<Pill>(QStringLiteral("RowChip"), QStringLiteral("pill"), heading);
-        chip->SetFillKey(QStringLiteral("DiffSinceReviewChipBackground"));
-        chip->SetTextKey(QStringLiteral("DiffSinceReviewChipForeground"));
-        chip->SetText(*m_item.Chip);
-        titleLine->addWidget(chip, 0, Qt::AlignVCenter);
-    }
+    m_title = ElidedRowText(QStringLiteral("RowTitle"), QStringLiteral("rowTitle"), heading);
+    titleLine->addWidget(m_title, 1);
+    m_chip = RowText<Pill>(QStringLiteral("RowChip"), QStringLiteral("pill"), heading);
+    m_chip->SetFillKey(QStringLiteral("DiffSinceReviewChipBackground"));
+    m_chip->SetTextKey(QStringLiteral("DiffSinceReviewChipForeground"));
+    titleLine->addWidget(m_chip, 0, Qt::AlignVCenter);
     headingColumn->addLayout(titleLine);
     auto* location = new QWidget(heading);
     location->setObjectName(QStringLiteral("RowLocation"));
@@ -148,20 +137,19 @@ InboxRowButton::InboxRowButton(InboxItemViewModel item, QWidget* parent)
     auto* locationLine = new QHBoxLayout(location);
     locationLine->setContentsMargins(0, 0, 0, 0);
     locationLine->setSpacing(0);
-    ElidedLabel* repository = ElidedRowText(QStringLiteral("RowRepository"), m_item.Repository + QStringLiteral(" \u00B7 "),
-                                            QStringLiteral("caption"), location);
-    repository->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    ElidedLabel* branch = ElidedRowText(QStringLiteral("RowBranch"), m_item.Branch, QStringLiteral("branch"), location);
-    locationLine->addWidget(repository);
-    locationLine->addWidget(branch, 1);
+    m_repository = ElidedRowText(QStringLiteral("RowRepository"), QStringLiteral("caption"), location);
+    m_repository->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_branch = ElidedRowText(QStringLiteral("RowBranch"), QStringLiteral("branch"), location);
+    locationLine->addWidget(m_repository);
+    locationLine->addWidget(m_branch, 1);
     headingColumn->addWidget(location);
     heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     columns->addWidget(heading, 1, Qt::AlignVCenter);
 
-    ElidedLabel* author = ElidedRowText(QStringLiteral("RowAuthor"), m_item.Author, QStringLiteral("rowText"), this);
-    author->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    author->setFixedWidth(180);
-    columns->addWidget(author, 0, Qt::AlignVCenter);
+    m_author = ElidedRowText(QStringLiteral("RowAuthor"), QStringLiteral("rowText"), this);
+    m_author->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_author->setFixedWidth(180);
+    columns->addWidget(m_author, 0, Qt::AlignVCenter);
 
     auto* status = new QWidget(this);
     status->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -169,8 +157,56 @@ InboxRowButton::InboxRowButton(InboxItemViewModel item, QWidget* parent)
     auto* statusLine = new QHBoxLayout(status);
     statusLine->setContentsMargins(0, 0, 0, 0);
     statusLine->setSpacing(8);
-    auto* dot = new StatusDot(m_item.StatusKind, status);
-    dot->setObjectName(QStringLiteral("RowStatusDot"));
+    m_dot = new StatusDot(status);
+    m_dot->setObjectName(QStringLiteral("RowStatusDot"));
+    statusLine->addWidget(m_dot, 0, Qt::AlignVCenter);
+    m_status = ElidedRowText(QStringLiteral("RowStatus"), QStringLiteral("rowText"), status);
+    statusLine->addWidget(m_status, 1);
+    columns->addWidget(status, 0, Qt::AlignVCenter);
+
+    m_age = RowText<QLabel>(QStringLiteral("RowAge"), QStringLiteral("secondary"), this);
+    m_age->setTextFormat(Qt::PlainText);
+    m_age->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_age->setFixedWidth(64);
+    columns->addWidget(m_age, 0, Qt::AlignVCenter);
+
+    ShowItem();
+    connect(this, &QPushButton::clicked, this, &InboxRowButton::Open);
+}
+
+void InboxRowButton::SetItem(InboxItemViewModel item)
+{
+    if (item == m_item)
+        return;
+    m_item = std::move(item);
+    ShowItem();
+}
+
+void InboxRowButton::ShowItem()
+{
+    setToolTip(m_item.WebUrl ? m_item.WebUrl->toString() : QString());
+
+    // The badge's and the dot's colours are painted, not taken from the page's rules.
+    SetClasses(m_badge, m_item.IsAzure() ? QStringList{QStringLiteral("provider"), QStringLiteral("ado")} : QStringList{QStringLiteral("provider")});
+    PillLook look;
+    look.TextSize = 10;
+    look.Weight = 700;
+    look.SidePadding = 0;
+    look.Radius = 6;
+    look.Height = 28;
+    look.MinimumWidth = 28;
+    look.Fill = BadgeColor(m_item.IsAzure());
+    look.TextColor = QColor(0xFF, 0xFF, 0xFF);
+    m_badge->SetLook(look);
+    m_badge->SetText(m_item.ProviderBadge);
+
+    m_title->SetText(m_item.Title);
+    m_chip->SetText(m_item.Chip.value_or(QString()));
+    m_chip->setVisible(m_item.HasChip());
+    m_repository->SetText(m_item.Repository + QStringLiteral(" \u00B7 "));
+    m_branch->SetText(m_item.Branch);
+    m_author->SetText(m_item.Author);
+
     QStringList dotClasses{QStringLiteral("status")};
     if (m_item.IsOk())
         dotClasses.append(QStringLiteral("ok"));
@@ -178,19 +214,10 @@ InboxRowButton::InboxRowButton(InboxItemViewModel item, QWidget* parent)
         dotClasses.append(QStringLiteral("warning"));
     if (m_item.IsError())
         dotClasses.append(QStringLiteral("error"));
-    SetClasses(dot, dotClasses);
-    statusLine->addWidget(dot, 0, Qt::AlignVCenter);
-    statusLine->addWidget(ElidedRowText(QStringLiteral("RowStatus"), m_item.Status, QStringLiteral("rowText"), status), 1);
-    columns->addWidget(status, 0, Qt::AlignVCenter);
-
-    auto* age = RowText<QLabel>(QStringLiteral("RowAge"), QStringLiteral("secondary"), this);
-    age->setTextFormat(Qt::PlainText);
-    age->setText(m_item.Age);
-    age->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    age->setFixedWidth(64);
-    columns->addWidget(age, 0, Qt::AlignVCenter);
-
-    connect(this, &QPushButton::clicked, this, &InboxRowButton::Open);
+    SetClasses(m_dot, dotClasses);
+    m_dot->SetStatus(m_item.StatusKind);
+    m_status->SetText(m_item.Status);
+    m_age->setText(m_item.Age);
 }
 
 QColor InboxRowButton::BadgeColor(bool isAzure)

@@ -340,48 +340,54 @@ void InboxView::ShowGroups(const QVariantList& groups)
     if (auto* focusedRow = qobject_cast<InboxRowButton*>(FocusedElement()); focusedRow && m_rows->isAncestorOf(focusedRow))
         setFocus(Qt::OtherFocusReason);
 
-    // A row whose pull request comes back unchanged is kept (a new sort order, a refresh
-    // that changed little): making a row costs far more than placing it again. The rows
-    // and day labels are laid out in one column, so keeping one never moves it to
-    // another parent.
-    QMultiHash<QUrl, InboxRowButton*> kept;
+    // Rows are reused, never made while an old one is left: first the row that showed the
+    // same pull request (same address), then any other, given its new item. Making a row
+    // costs far more than refilling and placing it again. The rows and day labels are laid
+    // out in one column, so reusing one never moves it to another parent.
+    QMultiHash<QUrl, InboxRowButton*> byUrl;
+    std::vector<InboxRowButton*> spare;
     std::vector<QWidget*> retired;
     while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
         auto* row = qobject_cast<InboxRowButton*>(item->widget());
         if (row && row->Item().WebUrl)
-            kept.insert(*row->Item().WebUrl, row);
+            byUrl.insert(*row->Item().WebUrl, row);
+        else if (row)
+            spare.push_back(row);
         else if (item->widget())
             retired.push_back(item->widget());
         delete item;
     }
     std::vector<InboxGroupViewModel> days;
-    std::vector<InboxRowButton*> reused; // per row of every day, in order; null: a new row
-    int newRows = 0;
+    std::vector<InboxItemViewModel> items; // every day's, in order
+    std::vector<InboxRowButton*> reused;   // per item; null: not yet
     for (const QVariant& value : groups) {
         days.push_back(value.value<InboxGroupViewModel>());
         for (const QVariant& itemValue : days.back().Items) {
-            const auto item = itemValue.value<InboxItemViewModel>();
-            InboxRowButton* row = nullptr;
-            for (auto found = item.WebUrl ? kept.find(*item.WebUrl) : kept.end(); found != kept.end() && found.key() == *item.WebUrl; ++found) {
-                if ((*found)->Item() == item) {
-                    row = *found;
-                    kept.erase(found);
-                    break;
-                }
-            }
-            reused.push_back(row);
-            newRows += row ? 0 : 1;
+            items.push_back(itemValue.value<InboxItemViewModel>());
+            const auto found = items.back().WebUrl ? byUrl.find(*items.back().WebUrl) : byUrl.end();
+            reused.push_back(found != byUrl.end() ? *found : nullptr);
+            if (found != byUrl.end())
+                byUrl.erase(found);
         }
+    }
+    for (InboxRowButton* row : std::as_const(byUrl))
+        spare.push_back(row);
+    int newRows = 0;
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        if (!reused[index] && !spare.empty()) {
+            reused[index] = spare.back();
+            spare.pop_back();
+        }
+        newRows += reused[index] ? 0 : 1;
     }
 
     // Rows added to a shown column are each shown and laid out again on their own, which
     // grows with the square of their number; while most rows are new, the column is
     // hidden meanwhile (which costs the kept rows a hide and a show).
-    const bool shown = !m_rows->isHidden();
-    const bool hideMeanwhile = shown && newRows > static_cast<int>(reused.size()) - newRows;
+    const bool hideMeanwhile = !m_rows->isHidden() && newRows > static_cast<int>(items.size()) - newRows;
     if (hideMeanwhile)
         m_rows->hide();
-    auto next = reused.begin();
+    std::size_t next = 0;
     for (const InboxGroupViewModel& group : days) {
         auto* day = new QLabel(m_rows);
         day->setObjectName(QStringLiteral("DayLabel"));
@@ -390,10 +396,12 @@ void InboxView::ShowGroups(const QVariantList& groups)
         day->setContentsMargins(2, 4, 2, 6);
         m_rowsLayout->addWidget(day);
         m_rowsLayout->addSpacing(4);
-        for (const QVariant& item : group.Items) {
-            InboxRowButton* row = *next++;
-            if (!row) {
-                row = new InboxRowButton(item.value<InboxItemViewModel>(), m_rows);
+        for (qsizetype index = 0; index < group.Items.size(); ++index, ++next) {
+            InboxRowButton* row = reused[next];
+            if (row) {
+                row->SetItem(std::move(items[next]));
+            } else {
+                row = new InboxRowButton(std::move(items[next]), m_rows);
                 connect(row, &InboxRowButton::GotFocus, this, [this, row] { OnRowGotFocus(row); });
             }
             m_rowsLayout->addWidget(row);
@@ -401,8 +409,7 @@ void InboxView::ShowGroups(const QVariantList& groups)
         m_rowsLayout->addSpacing(18);
     }
     // The old rows go later: the rebuild may run from a row's own click.
-    for (InboxRowButton* row : std::as_const(kept))
-        retired.push_back(row);
+    retired.insert(retired.end(), spare.begin(), spare.end());
     for (QWidget* widget : retired) {
         widget->hide();
         widget->deleteLater();

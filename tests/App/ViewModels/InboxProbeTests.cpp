@@ -1,22 +1,15 @@
 // `velmor-probe vm --inbox`: the inbox over stored settings and fake services, through the
 // real executable.
+#include "common/Fixtures.h"
 #include "common/Printers.h"
 #include "common/ProbeRun.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace velmor {
 namespace {
-
-void Write(const QString& path, const QString& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-}
 
 // Three accounts of two fake services: "octo" lists three pull requests, "acme" (under
 // the id "azure-devops") one, and "umbrella" has no token.
@@ -25,11 +18,11 @@ class InboxProbe : public testing::Test
 protected:
     InboxProbe()
     {
-        Write(m_data.filePath(QStringLiteral("settings.json")), QStringLiteral(R"({"accounts": [
+        test::WriteTemporaryFile(m_data, QStringLiteral("settings.json"), QByteArrayLiteral(R"({"accounts": [
             {"providerId": "fake", "host": "fake.test", "organization": "octo"},
             {"providerId": "azure-devops", "host": "fake.test", "organization": "acme"},
             {"providerId": "fake", "host": "fake.test", "organization": "umbrella"}]})"));
-        Write(m_data.filePath(QStringLiteral("fake.json")), QStringLiteral(R"({"failingOrganizations": {"umbrella": "NoToken"},
+        test::WriteTemporaryFile(m_data, QStringLiteral("fake.json"), QByteArrayLiteral(R"({"failingOrganizations": {"umbrella": "NoToken"},
             "pullRequests": [
               {"organization": "octo", "name": "web", "number": 3, "title": "Faster pages", "createdAt": "2026-03-10T09:00:00Z",
                "reviewers": [{"id": "me", "vote": "None", "isRequired": true}, {"id": "ann", "vote": "Approved", "isRequired": true}]},
@@ -37,7 +30,7 @@ protected:
                "mine": {"isAuthor": true, "isReviewer": false}},
               {"organization": "octo", "name": "api", "number": 5, "title": "Old change", "createdAt": "2026-02-01T09:00:00Z",
                "mine": {"myVote": "WaitingForAuthor", "mentionsMe": true}}]})"));
-        Write(m_data.filePath(QStringLiteral("azure.json")), QStringLiteral(R"({"failingOrganizations": {"other": "Failed"},
+        test::WriteTemporaryFile(m_data, QStringLiteral("azure.json"), QByteArrayLiteral(R"({"failingOrganizations": {"other": "Failed"},
             "pullRequests": [{"organization": "acme", "name": "tools", "number": 9, "title": "Tidy", "createdAt": "2026-03-10T11:00:00Z",
               "reviewers": [{"id": "bob", "vote": "Rejected"}]}]})"));
     }
@@ -82,7 +75,7 @@ TEST_F(InboxProbe, ATimedRefreshListsEveryAccountAndARowAsksToBeOpened)
 
 TEST_F(InboxProbe, ARefreshByHandReportsEachFailingAccount)
 {
-    Write(m_data.filePath(QStringLiteral("azure.json")), QStringLiteral(R"({"failingOrganizations": {"acme": "Failed"}})"));
+    test::WriteTemporaryFile(m_data, QStringLiteral("azure.json"), QByteArrayLiteral(R"({"failingOrganizations": {"acme": "Failed"}})"));
     const test::ProbeResult result = Run("run RefreshNowCommand\nget ErrorMessage\nget SignInMessage\nget NeedsMyReviewCount\n");
     EXPECT_EQ(result.Error, QString());
     EXPECT_EQ(QString::fromUtf8(result.Output),

@@ -435,6 +435,7 @@ QCoro::Task<void> FakePullRequestProvider::SetThreadStatusAsync(PullRequestRef, 
 QCoro::Task<std::vector<PullRequestSummary>> FakePullRequestProvider::ListMineAsync(ProviderAccount account, SignInPrompts prompts,
                                                                                    std::stop_token stop)
 {
+    RereadListingSource();
     co_await EnterAsync(QStringLiteral("ListMine ") + account.Organization, prompts, stop);
     for (auto failing = FailingOrganizations.cbegin(); failing != FailingOrganizations.cend(); ++failing) {
         if (failing.key().compare(account.Organization, Qt::CaseInsensitive) != 0)
@@ -449,6 +450,23 @@ QCoro::Task<std::vector<PullRequestSummary>> FakePullRequestProvider::ListMineAs
             result.push_back({entry.PullRequest, entry.Reviewers, entry.IsAuthor, entry.MyVote, entry.IsReviewer, entry.MentionsMe});
     }
     co_return result;
+}
+
+void FakePullRequestProvider::RereadListingSource()
+{
+    if (ListingSource.isEmpty())
+        return;
+    std::shared_ptr<FakePullRequestProvider> fresh;
+    try {
+        fresh = FromJsonFile(ListingSource, m_id);
+    } catch (const VelmorException&) {
+        return; // being rewritten, perhaps: the last reading stands
+    }
+    m_entries = std::move(fresh->m_entries);
+    FailingOrganizations = std::move(fresh->FailingOrganizations);
+    Failing = std::move(fresh->Failing);
+    HasToken = fresh->HasToken;
+    Me = std::move(fresh->Me);
 }
 
 } // namespace velmor::test

@@ -83,6 +83,10 @@ public:
     QStringList Failing;
     // Organisations (ignoring case) whose ListMineAsync fails.
     QHash<QString, OrganizationFailure> FailingOrganizations;
+    // When set, ListMineAsync first reads this file again (as FromJsonFile does) and takes
+    // its pull requests, failing organisations, failing calls, token and identity; a file
+    // that cannot be read leaves them as they were.
+    QString ListingSource;
     // Who is signed in; none: the identity call fails with kind Failed.
     std::optional<ReviewIdentity> Me = ReviewIdentity{QStringLiteral("me"), QStringLiteral("Me")};
     // Votes and comments only, all five votes, unless a test sets its own.
@@ -140,6 +144,7 @@ public:
                                                                std::stop_token stop) override;
 
 private:
+    void RereadListingSource();
     // Yields to the event loop, then fails as a real client would without a token.
     QCoro::Task<void> EnterAsync(QString call, SignInPrompts prompts, std::stop_token stop);
     // Fails with NotFound as a service would for an unknown pull request.
