@@ -4,6 +4,7 @@
 // opened and refreshed as the window's first tab would be. The pull-request words
 // (PullRequestScript.h) act on it.
 #include "ProbeArgs.h"
+#include "PickerChoices.h"
 #include "ProbeContainer.h"
 #include "PullRequestScript.h"
 #include "ScriptRoots.h"
@@ -14,7 +15,6 @@
 #include "App/ViewModels/CommitItemViewModel.h"
 #include "App/ViewModels/CommitPickerViewModel.h"
 #include "App/ViewModels/DocumentViewModel.h"
-#include "App/ViewModels/PullRequestPickerViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "Foundation/Await.h"
 #include "Git/RevisionExpression.h"
@@ -56,9 +56,8 @@ ChangeSource ParseChangeSource(const QString& text)
 // picker's list, in that order.
 void AddPickerWords(DocumentViewModel* document, ScriptSession& session)
 {
+    PrintPickerChoices(document);
     if (CommitPickerViewModel* picker = document->CommitPicker()) {
-        QObject::connect(picker, &CommitPickerViewModel::SourceChosen,
-                         [](const ChangeSource& source) { PrintLine(QStringLiteral("SourceChosen ") + source.ToString()); });
         session.AddWord(QStringLiteral("pick-commits"), [picker](ScriptSession&, const QString& rest) {
             QList<CommitItemViewModel*> rows;
             for (const QString& word : rest.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -70,10 +69,6 @@ void AddPickerWords(DocumentViewModel* document, ScriptSession& session)
             }
             picker->SetSelectedCommits(rows);
         });
-    }
-    if (PullRequestPickerViewModel* picker = document->PullRequestPicker()) {
-        QObject::connect(picker, &PullRequestPickerViewModel::Chosen,
-                         [](const PullRequestTarget& target) { PrintLine(QStringLiteral("Chosen ") + target.ToString()); });
     }
 }
 

@@ -61,6 +61,23 @@ QVariant ParameterOf(const QString& json)
     return json.isEmpty() ? QVariant() : ConvertJson(ParseScriptJson(json), QMetaType::fromType<QVariant>(), QStringLiteral("The parameter"));
 }
 
+
+// A parameter's value from JSON; an enumeration's member is named, or given by number.
+QVariant ParameterValue(const Json& json, QMetaType type, const QString& what)
+{
+    const QMetaObject* scope = type.metaObject();
+    if (!(type.flags() & QMetaType::IsEnumeration) || !scope)
+        return ConvertJson(json, type, what);
+    const QByteArray typeName = type.name();
+    const int index = scope->indexOfEnumerator(typeName.mid(typeName.lastIndexOf(':') + 1).constData());
+    if (index < 0)
+        return ConvertJson(json, type, what);
+    const int number = ConvertJson(json, type, what, scope->enumerator(index)).toInt();
+    if (type.sizeOf() != sizeof(int))
+        Fail(QStringLiteral("%1 is of type %2, which a script cannot set.").arg(what, QString::fromLatin1(type.name())));
+    return QVariant(type, &number);
+}
+
 } // namespace
 
 ScriptSession::ScriptSession(QObject* root, ManualTimeProvider* time)
@@ -180,42 +197,7 @@ void ScriptSession::AddVmWords()
         RequirePath(path, "call");
         const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
         QObject* object = ResolveObject(s.Root(), dot < 0 ? QString() : path.left(dot));
-        const QByteArray name = path.mid(dot + 1).toLatin1();
-        const QStringList jsons = SplitJsonValues(arguments);
-        const QMetaObject* meta = object->metaObject();
-        for (int i = 0; i < meta->methodCount(); ++i) {
-            const QMetaMethod method = meta->method(i);
-            if (method.name() != name || method.parameterCount() != jsons.size() || method.access() != QMetaMethod::Public ||
-                method.methodType() == QMetaMethod::Signal)
-                continue;
-            std::vector<QVariant> values;
-            for (qsizetype p = 0; p < jsons.size(); ++p)
-                values.push_back(ConvertJson(ParseScriptJson(jsons[p]), method.parameterMetaType(static_cast<int>(p)),
-                                             QStringLiteral("The argument %1 of %2").arg(p + 1).arg(QString::fromLatin1(name))));
-            std::array<QGenericArgument, 10> generic;
-            for (size_t p = 0; p < values.size(); ++p)
-                generic[p] = QGenericArgument(values[p].metaType().name(), values[p].constData());
-            // A QVariant parameter takes the variant itself.
-            for (size_t p = 0; p < values.size(); ++p) {
-                if (method.parameterMetaType(static_cast<int>(p)) == QMetaType::fromType<QVariant>())
-                    generic[p] = QGenericArgument("QVariant", &values[p]);
-            }
-            const QMetaType returnType = method.returnMetaType();
-            const bool returns = returnType.isValid() && returnType.id() != QMetaType::Void;
-            QVariant returned = returns ? QVariant(returnType) : QVariant();
-            const QGenericReturnArgument result = returns ? QGenericReturnArgument(returnType.name(), returned.data()) : QGenericReturnArgument();
-            if (!method.invoke(object, Qt::DirectConnection, result, generic[0], generic[1], generic[2], generic[3], generic[4],
-                               generic[5], generic[6], generic[7], generic[8], generic[9]))
-                Fail(QStringLiteral("%1 could not be called.").arg(path));
-            if (returns)
-                PrintLine(QStringLiteral("%1 = %2").arg(path, FormatValue(returned)));
-            // What the call started (a comparison, a refresh) finishes before the next line.
-            s.Settle();
-            return;
-        }
-        Fail(QStringLiteral("%1 has no method %2 taking %3 arguments.")
-                 .arg(ShortClassName(meta), QString::fromLatin1(name))
-                 .arg(jsons.size()));
+        CallMethod(s, object, path.mid(dot + 1), arguments, path);
     });
     AddWord(QStringLiteral("advance"), [](ScriptSession& s, const QString& rest) {
         s.Time().Advance(ParseScriptDuration(rest));
@@ -230,6 +212,44 @@ void ScriptSession::AddVmWords()
         for (const QString& change : std::exchange(s.m_changes, {}))
             PrintLine(change);
     });
+}
+
+void CallMethod(ScriptSession& session, QObject* object, const QString& methodName, const QString& arguments, const QString& label)
+{
+    const QByteArray name = methodName.toLatin1();
+    const QStringList jsons = SplitJsonValues(arguments);
+    const QMetaObject* meta = object->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != name || method.parameterCount() != jsons.size() || method.access() != QMetaMethod::Public ||
+            method.methodType() == QMetaMethod::Signal)
+            continue;
+        std::vector<QVariant> values;
+        for (qsizetype p = 0; p < jsons.size(); ++p)
+            values.push_back(ParameterValue(ParseScriptJson(jsons[p]), method.parameterMetaType(static_cast<int>(p)),
+                                            QStringLiteral("The argument %1 of %2").arg(p + 1).arg(methodName)));
+        std::array<QGenericArgument, 10> generic;
+        for (size_t p = 0; p < values.size(); ++p)
+            generic[p] = QGenericArgument(values[p].metaType().name(), values[p].constData());
+        // A QVariant parameter takes the variant itself.
+        for (size_t p = 0; p < values.size(); ++p) {
+            if (method.parameterMetaType(static_cast<int>(p)) == QMetaType::fromType<QVariant>())
+                generic[p] = QGenericArgument("QVariant", &values[p]);
+        }
+        const QMetaType returnType = method.returnMetaType();
+        const bool returns = returnType.isValid() && returnType.id() != QMetaType::Void;
+        QVariant returned = returns ? QVariant(returnType) : QVariant();
+        const QGenericReturnArgument result = returns ? QGenericReturnArgument(returnType.name(), returned.data()) : QGenericReturnArgument();
+        if (!method.invoke(object, Qt::DirectConnection, result, generic[0], generic[1], generic[2], generic[3], generic[4], generic[5],
+                           generic[6], generic[7], generic[8], generic[9]))
+            Fail(QStringLiteral("%1 could not be called.").arg(label));
+        if (returns)
+            PrintLine(QStringLiteral("%1 = %2").arg(label, FormatValue(returned)));
+        // What the call started (a comparison, a refresh) finishes before the next line.
+        session.Settle();
+        return;
+    }
+    Fail(QStringLiteral("%1 has no method %2 taking %3 arguments.").arg(ShortClassName(meta), methodName).arg(jsons.size()));
 }
 
 std::chrono::milliseconds ParseScriptDuration(const QString& text)

@@ -63,6 +63,11 @@ private:
     std::vector<std::unique_ptr<QObject>> m_spies;
 };
 
+// Calls the public method or slot `methodName` of `object` with the script's JSON values
+// (white-space separated), converted to its parameters' types; prints "LABEL = VALUE" for
+// a result and settles what the call started.
+void CallMethod(ScriptSession& session, QObject* object, const QString& methodName, const QString& arguments, const QString& label);
+
 // Parses "250ms", "1s", "2m".
 std::chrono::milliseconds ParseScriptDuration(const QString& text);
 

@@ -56,6 +56,20 @@ Json OptionalText(const std::optional<QString>& text)
     return text ? Json(text->toStdString()) : Json(nullptr);
 }
 
+// A button's text as it shows: "&&" is one "&", a single "&" marks the next letter as the
+// mnemonic and does not show.
+QString WithoutMnemonics(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown.append(text[i]);
+    }
+    return shown;
+}
+
 // The text a widget shows, for the kinds that show one.
 std::optional<QString> ShownText(QWidget* widget)
 {
@@ -65,7 +79,7 @@ std::optional<QString> ShownText(QWidget* widget)
     if (auto* label = qobject_cast<QLabel*>(widget))
         return label->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        return button->text();
+        return WithoutMnemonics(button->text());
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return edit->displayText();
     if (auto* combo = qobject_cast<QComboBox*>(widget))
@@ -194,6 +208,14 @@ void ScriptUi::AddWords(ScriptSession& session)
     session.AddWord(QStringLiteral("click"), [this](ScriptSession&, const QString& rest) {
         QWidget* widget = Find(rest);
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    });
+    session.AddWord(QStringLiteral("invoke"), [this](ScriptSession& s, const QString& rest) {
+        // invoke NAME METHOD [JSON…]: calls a method the widget's class makes invokable.
+        const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() < 2)
+            FailUi(QStringLiteral("invoke needs a widget name and a method."));
+        const QString arguments = rest.section(QLatin1Char(' '), 2, -1, QString::SectionSkipEmpty);
+        CallMethod(s, Find(words[0]), words[1], arguments, words[0] + QLatin1Char('.') + words[1]);
     });
     session.AddWord(QStringLiteral("dblclick"), [this](ScriptSession&, const QString& rest) {
         // What the platform delivers for a double click: press, release, double-click

@@ -6,6 +6,7 @@
 // settle-unpublished, open-url URL [REPOSITORY-URL], offer-crash-reports, apply KEY=JSON…
 // (settings.json members, each JSON without spaces), and the pull-request words
 // (PullRequestScript.h) on the active tab.
+#include "PickerChoices.h"
 #include "ProbeArgs.h"
 #include "ProbeContainer.h"
 #include "ProbeTheme.h"
@@ -235,6 +236,7 @@ const ScriptRootRegistration window(
 const ScriptRootRegistration windowView(
     ScriptRootKind::View, "--window", [](ProbeArgs& args, TimeProvider* time, QObject* owner, ScriptSession& session) {
         WindowRoot* root = MakeWindowRoot(args, time, owner, session, QStringLiteral("ui --window"));
+        PrintPickerChoices(*root->Window);
         MainWindow* window = MakeMainWindow(*root->Services, *root->Window, session);
         // The window's opening hands the model its own folder picker; the script answers
         // instead.
