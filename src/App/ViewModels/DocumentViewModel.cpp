@@ -278,6 +278,8 @@ void DocumentViewModel::CreateRepositoryParts(const std::shared_ptr<IGitReposito
     if (!git)
         return;
     m_pullRequestPicker = new PullRequestPickerViewModel(m_window->Locator(), git, this);
+    connect(m_pullRequestPicker, &PullRequestPickerViewModel::Chosen, this,
+            [this](const PullRequestTarget& target) { Detach(m_window->OpenPullRequestInTabAsync(this, target)); });
     RaisePropertyChanged("PullRequestPicker");
     // The working tree's private notes, read from and written to its local review state.
     const std::shared_ptr<IReviewStateStore> store = m_window->ReviewStates();
