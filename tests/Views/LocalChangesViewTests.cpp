@@ -3,7 +3,11 @@
 // (with undo) checked against git after each click.
 #include "MainWindowHarness.h"
 
+#include "App/Agents/SuggestionDelivery.h"
 #include "App/Controls/InfoBar.h"
+#include "App/Controls/Widgets/OneWayToggle.h"
+#include "App/Reviews/ContentFingerprint.h"
+#include "App/Reviews/IReviewStateStore.h"
 #include "App/Themes/ResourceRegistry.h"
 #include "App/Ui/ObjectListModel.h"
 #include "App/Controls/Widgets/ElidedLabel.h"
@@ -25,6 +29,8 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTextDocumentFragment>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -166,6 +172,19 @@ protected:
 
     QString Text(const QString& name) const { return m.Named<QLabel>(name)->text(); }
     LocalChangesViewModel* Local() const { return m.Model->ActiveDocument()->Local(); }
+    DocumentViewModel* Document() const { return m.Model->ActiveDocument(); }
+
+    // The colour that the window shows on screen at a point of a widget: what was last
+    // painted there, not a fresh rendering.
+    QColor OnScreen(const QWidget* widget, QPoint point) const
+    {
+        const QImage screen = m.Window->screen()->grabWindow(m.Window->winId()).toImage();
+        const QPoint at = widget->mapTo(m.Window.get(), point) * screen.devicePixelRatio();
+        return screen.pixelColor(at);
+    }
+
+    // The agent card's heading as it reads.
+    QString AgentHeading() const { return QTextDocumentFragment::fromHtml(View()->AgentCard()->Heading()->text()).toPlainText(); }
 
     MainWindowHarness m;
     QString m_clone;
@@ -353,6 +372,111 @@ TEST_F(LocalChangesViewTest, CopyPutsTheAgentCommandOfTheShownSourceOnTheClipboa
     ClickAndSettle(View()->AgentCard()->CopyButton());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/velmor-review --local --staged"));
     EXPECT_EQ(View()->AgentCard()->CopyButton()->text(), QStringLiteral("Copy"));
+}
+
+TEST_F(LocalChangesViewTest, TheSelectedRowIsRepaintedWhenTheDocumentSelectsAnotherFile)
+{
+    QListView* list = List(false);
+    // Left of the status letter, inside the row's rounded fill.
+    const auto fillPoint = [&](const QString& path) { return QPoint(10, list->visualRect(RowOf(false, path)).center().y()); };
+    // What the screen shows there, and what a fresh rendering of the window shows.
+    const auto onScreen = [&](const QString& path) { return OnScreen(list->viewport(), fillPoint(path)).rgb(); };
+    const auto rendered = [&](const QString& path) { return m.Pixel(list->viewport(), fillPoint(path)).rgb(); };
+    const QString other = QStringLiteral("new.txt");
+    ASSERT_TRUE(Document()->Files()->Select(PartlyStagedPath));
+    ASSERT_TRUE(Settle());
+    ASSERT_NE(rendered(PartlyStagedPath), rendered(other)) << "the selected row has a fill of its own";
+    const QRgb selected = rendered(PartlyStagedPath);
+    EXPECT_EQ(onScreen(PartlyStagedPath), selected);
+
+    ASSERT_TRUE(Document()->Files()->Select(other));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(rendered(other), selected);
+    EXPECT_EQ(onScreen(other), selected);
+    EXPECT_NE(onScreen(PartlyStagedPath), selected);
+}
+
+TEST_F(LocalChangesViewTest, TheScopeTogglesShowTheModelsChoiceAndAClickOnTheCheckedOneChangesNothing)
+{
+    // A feature branch with one pushed and one unpushed commit beyond main.
+    Git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature")});
+    Git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"), QStringLiteral("second")});
+    PublishToBareRemote();
+    Git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("origin"), QStringLiteral("feature")});
+    Git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"), QStringLiteral("third")});
+    Await(Document()->RefreshAsync());
+    ASSERT_TRUE(Settle());
+    auto* unpushed = m.Named<OneWayToggle>(QStringLiteral("UnpushedButton"));
+    auto* branchCommits = m.Named<OneWayToggle>(QStringLiteral("BranchCommitsButton"));
+    ASSERT_TRUE(m.Named(QStringLiteral("ScopeLine"))->isVisible());
+    EXPECT_EQ(branchCommits->text(), QStringLiteral("vs main"));
+    const QColor accent = m.Theme.Registry().Color(u"AccentBrush");
+    // A point of the button's face beside its centred text.
+    const auto face = [&](QWidget* toggle) { return m.Pixel(toggle, QPoint(5, toggle->height() / 2)).rgb(); };
+    struct Step
+    {
+        const char* Name;
+        OneWayToggle* Clicked;
+        bool CompareWithDefault;
+        const char* Heading;
+    };
+    const Step steps[] = {
+        {"the checked Unpushed", unpushed, false, "UNPUSHED · 1"},
+        {"vs main", branchCommits, true, "COMMITS VS MAIN · 2"},
+        {"the checked vs main", branchCommits, true, "COMMITS VS MAIN · 2"},
+        {"Unpushed", unpushed, false, "UNPUSHED · 1"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Name);
+        ClickAndSettle(step.Clicked);
+        EXPECT_EQ(Local()->CompareWithDefault(), step.CompareWithDefault);
+        EXPECT_EQ(branchCommits->isChecked(), step.CompareWithDefault);
+        EXPECT_EQ(unpushed->isChecked(), !step.CompareWithDefault);
+        EXPECT_EQ(Text(QStringLiteral("CommitsHeading")), QString::fromUtf8(step.Heading));
+        // The checked toggle shows the accent; the other does not.
+        EXPECT_EQ(face(step.CompareWithDefault ? branchCommits : unpushed), accent.rgb());
+        EXPECT_NE(face(step.CompareWithDefault ? unpushed : branchCommits), accent.rgb());
+    }
+}
+
+TEST_F(LocalChangesViewTest, ABranchWithoutADefaultBranchShowsNoScopeLine)
+{
+    ASSERT_TRUE(m.Named(QStringLiteral("ScopeLine"))->isVisible());
+    Git({QStringLiteral("branch"), QStringLiteral("-m"), QStringLiteral("topic")});
+    Await(Document()->RefreshAsync());
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(Local()->HasDefaultBranch());
+    EXPECT_FALSE(m.Named(QStringLiteral("ScopeLine"))->isVisible());
+    EXPECT_EQ(Text(QStringLiteral("CommitsHeading")), QStringLiteral("UNPUSHED · 1"));
+    ASSERT_EQ(View()->CommitList()->model()->rowCount(), 1);
+    EXPECT_EQ(View()->CommitList()->model()->index(0, 0).data().toString(), QStringLiteral("first"));
+}
+
+TEST_F(LocalChangesViewTest, TheAgentHeadingCountsOneOpenNoteUntilItIsResolved)
+{
+    EXPECT_EQ(AgentHeading(), QStringLiteral("Agent review 0 private notes"));
+    EXPECT_FALSE(View()->AgentCard()->findChild<QPushButton*>(QStringLiteral("ResolveNotesButton"))->isVisible());
+
+    ASSERT_TRUE(Document()->Files()->Select(QStringLiteral("new.txt")));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Document()->Comparison());
+    StoredSuggestion note;
+    note.Suggestion = ReviewSuggestion{QStringLiteral("n1"), ThreadAnchor{QStringLiteral("new.txt"), ThreadSide::Right, 0, 0},
+                                       SuggestionCategory::Nit, QStringLiteral("Say more."), QString(), std::nullopt};
+    note.SourceId = QStringLiteral("agent");
+    note.SourceName = QStringLiteral("Review Bot");
+    note.Local = ContentFingerprint::Of(Document()->Comparison()->Change, Document()->Diff());
+    const SuggestionDeliveryReply reply = Document()->TakeSuggestions(
+        SuggestionDelivery{IReviewStateStore::LocalKey(m_clone), QStringLiteral("agent"), QStringLiteral("Review Bot"), {note}});
+    ASSERT_TRUE(reply.Accepted);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(AgentHeading(), QStringLiteral("Agent review 1 private note"));
+    auto* resolve = View()->AgentCard()->findChild<QPushButton*>(QStringLiteral("ResolveNotesButton"));
+    ASSERT_TRUE(resolve->isVisible());
+
+    ClickAndSettle(resolve);
+    EXPECT_EQ(AgentHeading(), QStringLiteral("Agent review 0 private notes"));
+    EXPECT_FALSE(resolve->isVisible());
 }
 
 } // namespace

@@ -10,22 +10,24 @@
 
 namespace velmor {
 
-GeometryIconEngine::GeometryIconEngine(QString geometryKey, QString colorKey, double strokeThickness)
+GeometryIconEngine::GeometryIconEngine(QString geometryKey, QString colorKey, double strokeThickness, QString checkedColorKey)
     : m_geometryKey(std::move(geometryKey))
     , m_colorKey(std::move(colorKey))
     , m_strokeThickness(strokeThickness)
+    , m_checkedColorKey(std::move(checkedColorKey))
 {
 }
 
-void GeometryIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State)
+void GeometryIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state)
 {
     const Geometry geometry = ResourceGeometry(m_geometryKey);
     if (!geometry)
         return;
     const QPalette palette = QGuiApplication::palette();
     QBrush brush = palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::Text);
-    if (!m_colorKey.isEmpty() && mode != QIcon::Disabled)
-        if (const QBrush* keyed = ResourceBrush(m_colorKey))
+    const QString& colorKey = state == QIcon::On && !m_checkedColorKey.isEmpty() ? m_checkedColorKey : m_colorKey;
+    if (!colorKey.isEmpty() && mode != QIcon::Disabled)
+        if (const QBrush* keyed = ResourceBrush(colorKey))
             brush = *keyed;
     painter->save();
     painter->translate(rect.topLeft());
@@ -44,7 +46,7 @@ QPixmap GeometryIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::S
 
 QIconEngine* GeometryIconEngine::clone() const
 {
-    return new GeometryIconEngine(m_geometryKey, m_colorKey, m_strokeThickness);
+    return new GeometryIconEngine(m_geometryKey, m_colorKey, m_strokeThickness, m_checkedColorKey);
 }
 
 QString GeometryIconEngine::key() const

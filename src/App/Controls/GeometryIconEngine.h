@@ -10,8 +10,12 @@ namespace velmor {
 class GeometryIconEngine : public QIconEngine
 {
 public:
+    static constexpr double DefaultStrokeThickness = 1.3;
+
     // `colorKey` names a brush; empty takes the application palette's text colour.
-    explicit GeometryIconEngine(QString geometryKey, QString colorKey = {}, double strokeThickness = 1.3);
+    // `checkedColorKey`, when given, names the brush of the icon on a checked button.
+    explicit GeometryIconEngine(QString geometryKey, QString colorKey = {}, double strokeThickness = DefaultStrokeThickness,
+                                QString checkedColorKey = {});
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
@@ -22,6 +26,7 @@ private:
     QString m_geometryKey;
     QString m_colorKey;
     double m_strokeThickness;
+    QString m_checkedColorKey;
 };
 
 } // namespace velmor

@@ -37,8 +37,20 @@ velmor--CompareBarView[styleClass~="bar"] {
     border: 0; border-top: 1px solid @{StrokeBrush}; border-bottom: 1px solid @{StrokeBrush};
 }
 velmor--CompareBarView[styleClass~="bar"][styleClass~="local"] { border-top: 0; min-height: 48px; }
-QPushButton[styleClass~="command"] {
+QWidget#SourceChoices > QPushButton, QPushButton#WhitespaceButton {
+    padding: 4px 10px; border: 1px solid @{ControlStrokeBrush}; border-radius: @{ControlCornerRadius}px;
+    background: @{ControlFillBrush}; color: @{TextPrimaryBrush};
+}
+QPushButton[styleClass~="command"], QWidget#SourceChoices > QPushButton[styleClass~="command"] {
     min-height: 32px; max-height: 32px; padding: 0 10px; background: #00FFFFFF; border: 0;
+}
+QWidget#SourceChoices > QPushButton:hover, QPushButton#WhitespaceButton:hover { background: @{SelectionFillBrush}; }
+QWidget#SourceChoices > QPushButton:disabled, QPushButton#WhitespaceButton:disabled { color: @{TextTertiaryBrush}; }
+QWidget#SourceChoices > QPushButton:checked, QPushButton#WhitespaceButton:checked {
+    background: @{AccentBrush}; border-color: @{AccentBrush}; color: @{OnAccentBrush};
+}
+QWidget#SourceChoices > QPushButton:checked:hover, QPushButton#WhitespaceButton:checked:hover {
+    background: @{AccentBrush@0.9}; border-color: @{AccentBrush@0.9};
 }
 QFrame[styleClass~="separator"] { background: @{StrokeBrush}; border: 0; }
 QFrame[styleClass~="pip"] { border: 0; border-radius: 3px; background: @{ControlStrokeBrush}; }
@@ -371,7 +383,10 @@ QWidget* CompareBarView::BuildOptionsGroup()
     auto* layoutSwitch = new SegmentedControl(group);
     layoutSwitch->setObjectName(QStringLiteral("BarLayoutSwitch"));
     layoutSwitch->setAccessibleName(tr("Diff layout"));
-    m_whitespaceButton = TextButton(QStringLiteral("WhitespaceButton"), tr("Ignore whitespace"), QStringLiteral("Icon.Whitespace"), group);
+    m_whitespaceButton = TextButton(QStringLiteral("WhitespaceButton"), tr("Ignore whitespace"), QString(), group);
+    // Checked, the button takes the accent and its icon the colour of text on it.
+    m_whitespaceButton->setIcon(QIcon(new GeometryIconEngine(QStringLiteral("Icon.Whitespace"), {}, GeometryIconEngine::DefaultStrokeThickness,
+                                                             QStringLiteral("OnAccentBrush"))));
     m_whitespaceButton->setCheckable(true);
     m_previousChangeButton = IconButton(QStringLiteral("PreviousChangeButton"), QStringLiteral("Icon.ArrowUp"), tr("Previous change"), group);
     m_nextChangeButton = IconButton(QStringLiteral("NextChangeButton"), QStringLiteral("Icon.ArrowDown"), tr("Next change"), group);

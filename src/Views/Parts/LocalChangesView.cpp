@@ -8,6 +8,7 @@
 #include "App/Controls/Widgets/OneWayToggle.h"
 #include "App/Controls/Widgets/StyleClass.h"
 #include "App/Ui/ObjectListModel.h"
+#include "App/Ui/ObservableObject.h"
 #include "App/Ui/Command.h"
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/LocalChangesViewModel.h"
@@ -34,6 +35,10 @@ QWidget#LocalChangesHeader { border: 0; border-bottom: 1px solid @{StrokeBrush};
 QLabel[styleClass~="count"] { font-size: 12px; color: @{TextSecondaryBrush}; }
 QLabel[styleClass~="count"][styleClass~="accent"] { color: @{AccentBrush}; }
 QPushButton[styleClass~="scope"] { font-size: 12px; min-height: 26px; padding: 2px 6px; }
+QPushButton[styleClass~="scope"]:checked {
+    background: @{AccentBrush}; color: @{OnAccentBrush}; border: 1px solid @{AccentBrush}; border-radius: @{ControlCornerRadius}px;
+}
+QPushButton[styleClass~="scope"]:checked:hover { background: @{AccentBrush@0.9}; border-color: @{AccentBrush@0.9}; }
 QLabel[styleClass~="section"] {
     margin-left: 14px; font-size: 11.5px; font-weight: 600; letter-spacing: 0.3px; color: @{TextSecondaryBrush};
 }
@@ -78,7 +83,9 @@ void FitListToRows(QListView* list)
 }
 
 // Shows each row object's text property as the row's text (what the probe and the
-// accessibility tree read); everything else comes from the panel's list.
+// accessibility tree read); everything else comes from the panel's list. A row object's
+// change (its selected mark follows the document) is a change of its row, so the list
+// repaints it.
 class RowTextModel final : public QIdentityProxyModel
 {
 public:
@@ -86,17 +93,41 @@ public:
         : QIdentityProxyModel(parent)
         , m_textProperty(textProperty)
     {
+        connect(this, &QAbstractItemModel::modelReset, this, [this] { FollowRows(0, rowCount() - 1); });
+        connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) { FollowRows(first, last); });
     }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (role != Qt::DisplayRole)
             return QIdentityProxyModel::data(index, role);
-        const QObject* row = QIdentityProxyModel::data(index, ObjectListModel::ObjectRole).value<QObject*>();
+        const QObject* row = RowObject(index);
         return row ? row->property(m_textProperty) : QVariant();
     }
 
 private:
+    static QObject* RowObject(const QModelIndex& index)
+    {
+        return index.data(ObjectListModel::ObjectRole).value<QObject*>();
+    }
+
+    // Rows kept through a reset are the same objects: the unique connection keeps one each.
+    void FollowRows(int first, int last)
+    {
+        for (int row = first; row <= last; ++row) {
+            if (auto* object = qobject_cast<ObservableObject*>(RowObject(index(row, 0))))
+                connect(object, &ObservableObject::PropertyChanged, this, &RowTextModel::OnRowChanged, Qt::UniqueConnection);
+        }
+    }
+
+    void OnRowChanged()
+    {
+        const auto* rows = qobject_cast<ObjectListModel*>(sourceModel());
+        const int row = rows ? rows->IndexOf(sender()) : -1;
+        if (row >= 0)
+            emit dataChanged(index(row, 0), index(row, 0));
+    }
+
     const char* m_textProperty;
 };
 

@@ -134,11 +134,23 @@ TEST_F(CompareBarTest, ARangeShowsTheSourceChoicesAndTheOptions)
     EXPECT_FALSE(Bar()->PullRequestButton()->isChecked());
     EXPECT_TRUE(Bar()->PullRequestFlyout()->isVisible());
 
-    // The whitespace toggle and the layout switch write the document both ways.
+    // The whitespace toggle writes the document both ways.
     Bar()->WhitespaceButton()->click();
     EXPECT_TRUE(Document()->HideWhitespace());
+
+    // A checked toggle shows the accent beside its text; an unchecked one does not.
+    Bar()->PullRequestFlyout()->hide();
+    const QRgb accent = m.Theme.Registry().Color(u"AccentBrush").rgb();
+    const auto face = [&](QWidget* toggle) { return m.Pixel(toggle, QPoint(4, toggle->height() / 2)).rgb(); };
+    EXPECT_EQ(face(Bar()->HistoryButton()), accent);
+    EXPECT_EQ(face(Bar()->WhitespaceButton()), accent);
+    EXPECT_NE(face(Bar()->PullRequestButton()), accent);
+    EXPECT_NE(face(Bar()->findChild<QPushButton*>(QStringLiteral("UnstagedButton"))), accent);
+    EXPECT_EQ(Bar()->HistoryButton()->height(), Bar()->PullRequestButton()->height()) << "checked or not, one size";
+
     Document()->SetHideWhitespace(false);
     EXPECT_FALSE(Bar()->WhitespaceButton()->isChecked());
+    EXPECT_NE(face(Bar()->WhitespaceButton()), accent);
 }
 
 TEST_F(CompareBarTest, StagesAndUnstagesTheSelectedFileInGit)
