@@ -2,12 +2,14 @@
 
 namespace velmor::test {
 
-HostedFeatureClone::HostedFeatureClone()
+HostedFeatureClone::HostedFeatureClone(int iterations)
 {
     Server.WriteFile(QStringLiteral("a.txt"), "a\n");
     Base = Server.CommitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("main"));
     Server.Git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature")});
-    Head = Server.CommitFile(QStringLiteral("a.txt"), "a 1\n", QStringLiteral("iteration 1"));
+    for (int i = 1; i <= iterations; ++i)
+        Heads << Server.CommitFile(QStringLiteral("a.txt"), "a " + QByteArray::number(i) + "\n", QStringLiteral("iteration %1").arg(i));
+    Head = Heads.last();
     Clone = Server.CreateHostedClone(QStringLiteral("clone"), QStringLiteral("https://fake.test/org/repo.git"), Base);
     Server.GitIn(Clone, {QStringLiteral("checkout"), QStringLiteral("-q"), Base});
 }

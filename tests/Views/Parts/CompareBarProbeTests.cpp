@@ -8,7 +8,7 @@
 #include "Foundation/Json.h"
 #include "common/Printers.h"
 #include "common/ProbeRun.h"
-#include "common/TestRepository.h"
+#include "common/HostedFeatureClone.h"
 
 #include <QColor>
 #include <QFile>
@@ -63,16 +63,9 @@ protected:
     // clone has that commit only and shows its local changes.
     CompareBarProbe()
     {
-        m_server.WriteFile(QStringLiteral("a.txt"), "a\n");
-        m_base = m_server.CommitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("main"));
-        m_server.Git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature")});
         QStringList iterations;
-        for (int i = 1; i <= 3; ++i) {
-            const QString head = m_server.CommitFile(QStringLiteral("a.txt"), "a " + QByteArray::number(i) + "\n", QStringLiteral("iteration %1").arg(i));
-            iterations << QStringLiteral(R"({"sourceCommit": "%1", "targetCommit": "%2", "mergeBaseCommit": "%2"})").arg(head, m_base);
-        }
-        m_clone = m_server.CreateHostedClone(QStringLiteral("clone"), QStringLiteral("https://fake.test/org/repo.git"), m_base);
-        m_server.GitIn(m_clone, {QStringLiteral("checkout"), QStringLiteral("-q"), m_base});
+        for (const QString& head : m_hosted.Heads)
+            iterations << QStringLiteral(R"({"sourceCommit": "%1", "targetCommit": "%2", "mergeBaseCommit": "%2"})").arg(head, m_hosted.Base);
         QFile file(m_data.filePath(QStringLiteral("service.json")));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QStringLiteral(R"({"me": {"id": "ann", "displayName": "Ann Lee"}, "pullRequests": [{"number": 7,
@@ -92,10 +85,9 @@ protected:
         return Parse(result);
     }
 
-    test::TestRepository m_server;
+    const test::HostedFeatureClone m_hosted{3};
+    const QString& m_clone = m_hosted.Clone;
     QTemporaryDir m_data;
-    QString m_base;
-    QString m_clone;
 };
 
 TEST_F(CompareBarProbe, APullRequestChosenInThePickerShowsItsIterationsAndPips)
