@@ -191,6 +191,24 @@ protected:
     QString m_remote;
 };
 
+TEST(LocalChangesViewWithoutPanelTest, ShowsEmptyListsWithDisabledButtonsAndCopiesNothing)
+{
+    LocalChangesView view;
+    view.resize(340, 700);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (QListView* list : {view.UnstagedList(), view.StagedList(), view.CommitList()})
+        EXPECT_EQ(list->model()->rowCount(), 0) << list->objectName().toStdString();
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{view.StageAllButton(), view.UnstageAllButton(), view.PushButton(),
+                                                                            view.UndoButton(), view.CommitBox()->CommitButton(),
+                                                                            view.CommitBox()->CommitAndPushButton()})
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    view.AgentCard()->CopyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
 TEST_F(LocalChangesViewTest, ListsBothKindsOfChangesWithTheirParts)
 {
     ASSERT_TRUE(View()->isVisible());

@@ -21,11 +21,12 @@
 namespace velmor {
 namespace {
 
-// What one script printed: the lines of `dump` by widget name, in order, and the other
-// lines in order.
+// What one script printed: the lines of `dump` by widget name, in order, the rows of
+// `items`, and the other lines in order.
 struct ScriptOutput
 {
     std::map<std::string, std::vector<Json>> Widgets;
+    std::vector<Json> Rows;
     QStringList Lines;
 
     // The last dump of the widget, or null.
@@ -39,8 +40,11 @@ ScriptOutput Parse(const test::ProbeResult& result)
     ScriptOutput output;
     for (const QByteArray& line : result.Output.split('\n')) {
         if (line.startsWith('{')) {
-            const Json widget = Json::parse(line.toStdString());
-            output.Widgets[widget["name"].get<std::string>()].push_back(widget);
+            const Json json = Json::parse(line.toStdString());
+            if (json.contains("row"))
+                output.Rows.push_back(json);
+            else
+                output.Widgets[json["name"].get<std::string>()].push_back(json);
         } else if (!line.isEmpty()) {
             output.Lines << QString::fromUtf8(line);
         }
@@ -93,6 +97,7 @@ protected:
 TEST_F(CompareBarProbe, APullRequestChosenInThePickerShowsItsIterationsAndPips)
 {
     const ScriptOutput output = Run("click PullRequestButton\n"
+                                    "items PullRequestList\n"
                                     "type QueryBox \"7\"\n"
                                     "key Return QueryBox\n"
                                     "dump CompareBarPart\n"
@@ -104,6 +109,11 @@ TEST_F(CompareBarProbe, APullRequestChosenInThePickerShowsItsIterationsAndPips)
                                     "pixel Pip1 11 3\n"
                                     "pixel Pip2 11 3\n"
                                     "pixel Pip3 11 3\n");
+    // The opening listed the service's one open pull request.
+    ASSERT_EQ(output.Rows.size(), 1u);
+    EXPECT_EQ(output.Rows[0]["text"], "Longer a");
+    EXPECT_EQ(output.Rows[0]["parts"]["Number"]["text"], "#7");
+    EXPECT_EQ(output.Rows[0]["parts"]["Title"]["text"], "Longer a");
     ASSERT_FALSE(output.Lines.isEmpty());
     EXPECT_EQ(output.Lines.first(), QStringLiteral("Chosen #7"));
     EXPECT_FALSE(output.Visible("PullRequestFlyout")) << "the choice closes the picker";
@@ -139,6 +149,7 @@ TEST_F(CompareBarProbe, ACommitChosenInThePickerPrintsAndTheInvokableMethodsRun)
                                     "dump CompareBarPart/RefreshButton\n"
                                     "dump CompareBarPart/PreviousHunkButton\n"
                                     "click HistoryButton\n"
+                                    "items PickerCommitList\n"
                                     "type RevisionBox \"HEAD\"\n"
                                     "advance 250ms\n"
                                     "dump HistoryFlyout\n"
@@ -159,6 +170,10 @@ TEST_F(CompareBarProbe, ACommitChosenInThePickerPrintsAndTheInvokableMethodsRun)
     ASSERT_EQ(flyout.size(), 2u);
     EXPECT_TRUE(flyout[0]["visible"].get<bool>());
     EXPECT_FALSE(flyout[1]["visible"].get<bool>()) << "HideFlyouts closed it";
+    // The clone's one commit, listed at the first opening.
+    ASSERT_EQ(output.Rows.size(), 1u);
+    EXPECT_EQ(output.Rows[0]["text"], "main");
+    EXPECT_EQ(output.Rows[0]["parts"]["ShortId"]["text"], m_hosted.Base.left(8).toStdString());
     EXPECT_EQ(output.Lines, QStringList{QStringLiteral("SourceChosen HEAD")});
     EXPECT_EQ(output.Last("HistoryButton")["checked"], true) << "the tab shows the commit";
 }

@@ -17,7 +17,9 @@
 #include "App/ViewModels/IterationOption.h"
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "Views/MainWindow.h"
+#include "Views/CommitPickerView.h"
 #include "Views/Parts/CompareBarView.h"
+#include "Views/PullRequestPickerView.h"
 #include "Views/Shell/IShellView.h"
 #include "common/settle/Settle.h"
 
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -324,6 +327,29 @@ TEST_F(CompareBarTest, TheOptionsWriteTheDocumentTheFilesAndTheWindow)
     EXPECT_EQ(theme->currentText(), QStringLiteral("Light"));
     // The settings write the choice; it finishes before the window model goes.
     Settle();
+}
+
+TEST(CompareBarWithoutDocumentTest, ThePickerFlyoutsOpenEmptyAndLoadNothing)
+{
+    CompareBarView bar;
+    bar.resize(900, 56);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    struct Case
+    {
+        OneWayToggle* Button;
+        Flyout* Opened;
+        QListView* List;
+    };
+    for (const Case& c : {Case{bar.HistoryButton(), bar.HistoryFlyout(), bar.CommitPicker()->CommitList()},
+                          Case{bar.PullRequestButton(), bar.PullRequestFlyout(), bar.PullRequestPicker()->PullRequestList()}}) {
+        SCOPED_TRACE(c.Button->objectName().toStdString());
+        c.Button->click();
+        EXPECT_TRUE(c.Opened->isVisible());
+        Settle();
+        EXPECT_EQ(c.List->model() ? c.List->model()->rowCount() : 0, 0);
+        bar.HideFlyouts();
+    }
 }
 
 TEST(FlyoutEdgeTest, HangsBelowItsAnchorWithTheChosenEdgesAligned)
