@@ -20,6 +20,9 @@ struct ChildWindowFactory
     std::function<QDialog*(QObject* screen, PlatformStyle look, QWidget* parent)> SettingsWindow;
     // The About window over the updates model (an UpdatesViewModel), laid out for the look.
     std::function<QDialog*(QObject* updates, PlatformStyle look, QWidget* parent)> AboutWindow;
+    // The setup wizard's window over the wizard (a SetupViewModel). Its result is
+    // QDialog::Accepted when the user finished asking for the inbox.
+    std::function<QDialog*(QObject* wizard, QWidget* parent)> SetupWindow;
 
     // The application's own windows, as the start gives them to the main window.
     static ChildWindowFactory Standard();

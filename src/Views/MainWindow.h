@@ -109,6 +109,9 @@ public:
     // Follows the model's settings screen (a SettingsViewModel, or none) as the look wants.
     void ShowSettingsWindow(QObject* screen);
     void OnAboutRequested();
+    // A new setup wizard over the model's CreateSetup, modal over ChildWindows().Owner();
+    // its answer goes to the model's OnSetupClosed (false for any close but "Open inbox").
+    QCoro::Task<> ShowSetupAsync();
     // Scrolls the diff to a side (1 right, 0 left) and line once pending work is done.
     void OnRevealRequested(int side, int line);
     void OnExitRequested(const velmor::MergeFinishedEventArgs& args);
@@ -133,6 +136,8 @@ private:
     void OnSettingsWindowClosed();
     // The close that waited for the user's answer about unpublished comments.
     QCoro::Task<> CloseOnceCommentsAreSettledAsync();
+    // The model's load, then the setup wizard when the model offers it.
+    QCoro::Task<> LoadAndOfferSetupAsync();
     void OnPreviousChangeRequested();
     void OnNextChangeRequested();
     void ApplyChrome();

@@ -3,10 +3,12 @@
 // the placement saved on close and the code the program ends with.
 #include "Views/MainWindow.h"
 
+#include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/Diff/DiffView.h"
 #include "App/Ui/Command.h"
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
+#include "App/ViewModels/Setup/SetupViewModel.h"
 #include "Foundation/Detach.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Views/ChildWindows.h"
@@ -17,6 +19,7 @@
 
 #include <QCloseEvent>
 #include <QCoroSignal>
+#include <QDialog>
 #include <QFileDialog>
 #include <QShowEvent>
 
@@ -74,9 +77,48 @@ void MainWindow::OnOpened()
     connect(m_model, &MainWindowViewModel::ActiveDocumentChanging, this, &MainWindow::OnActiveDocumentChanging);
     connect(m_model, &MainWindowViewModel::RevealRequested, this, &MainWindow::OnRevealRequested);
     connect(m_model, &MainWindowViewModel::ExitRequested, this, &MainWindow::OnExitRequested);
+    // Asked for from the settings: shown without waiting.
+    connect(m_model, &MainWindowViewModel::SetupRequested, this, [this] { Detach(ShowSetupAsync()); });
     if (m_model->ActiveDocument())
         Follow(m_model->ActiveDocument());
-    Detach(m_model->LoadAsync());
+    Detach(LoadAndOfferSetupAsync());
+}
+
+QCoro::Task<> MainWindow::LoadAndOfferSetupAsync()
+{
+    const QPointer<MainWindow> self(this);
+    QCoro::Task<> loading = m_model->LoadAsync();
+    co_await std::move(loading);
+    if (self && self->m_model && self->m_model->OffersSetup()) {
+        QCoro::Task<> showing = self->ShowSetupAsync();
+        co_await std::move(showing);
+    }
+}
+
+QCoro::Task<> MainWindow::ShowSetupAsync()
+{
+    const std::function<QDialog*(QObject*, QWidget*)> make = m_children->Factory().SetupWindow;
+    if (!m_model || !make)
+        co_return;
+    const QPointer<MainWindow> self(this);
+    // The wizard belongs to its window and goes with it.
+    SetupViewModel* wizard = m_model->CreateSetup();
+    QDialog* window = make(wizard, m_children->Owner());
+    if (!window) {
+        delete wizard;
+        co_return;
+    }
+    wizard->setParent(window);
+    const QPointer<QDialog> guard(window);
+    auto finished = qCoro(window, &QDialog::finished);
+    window->open();
+    const int result = co_await std::move(finished);
+    if (guard) {
+        SetDataContext(window, nullptr);
+        window->deleteLater();
+    }
+    if (self && self->m_model)
+        self->m_model->OnSetupClosed(result == QDialog::Accepted);
 }
 
 void MainWindow::OnViewModelPropertyChanged(const QString& name)
