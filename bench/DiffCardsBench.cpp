@@ -1,12 +1,14 @@
 // Review cards in the diff control offscreen, on a file of 500,000 lines with 1% of them
-// edited and 50 composer cards spread over it (the control makes and keeps them itself):
-// one card folded or unfolded to the painted frame, and a rebuild that reuses every card
-// (whole, and its cards' part alone).
+// edited and 50 cards spread over it, a resolved thread on screen and 49 composers (the
+// control makes and keeps them itself): the thread folded or unfolded to the painted frame
+// (its rows change), and a rebuild that reuses every card (whole, and its cards' part
+// alone).
 #include "ShownDiffView.h"
 
 #include "App/Controls/Diff/DiffCards.h"
 #include "App/Controls/Diff/DiffPane.h"
 #include "App/Controls/Model/DiffComposerItem.h"
+#include "App/Controls/Model/DiffThread.h"
 #include "Diffing/TextDiffer.h"
 
 
@@ -19,6 +21,21 @@ namespace {
 constexpr int FileLines = 500'000;
 constexpr int CardCount = 50;
 
+// A resolved thread of three comments: folded it takes 2 rows, unfolded about ten.
+std::shared_ptr<const DiffThread> ResolvedThread(int line)
+{
+    ReviewThread thread;
+    thread.Id = QStringLiteral("thread:0");
+    thread.Status = ThreadStatus::Resolved;
+    thread.Anchor = ThreadAnchor{QStringLiteral("Compute.cs"), ThreadSide::Right, line, line};
+    for (int c = 0; c < 3; ++c) {
+        thread.Comments.push_back({QStringLiteral("c%1").arg(c), {QStringLiteral("person%1").arg(c), QStringLiteral("Person %1").arg(c)},
+                                   QStringLiteral("Is `Compute(%1)` needed here?\n\nIt runs **twice**.").arg(c), TimePoint::FromUnixSeconds(1'799'990'000),
+                                   false});
+    }
+    return std::make_shared<DiffThread>(thread.Id, DiffSide::Right, line, thread, nullptr);
+}
+
 struct Fixture : bench::ShownDiffView, test::WidgetFixture<Fixture>
 {
     bench::ComposingHost Host;
@@ -30,7 +47,8 @@ struct Fixture : bench::ShownDiffView, test::WidgetFixture<Fixture>
         View->SetDiff(TextDiffer::Diff(bench::ComputeDocument(FileLines, false), bench::ComputeDocument(FileLines, true)));
         // One card every 10,000 lines, the first on the screen.
         auto items = std::make_shared<DiffInlineItemList>();
-        for (int i = 0; i < CardCount; ++i) {
+        items->push_back(ResolvedThread(20));
+        for (int i = 1; i < CardCount; ++i) {
             const int line = 20 + i * (FileLines / CardCount);
             items->push_back(std::make_shared<DiffComposerItem>(QStringLiteral("composer:%1").arg(i), DiffSide::Right, line, line));
         }
@@ -49,13 +67,14 @@ struct Fixture : bench::ShownDiffView, test::WidgetFixture<Fixture>
 
 };
 
-// The card on screen folded or unfolded (a new card for its new state, the other 49
-// kept), through the rebuild, to the painted frame.
+// The thread on screen folded or unfolded (a new card for its new state, with other rows,
+// the other 49 kept), through the rebuild, to the painted frame.
 void ToggleToPaintedFrame(benchmark::State& state)
 {
     Fixture& fixture = Fixture::Get();
+    const int rebuilds = fixture.View->RebuildCount();
     for (auto _ : state) {
-        fixture.View->ToggleThread(QStringLiteral("composer:0"));
+        fixture.View->ToggleThread(QStringLiteral("thread:0"));
         QCoreApplication::processEvents();
         state.PauseTiming();
         // The card the toggle replaced is deleted outside the timing.
@@ -63,6 +82,7 @@ void ToggleToPaintedFrame(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["cards"] = fixture.CardsShown();
+    state.counters["rebuilds"] = static_cast<double>(fixture.View->RebuildCount() - rebuilds) / static_cast<double>(state.iterations());
 }
 BENCHMARK(ToggleToPaintedFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 

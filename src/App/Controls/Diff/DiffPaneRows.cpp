@@ -24,16 +24,52 @@ DiffPaneRows::DiffPaneRows(DiffDisplayModelPtr model, bool rightPane, const std:
             if (static_cast<size_t>(cell.Line) < side.size())
                 m_longest = std::max(m_longest, static_cast<int>(side.TextOf(static_cast<size_t>(cell.Line)).size()));
         }
-        if (display.ThreadId) {
-            auto found = m_cards.find(*display.ThreadId);
-            if (found == m_cards.end())
-                m_cards.insert(*display.ThreadId, {row, 1});
-            else
-                ++found->Count;
-        }
+        CountCardRow(display, row);
     }
     if (moves && !moves->empty())
         FindMoveNotes(*moves, fileIndex);
+}
+
+DiffPaneRows::DiffPaneRows(DiffDisplayModelPtr model, const DiffPaneRows& previous)
+    : m_model(std::move(model))
+    , m_rightPane(previous.m_rightPane)
+    , m_longest(previous.m_longest)
+{
+    // Card rows show no text, so the longest row stays; every other row is the previous
+    // one met in the same order.
+    const std::vector<DisplayRow>& rows = m_model->Rows();
+    const std::vector<DisplayRow>& before = previous.m_model->Rows();
+    m_cells.reserve(rows.size());
+    if (!previous.m_notes.empty())
+        m_notes.reserve(rows.size());
+    size_t from = 0;
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        const DisplayRow& display = rows[static_cast<size_t>(row)];
+        if (display.ThreadId) {
+            m_cells.push_back(m_model->Resolve(row, m_rightPane));
+            if (!previous.m_notes.empty())
+                m_notes.emplace_back();
+            CountCardRow(display, row);
+            continue;
+        }
+        while (from < before.size() && before[from].ThreadId)
+            ++from;
+        m_cells.push_back(previous.m_cells[from]);
+        if (!previous.m_notes.empty())
+            m_notes.push_back(previous.m_notes[from]);
+        ++from;
+    }
+}
+
+void DiffPaneRows::CountCardRow(const DisplayRow& display, int row)
+{
+    if (!display.ThreadId)
+        return;
+    auto found = m_cards.find(*display.ThreadId);
+    if (found == m_cards.end())
+        m_cards.insert(*display.ThreadId, {row, 1});
+    else
+        ++found->Count;
 }
 
 void DiffPaneRows::FindMoveNotes(const std::vector<MovedBlock>& moves, int fileIndex)
@@ -113,6 +149,14 @@ void DiffPaneRows::SetRowItem(int row, const DiffInlineItem* item)
     if (m_items.empty())
         m_items.resize(m_cells.size(), nullptr);
     m_items[static_cast<size_t>(row)] = item;
+    m_markedRows.push_back(row);
+}
+
+void DiffPaneRows::ClearRowItems()
+{
+    for (const int row : m_markedRows)
+        m_items[static_cast<size_t>(row)] = nullptr;
+    m_markedRows.clear();
 }
 
 } // namespace velmor

@@ -25,6 +25,10 @@ class DiffPaneRows final : public IRowSource
 public:
     // `moves` and `fileIndex` as given to the model; the notes are made for moved lines.
     DiffPaneRows(DiffDisplayModelPtr model, bool rightPane, const std::vector<MovedBlock>* moves, int fileIndex);
+    // The same pane's rows of `model`, a model that differs from `previous`'s only in the
+    // number of rows its cards take (`DiffDisplayModel::WithCardRows`): what the line
+    // rows hold is taken over rather than worked out again.
+    DiffPaneRows(DiffDisplayModelPtr model, const DiffPaneRows& previous);
 
     const DiffDisplayModelPtr& Model() const { return m_model; }
     bool RightPane() const { return m_rightPane; }
@@ -45,11 +49,14 @@ public:
     // over resolved threads), or null.
     const DiffInlineItem* RowItem(int row) const;
     void SetRowItem(int row, const DiffInlineItem* item);
+    // Unmarks every row.
+    void ClearRowItems();
 
     // The rows reserved for each card id.
     const QHash<QString, CardRows>& Cards() const { return m_cards; }
 
 private:
+    void CountCardRow(const DisplayRow& display, int row);
     void FindMoveNotes(const std::vector<MovedBlock>& moves, int fileIndex);
 
     DiffDisplayModelPtr m_model;
@@ -60,6 +67,8 @@ private:
     std::vector<QString> m_notes;
     // Empty until an item is marked; then one per row.
     std::vector<const DiffInlineItem*> m_items;
+    // The rows marked, so that unmarking touches only those.
+    std::vector<int> m_markedRows;
     QHash<QString, CardRows> m_cards;
 };
 

@@ -4,6 +4,7 @@
 #include "App/Controls/Cards/ThreadCardActions.h"
 #include "App/Controls/Diff/DiffHeaderInfo.h"
 #include "App/Controls/Diff/DiffPalette.h"
+#include "App/Controls/Diff/DisplayModelInputs.h"
 #include "App/Controls/Diff/InlineCard.h"
 #include "App/Controls/Diff/InlineCardState.h"
 #include "App/Controls/Diff/MoveTargetRequestedEventArgs.h"
@@ -297,7 +298,11 @@ private:
     std::vector<InlineCard*> ShowCards(const DiffInlineItemList& items);
     std::vector<ThreadRowRequest> RowRequests(const std::vector<InlineCard*>& cards) const;
     void RestoreSelection(RowTextArea& editor, const std::optional<LinePlace>& anchor, const std::optional<LinePlace>& caret) const;
-    void MarkRowItems(const DiffInlineItemList& items, const std::vector<std::shared_ptr<DiffPaneRows>>& rows);
+    // The model the rows come from now: the one shown when it would come out the same, the
+    // one shown with its cards' rows resized when only their counts differ, else a new one.
+    DiffDisplayModelPtr ModelFor(const DisplayModelInputs& inputs, bool& resized) const;
+    // Marks the rows with the items anchored there; false when they hold those items already.
+    bool MarkRowItems(const DiffInlineItemList& items);
     bool ExpandGapAt(int row);
     // Scrolls the first pane vertically to a document y, keeping the horizontal offset.
     void ScrollFirstPaneTo(int y);
@@ -344,6 +349,13 @@ private:
     RowLayoutShare m_layoutShare;
 
     DiffDisplayModelPtr m_model;
+    // What `m_model` was built from; none without a model.
+    std::optional<DisplayModelInputs> m_modelInputs;
+    // The rows each pane shows, in pane order; empty without a model.
+    std::vector<std::shared_ptr<DiffPaneRows>> m_paneRows;
+    // The items the rows were last marked with (held, so that no other item can take the
+    // place of one of them).
+    DiffInlineItemList m_markedItems;
     std::vector<DiffPane*> m_panes;
     DiffPalettePtr m_palette;
     QString m_uiFontFamily;

@@ -107,27 +107,43 @@ void DiffView::RebuildPanes()
 
     const bool showable = m_diff && !m_diff->IsBinary();
     const std::vector<InlineCard*> cards = ShowCards(showable ? items : DiffInlineItemList());
-    m_model.reset();
-    m_rowOfLine = {};
+    std::optional<DisplayModelInputs> inputs;
     if (showable) {
         std::optional<int> context;
         if (m_collapseUnchanged || m_stagingMode != DiffStagingMode::None)
             context = FoldContext;
-        m_model = DiffDisplayModel::Create(m_diff, m_layout, context, m_expandedGaps.empty() ? std::nullopt : std::optional(m_expandedGaps),
-                                           m_moves ? std::optional(*m_moves) : std::nullopt, m_fileIndex, RowRequests(cards), true);
+        inputs = DisplayModelInputs{m_diff, m_layout, context, m_expandedGaps, m_moves, m_fileIndex, m_stagingMode, RowRequests(cards)};
+    }
+    bool resized = false;
+    DiffDisplayModelPtr model = inputs ? ModelFor(*inputs, resized) : nullptr;
+    if (model && model == m_model) {
+        // The rows shown stay, with their selections, layouts and hunk bars; the gutters'
+        // markers and the ruler's ticks follow the items.
+        if (MarkRowItems(items)) {
+            for (DiffPane* pane : m_panes)
+                pane->Editor().RedrawMargins();
+            m_ruler->Redraw();
+        }
+        UpdateHeader();
+        return;
+    }
+
+    const std::vector<std::shared_ptr<DiffPaneRows>> previousRows = std::exchange(m_paneRows, {});
+    m_model = std::move(model);
+    m_modelInputs = m_model ? std::move(inputs) : std::nullopt;
+    m_rowOfLine = {};
+    if (m_model) {
         if (!m_lineRanges || m_lineRanges->Diff() != m_diff)
             m_lineRanges = std::make_unique<DiffLineRanges>(m_diff);
+        for (size_t i = 0; i < m_panes.size(); ++i) {
+            m_paneRows.push_back(resized ? std::make_shared<DiffPaneRows>(m_model, *previousRows[i])
+                                         : std::make_shared<DiffPaneRows>(m_model, m_panes[i]->Side() == DiffSide::Right, m_moves.get(), m_fileIndex));
+        }
     } else {
         m_lineRanges.reset();
     }
-
-    std::vector<std::shared_ptr<DiffPaneRows>> rows;
-    if (m_model) {
-        for (DiffPane* pane : m_panes)
-            rows.push_back(std::make_shared<DiffPaneRows>(m_model, pane->Side() == DiffSide::Right, m_moves.get(), m_fileIndex));
-    }
-    m_itemsById.clear();
-    MarkRowItems(items, rows);
+    m_markedItems.clear();
+    MarkRowItems(items);
     // The selections stay on the lines they showed; a new diff starts afresh.
     std::vector<KeptSelection> kept(m_panes.size());
     if (shownDiff && shownDiff == m_diff) {
@@ -138,13 +154,27 @@ void DiffView::RebuildPanes()
     }
     const std::vector<HunkActionBar*> bars = HunkBars();
     for (size_t i = 0; i < m_panes.size(); ++i) {
-        m_panes[i]->ShowRows(rows.empty() ? nullptr : rows[i]);
+        m_panes[i]->ShowRows(m_paneRows.empty() ? nullptr : m_paneRows[i]);
         RestoreSelection(m_panes[i]->Editor(), kept[i].Anchor, kept[i].Caret);
         m_panes[i]->ShowHunkActions(i + 1 == m_panes.size() ? bars : std::vector<HunkActionBar*>());
     }
     UpdateHeader();
     m_minimap->Redraw();
     m_ruler->Redraw();
+}
+
+DiffDisplayModelPtr DiffView::ModelFor(const DisplayModelInputs& inputs, bool& resized) const
+{
+    resized = false;
+    if (m_model && m_modelInputs && m_paneRows.size() == m_panes.size() && inputs.ShowsSameLines(*m_modelInputs)) {
+        if (DiffDisplayModelPtr kept = DiffDisplayModel::WithCardRows(m_model, m_modelInputs->Requests, inputs.Requests)) {
+            resized = kept != m_model;
+            return kept;
+        }
+    }
+    return DiffDisplayModel::Create(inputs.Diff, inputs.Layout, inputs.Context,
+                                    inputs.ExpandedGaps.empty() ? std::nullopt : std::optional(inputs.ExpandedGaps),
+                                    inputs.Moves ? std::optional(*inputs.Moves) : std::nullopt, inputs.FileIndex, inputs.Requests, true);
 }
 
 void DiffView::EnsurePanes(int count)
@@ -219,26 +249,37 @@ std::vector<ThreadRowRequest> DiffView::RowRequests(const std::vector<InlineCard
     return requests;
 }
 
-void DiffView::MarkRowItems(const DiffInlineItemList& items, const std::vector<std::shared_ptr<DiffPaneRows>>& rows)
+bool DiffView::MarkRowItems(const DiffInlineItemList& items)
 {
-    if (!m_model)
-        return;
+    m_itemsById.clear();
+    if (!m_model) {
+        m_markedItems.clear();
+        return false;
+    }
     for (const DiffInlineItemPtr& item : items) {
         if (!m_itemsById.contains(item->Id))
             m_itemsById.insert(item->Id, item);
+    }
+    if (items == m_markedItems)
+        return false;
+    for (const std::shared_ptr<DiffPaneRows>& rows : m_paneRows)
+        rows->ClearRowItems();
+    for (const DiffInlineItemPtr& item : items) {
         if (item->Line < 0)
             continue;
         const int row = FindRow(item->Side, item->Line);
         if (row < 0)
             continue;
         const auto pane = std::find(m_panes.begin(), m_panes.end(), PaneFor(*item));
-        DiffPaneRows& paneRows = *rows[static_cast<size_t>(pane - m_panes.begin())];
+        DiffPaneRows& paneRows = *m_paneRows[static_cast<size_t>(pane - m_panes.begin())];
         const auto* held = paneRows.RowItem(row);
         const auto* heldThread = dynamic_cast<const DiffThread*>(held);
         // Open threads, drafts, composers and suggestions win over resolved threads.
         if (!held || (heldThread && heldThread->Thread.IsResolved()))
             paneRows.SetRowItem(row, item.get());
     }
+    m_markedItems = items;
+    return true;
 }
 
 void DiffView::RestoreSelection(RowTextArea& editor, const std::optional<LinePlace>& anchor, const std::optional<LinePlace>& caret) const

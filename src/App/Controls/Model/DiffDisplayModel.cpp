@@ -4,6 +4,9 @@
 #include "App/Controls/Model/HunkHeaderRows.h"
 #include "Foundation/ArgumentException.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <span>
 
 namespace velmor {
@@ -45,6 +48,65 @@ DiffDisplayModelPtr DiffDisplayModel::Create(FileDiffPtr diff, DiffLayout layout
     if (withHeaders && context && !diff->Hunks().empty())
         HunkHeaderRows::Insert(*diff, rows, hunkStarts);
     return DiffDisplayModelPtr(new DiffDisplayModel(std::move(diff), layout, std::move(rows), std::move(hunkStarts)));
+}
+
+DiffDisplayModelPtr DiffDisplayModel::WithCardRows(const DiffDisplayModelPtr& previous, const std::vector<ThreadRowRequest>& previousRequests,
+                                                   const std::vector<ThreadRowRequest>& requests)
+{
+    if (!previous || requests.size() != previousRequests.size())
+        return nullptr;
+    // The new row count of each card whose count changes.
+    QHash<QString, int> resized;
+    QHash<QString, int> seen;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const ThreadRowRequest& was = previousRequests[i];
+        const ThreadRowRequest& now = requests[i];
+        if (now.Id != was.Id || now.Side != was.Side || now.Line != was.Line || now.Rows < 0)
+            return nullptr;
+        // A card's run of rows is found by its id: two cards of one id could not be told apart.
+        if (seen.contains(now.Id))
+            return nullptr;
+        seen.insert(now.Id, 0);
+        if (now.Rows == was.Rows)
+            continue;
+        // A card without rows has no place in the old rows to grow from.
+        if (now.Rows == 0 || was.Rows == 0)
+            return nullptr;
+        resized.insert(now.Id, now.Rows);
+    }
+    if (resized.isEmpty())
+        return previous;
+
+    const std::vector<DisplayRow>& old = previous->m_rows;
+    std::vector<DisplayRow> rows;
+    rows.reserve(old.size() + 64);
+    // Where each resized run started in the old rows and how many rows it added.
+    std::vector<std::pair<int, int>> shifts;
+    for (size_t i = 0; i < old.size();) {
+        const DisplayRow& row = old[i];
+        const auto found = row.ThreadId ? resized.constFind(*row.ThreadId) : resized.constEnd();
+        if (found == resized.constEnd()) {
+            rows.push_back(row);
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < old.size() && old[end].ThreadId == row.ThreadId)
+            ++end;
+        rows.insert(rows.end(), static_cast<size_t>(*found), row);
+        shifts.emplace_back(static_cast<int>(i), *found - static_cast<int>(end - i));
+        i = end;
+    }
+    std::vector<int> hunkStarts = previous->m_hunkStarts;
+    for (int& start : hunkStarts) {
+        const int oldStart = start;
+        for (const auto& [at, added] : shifts) {
+            if (at >= oldStart)
+                break;
+            start += added;
+        }
+    }
+    return DiffDisplayModelPtr(new DiffDisplayModel(previous->m_diff, previous->m_layout, std::move(rows), std::move(hunkStarts)));
 }
 
 DiffDisplayModel::DiffDisplayModel(FileDiffPtr diff, DiffLayout layout, std::vector<DisplayRow> rows, std::vector<int> hunkStarts)

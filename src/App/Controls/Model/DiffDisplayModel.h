@@ -40,6 +40,15 @@ public:
                                       const std::optional<std::vector<MovedBlock>>& moves, int fileIndex,
                                       const std::optional<std::vector<ThreadRowRequest>>& requests, bool withHeaders);
 
+    // The rows of `previous` with each card's rows resized to `requests`, where the cards
+    // stay where they were: the same ids, sides and lines in the same order as
+    // `previousRequests` (those the model was built from), and no card going from or to
+    // no rows. Returns `previous` itself when no count changed, and null when the cards
+    // could move (then `Create` builds the rows anew). Keeps every other row as it is, so
+    // it costs a copy of the rows rather than a layout of the diff.
+    static DiffDisplayModelPtr WithCardRows(const DiffDisplayModelPtr& previous, const std::vector<ThreadRowRequest>& previousRequests,
+                                            const std::vector<ThreadRowRequest>& requests);
+
     const FileDiffPtr& Diff() const { return m_diff; }
     DiffLayout Layout() const { return m_layout; }
     const std::vector<DisplayRow>& Rows() const { return m_rows; }

@@ -306,6 +306,82 @@ TEST_F(DiffViewTest, ARowShowsTheOpenItemOverAResolvedThread)
     EXPECT_EQ(view->Header().Info().Threads, 1);
 }
 
+TEST_F(DiffViewTest, ANewItemListWhoseCardsKeepTheirRowsMarksItsOwnItems)
+{
+    test::FixedCardSource cards;
+    view->SetCardSource(cards.Source());
+    view->SetInlineItems(std::make_shared<DiffInlineItemList>(DiffInlineItemList{CardItem(QStringLiteral("d1"), DiffSide::Right, 3)}));
+    ShowFile(QStringLiteral("a.txt"), 20, 10);
+    const DiffPane& pane = *view->Panes().at(1);
+    const DiffPaneRows* shown = pane.Rows();
+
+    // Another object for the same card in the same place: the rows stay, the marks follow.
+    const auto again = CardItem(QStringLiteral("d1"), DiffSide::Right, 3);
+    view->SetInlineItems(std::make_shared<DiffInlineItemList>(DiffInlineItemList{again}));
+    test::SettleView();
+    EXPECT_EQ(pane.Rows(), shown);
+    EXPECT_EQ(pane.Rows()->RowItem(view->FindRow(DiffSide::Right, 3)), again.get());
+    EXPECT_EQ(view->ItemsById().value(QStringLiteral("d1")), again);
+
+    // Without items the marks go too.
+    view->SetCardSource({});
+    view->SetInlineItems(std::make_shared<DiffInlineItemList>());
+    test::SettleView();
+    EXPECT_EQ(pane.Rows()->RowItem(view->FindRow(DiffSide::Right, 3)), nullptr);
+    EXPECT_TRUE(view->ItemsById().isEmpty());
+}
+
+// A card that takes as many rows as it is told, and says so when told another number.
+class ResizableCard final : public InlineCard
+{
+public:
+    using InlineCard::InlineCard;
+
+    int RowsAt(int, double) const override { return m_rows; }
+    int EstimateRows() const override { return m_rows; }
+
+    void Resize(int rows)
+    {
+        m_rows = rows;
+        emit RowsChanged();
+    }
+
+private:
+    int m_rows = 2;
+};
+
+TEST_F(DiffViewTest, ACardThatTakesOtherRowsMovesTheLinesBelowItAndKeepsTheSelection)
+{
+    QPointer<ResizableCard> upper;
+    QPointer<ResizableCard> lower;
+    view->SetCardSource([&](const FileDiffPtr&, const DiffInlineItemList& items) {
+        if (!upper) {
+            upper = new ResizableCard(items.at(0), {});
+            lower = new ResizableCard(items.at(1), {});
+        }
+        return std::vector<InlineCard*>{upper.data(), lower.data()};
+    });
+    view->SetInlineItems(std::make_shared<DiffInlineItemList>(
+        DiffInlineItemList{CardItem(QStringLiteral("upper"), DiffSide::Right, 3), CardItem(QStringLiteral("lower"), DiffSide::Left, 12)}));
+    ShowFile(QStringLiteral("a.txt"), 60, 10);
+    ASSERT_TRUE(upper && lower);
+    Editor(1).Select({view->FindRow(DiffSide::Right, 14), 2}, {view->FindRow(DiffSide::Right, 15), 4});
+
+    for (const int rows : {7, 3, 2}) {
+        SCOPED_TRACE(rows);
+        upper->Resize(rows);
+        test::SettleView();
+        const DiffPaneRows& shown = *view->Panes().at(1)->Rows();
+        EXPECT_EQ(shown.Cards().value(QStringLiteral("upper")).Count, rows);
+        EXPECT_EQ(view->FindRow(DiffSide::Right, 4), view->FindRow(DiffSide::Right, 3) + 1 + rows);
+        EXPECT_EQ(view->Panes().at(0)->Rows()->Cards().value(QStringLiteral("lower")).First, view->FindRow(DiffSide::Left, 12) + 1);
+        EXPECT_EQ(upper->Rows(), rows);
+        EXPECT_EQ(upper->y(), Editor(1).VisualTop(view->FindRow(DiffSide::Right, 3) + 1) + 3 - Editor(1).ScrollOffset().y());
+        EXPECT_EQ(Editor(1).Anchor(), (RowPosition{view->FindRow(DiffSide::Right, 14), 2}));
+        EXPECT_EQ(Editor(1).Caret(), (RowPosition{view->FindRow(DiffSide::Right, 15), 4}));
+    }
+}
+
 TEST_F(DiffViewTest, ARebuildThatFailsDoesNotBlockTheNext)
 {
     ShowFile(QStringLiteral("a.txt"), 20, 5);

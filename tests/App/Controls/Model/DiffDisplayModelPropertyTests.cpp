@@ -334,5 +334,77 @@ TEST(DiffDisplayModelPropertyTest, RandomDiffsKeepEveryPromiseOfTheRows)
     }
 }
 
+// Cards that keep their places but take other row counts give exactly the rows and hunk
+// starts a fresh build gives; cards that could move are left to a fresh build.
+TEST(DiffDisplayModelPropertyTest, ResizingCardRowsMatchesAFreshBuild)
+{
+    int resized = 0;
+    for (int seed = 0; seed < 3000; ++seed) {
+        const Inputs inputs = RandomInputs(seed);
+        Random random(static_cast<std::uint64_t>(seed) + 7);
+        std::vector<ThreadRowRequest> cards = inputs.Cards;
+        bool movable = false;
+        for (ThreadRowRequest& card : cards) {
+            const int rows = random.Below(4);
+            movable = movable || (rows != card.Rows && (rows == 0 || card.Rows == 0));
+            card.Rows = rows;
+        }
+        for (const DiffLayout layout : {DiffLayout::SideBySide, DiffLayout::Unified}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << EnumName(layout).toStdString());
+            const DiffDisplayModelPtr before =
+                DiffDisplayModel::Create(inputs.Diff, layout, inputs.Context, inputs.Expanded, inputs.Moves, 0, inputs.Cards, inputs.WithHeaders);
+            const DiffDisplayModelPtr after = DiffDisplayModel::WithCardRows(before, inputs.Cards, cards);
+            if (movable) {
+                EXPECT_EQ(after, nullptr);
+                continue;
+            }
+            ASSERT_NE(after, nullptr);
+            EXPECT_EQ(after == before, cards == inputs.Cards);
+            const DiffDisplayModelPtr fresh =
+                DiffDisplayModel::Create(inputs.Diff, layout, inputs.Context, inputs.Expanded, inputs.Moves, 0, cards, inputs.WithHeaders);
+            EXPECT_EQ(after->Rows(), fresh->Rows());
+            EXPECT_EQ(after->HunkStarts(), fresh->HunkStarts());
+            resized += after != before ? 1 : 0;
+            if (testing::Test::HasFailure())
+                return;
+        }
+    }
+    EXPECT_GT(resized, 500);
+}
+
+TEST(DiffDisplayModelPropertyTest, CardsThatCouldMoveAreNotResized)
+{
+    const FileDiffPtr diff = test::DiffOf(test::Numbered(8), test::Replaced(test::Numbered(8), {{4, "4x"}}));
+    const std::vector<ThreadRowRequest> cards = {{"a", DiffSide::Right, 4, 2}, {"b", DiffSide::Left, 1, 3}};
+    const DiffDisplayModelPtr model = DiffDisplayModel::Create(diff, DiffLayout::SideBySide, std::nullopt, std::nullopt, std::nullopt, 0, cards, true);
+    const auto with = [&](const std::function<void(std::vector<ThreadRowRequest>&)>& change) {
+        std::vector<ThreadRowRequest> changed = cards;
+        change(changed);
+        return DiffDisplayModel::WithCardRows(model, cards, changed);
+    };
+    struct Case
+    {
+        const char* Name;
+        std::function<void(std::vector<ThreadRowRequest>&)> Change;
+    };
+    const std::vector<Case> cases = {
+        {"another line", [](auto& c) { c[0].Line = 5; }},
+        {"another side", [](auto& c) { c[1].Side = DiffSide::Right; }},
+        {"another id", [](auto& c) { c[0].Id = QStringLiteral("z"); }},
+        {"another order", [](auto& c) { std::swap(c[0], c[1]); }},
+        {"one more", [](auto& c) { c.push_back({"c", DiffSide::Right, 2, 2}); }},
+        {"one fewer", [](auto& c) { c.pop_back(); }},
+        {"to no rows", [](auto& c) { c[0].Rows = 0; }},
+        {"a negative count", [](auto& c) { c[0].Rows = -1; }},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(with(c.Change), nullptr) << c.Name;
+
+    // Two cards of one id on one line: their rows could not be told apart.
+    const std::vector<ThreadRowRequest> twins = {{"a", DiffSide::Right, 4, 2}, {"a", DiffSide::Right, 4, 3}};
+    const DiffDisplayModelPtr doubled = DiffDisplayModel::Create(diff, DiffLayout::SideBySide, std::nullopt, std::nullopt, std::nullopt, 0, twins, true);
+    EXPECT_EQ(DiffDisplayModel::WithCardRows(doubled, twins, {{"a", DiffSide::Right, 4, 5}, {"a", DiffSide::Right, 4, 3}}), nullptr);
+}
+
 } // namespace
 } // namespace velmor
