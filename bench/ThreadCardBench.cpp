@@ -76,6 +76,8 @@ void BuildAndLayOutFiftyThreads(benchmark::State& state)
     int height = 0;
     for (auto _ : state) {
         auto* stack = new QVBoxLayout(&fixture.Column);
+        // The cards are as wide as the column, as in a pane of that card width.
+        stack->setContentsMargins(0, 0, 0, 0);
         for (const auto& thread : fixture.Threads) {
             ThreadCardActions actions;
             actions.Composer = new QPlainTextEdit;

@@ -5,6 +5,7 @@
 #include "ScriptValues.h"
 
 #include "App/Controls/Cards/Avatar.h"
+#include "App/Controls/Markdown/MarkdownBody.h"
 #include "App/Controls/Pill.h"
 #include "App/Controls/Widgets/ElidedLabel.h"
 #include "Foundation/Json.h"
@@ -90,6 +91,8 @@ std::optional<QString> ShownText(QWidget* widget)
         return plain->toPlainText();
     if (auto* rich = qobject_cast<QTextEdit*>(widget))
         return rich->toPlainText();
+    if (auto* body = qobject_cast<MarkdownBody*>(widget))
+        return body->PlainText();
     if (auto* group = qobject_cast<QGroupBox*>(widget))
         return group->title();
     if (auto* pill = qobject_cast<Pill*>(widget))

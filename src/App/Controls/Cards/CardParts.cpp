@@ -145,12 +145,21 @@ void TextButton::paintEvent(QPaintEvent*)
 
 CardScrollArea::CardScrollArea(QWidget* content, QWidget* parent)
     : QScrollArea(parent)
+    , m_content(content)
+    , m_bar(new QScrollBar(Qt::Vertical, this))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
-    setWidget(content);
+    m_bar->setObjectName(QStringLiteral("ScrollBar"));
+    m_bar->hide();
+    QScrollBar* own = verticalScrollBar();
+    connect(own, &QScrollBar::rangeChanged, this, &CardScrollArea::PlaceBar);
+    connect(own, &QScrollBar::valueChanged, m_bar, &QScrollBar::setValue);
+    connect(m_bar, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+    content->setParent(viewport());
+    content->hide();
     viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -158,9 +167,34 @@ CardScrollArea::CardScrollArea(QWidget* content, QWidget* parent)
     setSizePolicy(policy);
 }
 
+void CardScrollArea::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    if (!widget() && m_content) {
+        // Already as wide as the viewport, it is not first sized to its hint.
+        m_content->resize(viewport()->size());
+        setWidget(m_content);
+        m_content->setAutoFillBackground(false);
+    }
+    PlaceBar();
+}
+
+void CardScrollArea::PlaceBar()
+{
+    const QScrollBar* own = verticalScrollBar();
+    m_bar->setRange(own->minimum(), own->maximum());
+    m_bar->setPageStep(own->pageStep());
+    m_bar->setSingleStep(own->singleStep());
+    m_bar->setValue(own->value());
+    const int width = m_bar->sizeHint().width();
+    m_bar->setGeometry(viewport()->geometry().right() + 1 - width, viewport()->y(), width, viewport()->height());
+    m_bar->setVisible(own->maximum() > own->minimum());
+    m_bar->raise();
+}
+
 int CardScrollArea::heightForWidth(int width) const
 {
-    const QWidget* content = widget();
+    const QWidget* content = m_content;
     if (!content)
         return 0;
     const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : -1;
@@ -169,7 +203,7 @@ int CardScrollArea::heightForWidth(int width) const
 
 QSize CardScrollArea::sizeHint() const
 {
-    const QWidget* content = widget();
+    const QWidget* content = m_content;
     return content ? content->sizeHint() : QSize();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStringView>
 #include <QWidget>
@@ -8,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QScrollBar;
 
 namespace velmor {
 
@@ -82,8 +84,10 @@ private:
 
 // The scroll area of an unfolded card: it asks for the whole height of its content at
 // any width (so the card can ask for the rows it needs) and shows a vertical bar only when
-// the pane gives it less. A wheel it cannot use (its content fits, or it is at that end)
-// goes on to the diff.
+// the pane gives it less. The bar lies over the content's right edge rather than beside
+// it, so that the content keeps its width (and its text its layout) whether the bar shows
+// or not. A wheel it cannot use (its content fits, or it is at that end) goes on to the
+// diff.
 class CardScrollArea : public QScrollArea
 {
     Q_OBJECT
@@ -91,10 +95,24 @@ class CardScrollArea : public QScrollArea
 public:
     explicit CardScrollArea(QWidget* content, QWidget* parent = nullptr);
 
+    // The bar shown over the content, a mirror of the area's own (hidden) vertical bar.
+    QScrollBar* Bar() const { return m_bar; }
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Until the area first has its size: a scroll area measures its content for its
+    // viewport's width at once, and text laid out for a width it never gets is wasted.
+    QPointer<QWidget> m_content;
+    QScrollBar* m_bar;
+
+    void PlaceBar();
 };
 
 } // namespace velmor

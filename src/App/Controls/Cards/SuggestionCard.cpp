@@ -2,7 +2,7 @@
 
 #include "App/Controls/Cards/CardParts.h"
 #include "App/Controls/Cards/ThreadCard.h"
-#include "App/Controls/Markdown/MarkdownView.h"
+#include "App/Controls/Markdown/MarkdownBody.h"
 #include "App/Controls/PaintResources.h"
 #include "App/Controls/Pill.h"
 #include "Review/SuggestionCategory.h"
@@ -41,10 +41,8 @@ SuggestionCard::SuggestionCard(std::shared_ptr<const SuggestionItem> item, Inlin
         stack->addLayout(place);
         return;
     }
-    auto* body = new MarkdownView(resources);
+    auto* body = new MarkdownBody(resources, m_suggestion->Suggestion.Suggestion.ToComment(), {}, State().AnchoredText);
     body->setObjectName(QStringLiteral("Body"));
-    body->SetSuggestionBase(State().AnchoredText);
-    body->SetMarkdown(m_suggestion->Suggestion.Suggestion.ToComment());
     auto* place = new QVBoxLayout;
     place->setContentsMargins(30, 4, 0, 0);
     place->addWidget(body);

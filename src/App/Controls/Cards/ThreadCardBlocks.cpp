@@ -4,6 +4,7 @@
 
 #include "App/Controls/Cards/Avatar.h"
 #include "App/Controls/Cards/CardParts.h"
+#include "App/Controls/Markdown/MarkdownBody.h"
 #include "App/Controls/Pill.h"
 #include "App/Controls/Widgets/Flyout.h"
 #include "App/Services/System/RelativeTime.h"
@@ -36,11 +37,8 @@ void AddCardBody(QVBoxLayout& block, const QString& markdown, const ThreadCard::
         place->addWidget(editComposer);
         editComposer->show();
     } else {
-        auto* body = new MarkdownView(resources);
+        auto* body = new MarkdownBody(resources, markdown, resolver, anchoredText);
         body->setObjectName(QStringLiteral("Body"));
-        body->SetMentionResolver(resolver);
-        body->SetSuggestionBase(anchoredText);
-        body->SetMarkdown(markdown);
         place->setContentsMargins(30, 4, 0, 0);
         place->addWidget(body);
     }

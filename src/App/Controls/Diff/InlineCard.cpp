@@ -71,9 +71,10 @@ int InlineCard::RowsAt(int width, double lineHeight) const
     QLayout* content = layout();
     if (!content || content->isEmpty() || lineHeight <= 0)
         return MinRows;
+    // The layout's own measures: its "total" ones take the border off (and add it) again.
     const QMargins border = contentsMargins();
     const int inner = std::max(0, width - border.left() - border.right());
-    const int height = content->hasHeightForWidth() ? content->totalHeightForWidth(inner) : content->totalSizeHint().height();
+    const int height = content->hasHeightForWidth() ? content->heightForWidth(inner) : content->sizeHint().height();
     const int rows = static_cast<int>(std::ceil((height + border.top() + border.bottom() + 6) / lineHeight));
     return std::clamp(rows, MinRows, MaxRows);
 }

@@ -2,6 +2,7 @@
 
 #include "App/Controls/Markdown/MarkdownBlockRole.h"
 #include "App/Controls/Markdown/MarkdownDocumentBuilder.h"
+#include "App/Controls/Markdown/MarkdownDocumentPaint.h"
 #include "App/Controls/Markdown/MarkdownLook.h"
 #include "App/Controls/Model/Markdown/MarkdownParser.h"
 #include "App/Themes/ResourceRegistry.h"
@@ -10,46 +11,14 @@
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
-#include <QTextTable>
 
 #include <cmath>
 
 namespace velmor {
-namespace {
-
-constexpr double Rounding = 6;
-constexpr double QuoteEdgeWidth = 3;
-
-MarkdownFrameKind KindOf(const QTextFrame& frame)
-{
-    return static_cast<MarkdownFrameKind>(frame.frameFormat().intProperty(MarkdownProperty::FrameKind));
-}
-
-// Every frame of the document with a kind the view decorates, outermost first. Walked
-// with an explicit stack: nesting is bounded by the parser, but no recursion is needed.
-std::vector<QTextFrame*> DecoratedFrames(const QTextDocument& document)
-{
-    std::vector<QTextFrame*> found;
-    std::vector<QTextFrame*> pending{document.rootFrame()};
-    while (!pending.empty()) {
-        QTextFrame* frame = pending.back();
-        pending.pop_back();
-        const MarkdownFrameKind kind = KindOf(*frame);
-        if (kind == MarkdownFrameKind::Quote || kind == MarkdownFrameKind::Code || kind == MarkdownFrameKind::Suggestion)
-            found.push_back(frame);
-        const QList<QTextFrame*> children = frame->childFrames();
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
-    return found;
-}
-
-} // namespace
 
 MarkdownView::MarkdownView(const ResourceRegistry& resources, QWidget* parent)
     : QTextBrowser(parent)
@@ -125,19 +94,7 @@ bool MarkdownView::IsOpenable(const QUrl& url)
 
 std::optional<QUrl> MarkdownView::LinkAt(QPoint point) const
 {
-    const QPointF contents(point.x() + horizontalScrollBar()->value(), point.y() + verticalScrollBar()->value());
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    const int position = layout->hitTest(contents, Qt::ExactHit);
-    if (position < 0)
-        return std::nullopt;
-    const QTextBlock block = document()->findBlock(position);
-    const QList<LinkSpan> spans = block.blockFormat().property(MarkdownProperty::Links).value<QList<LinkSpan>>();
-    const int offset = position - block.position();
-    for (const LinkSpan& span : spans) {
-        if (span.Start <= offset && offset < span.Start + span.Length)
-            return span.Target;
-    }
-    return std::nullopt;
+    return MarkdownDocumentPaint::LinkAt(*document(), QPointF(point.x() + horizontalScrollBar()->value(), point.y() + verticalScrollBar()->value()));
 }
 
 int MarkdownView::heightForWidth(int width) const
@@ -205,63 +162,7 @@ void MarkdownView::mouseReleaseEvent(QMouseEvent* event)
 
 QRectF MarkdownView::FrameRect(QTextFrame* frame) const
 {
-    QRectF rect = document()->documentLayout()->frameBoundingRect(frame);
-    // The layout adds the content offset of the cell at the frame's first position, which
-    // for a table is its own first cell: its padding inside the table's padding.
-    if (auto* table = qobject_cast<QTextTable*>(frame)) {
-        const QTextTableCellFormat cell = table->cellAt(0, 0).format().toTableCellFormat();
-        const double padding = table->format().padding();
-        rect.translate(-(padding + cell.leftPadding()), -(padding + cell.topPadding()));
-    }
-    return rect;
-}
-
-QPainterPath MarkdownView::CornerClip(const QRectF& visible) const
-{
-    QPainterPath clip;
-    clip.addRect(visible);
-    for (QTextFrame* frame : DecoratedFrames(*document())) {
-        if (KindOf(*frame) == MarkdownFrameKind::Quote)
-            continue;
-        const QRectF rect = FrameRect(frame);
-        if (!rect.intersects(visible))
-            continue;
-        QPainterPath corners;
-        corners.addRect(rect);
-        QPainterPath rounded;
-        rounded.addRoundedRect(rect, Rounding, Rounding);
-        clip = clip.subtracted(corners.subtracted(rounded));
-    }
-    return clip;
-}
-
-void MarkdownView::PaintDecorations(QPainter& painter, const QRectF& visible) const
-{
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block.blockFormat().intProperty(MarkdownProperty::Role) != static_cast<int>(MarkdownBlockRole::Rule)
-            || !block.blockFormat().hasProperty(MarkdownProperty::Role))
-            continue;
-        const QRectF rect = layout->blockBoundingRect(block);
-        if (rect.intersects(visible))
-            painter.fillRect(QRectF(rect.left(), rect.top(), rect.width(), 1), m_look->Separator);
-    }
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    for (QTextFrame* frame : DecoratedFrames(*document())) {
-        const QRectF rect = FrameRect(frame);
-        switch (KindOf(*frame)) {
-        case MarkdownFrameKind::Quote:
-            painter.fillRect(QRectF(rect.left(), rect.top(), QuoteEdgeWidth, rect.height()), m_look->Separator);
-            break;
-        case MarkdownFrameKind::Suggestion:
-            painter.setPen(QPen(m_look->ThreadBorder, 1));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), Rounding, Rounding);
-            break;
-        default:
-            break;
-        }
-    }
+    return MarkdownDocumentPaint::FrameRect(*document(), frame);
 }
 
 void MarkdownView::paintEvent(QPaintEvent* event)
@@ -273,23 +174,7 @@ void MarkdownView::paintEvent(QPaintEvent* event)
     painter.translate(-offset);
     const QRectF visible = QRectF(event->rect()).translated(offset);
 
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = visible;
-    context.palette = palette();
-    context.cursorPosition = -1;
-    const QTextCursor cursor = textCursor();
-    if (cursor.hasSelection()) {
-        QAbstractTextDocumentLayout::Selection selection;
-        selection.cursor = cursor;
-        selection.format.setBackground(context.palette.brush(QPalette::Highlight));
-        selection.format.setForeground(context.palette.brush(QPalette::HighlightedText));
-        context.selections.append(selection);
-    }
-    painter.save();
-    painter.setClipPath(CornerClip(visible));
-    document()->documentLayout()->draw(&painter, context);
-    painter.restore();
-    PaintDecorations(painter, visible);
+    MarkdownDocumentPaint::Draw(painter, *document(), *m_look, visible, palette(), textCursor());
 }
 
 } // namespace velmor

@@ -121,9 +121,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QPainterPath CornerClip(const QRectF& visible) const;
-    void PaintDecorations(QPainter& painter, const QRectF& visible) const;
-
     const ResourceRegistry& m_resources;
     QString m_markdown;
     MentionResolverFunction m_resolver;

@@ -78,6 +78,76 @@ TEST(AvatarTest, ACircleOfTheFillWithWhiteInitials)
     EXPECT_TRUE(Near(blank.pixelColor(22, 22), Avatar::FillFor(std::nullopt).color()));
 }
 
+// Content as high as it is told, whatever its width; it keeps the widths it was measured at.
+class MeasuredContent final : public QWidget
+{
+public:
+    explicit MeasuredContent(int height)
+        : m_height(height)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        Widths.push_back(width);
+        return m_height;
+    }
+    QSize sizeHint() const override { return {10, m_height}; }
+
+    mutable std::vector<int> Widths;
+
+private:
+    int m_height;
+};
+
+class BorderedCard final : public InlineCard
+{
+public:
+    explicit BorderedCard(bool bordered)
+        : InlineCard(test::CardItem(QStringLiteral("c"), DiffSide::Right, 1), {})
+    {
+        if (bordered)
+            SetBorderKey(ResourceKeys::DiffCommentAccent.toString());
+    }
+
+    int EstimateRows() const override { return MinRows; }
+};
+
+TEST(InlineCardTest, RowsCountTheContentAtTheWidthInsideTheBorder)
+{
+    struct Case
+    {
+        const char* Name;
+        bool Bordered;
+        int ContentHeight;
+        int Rows;
+    };
+    const Case cases[] = {
+        // (60 + 1 + 1 + 6) / 18, rounded up.
+        {"60 high in a border", true, 60, 4},
+        {"64 high in a border fills four rows exactly", true, 64, 4},
+        {"65 high in a border", true, 65, 5},
+        {"66 high without a border", false, 66, 4},
+        {"one short line", true, 10, 2},
+        {"very long", true, 5'000, InlineCard::MaxRows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        BorderedCard card(c.Bordered);
+        auto* content = new MeasuredContent(c.ContentHeight);
+        auto* stack = new QVBoxLayout(&card);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->addWidget(content);
+        EXPECT_EQ(card.RowsAt(300, 18), c.Rows);
+        ASSERT_FALSE(content->Widths.empty());
+        EXPECT_EQ(content->Widths.back(), c.Bordered ? 298 : 300);
+    }
+}
+
 TEST(ComposerCardTest, TheTitleNamesTheLines)
 {
     struct Case

@@ -3,7 +3,7 @@
 #include "App/Controls/Diff/DiffViewTestSupport.h"
 
 #include "App/Controls/Cards/SuggestionCard.h"
-#include "App/Controls/Markdown/MarkdownView.h"
+#include "App/Controls/Markdown/MarkdownBody.h"
 #include "App/Controls/Model/SuggestionItem.h"
 #include "App/Controls/Pill.h"
 #include "App/Controls/Widgets/StyleClass.h"
@@ -128,7 +128,7 @@ TEST_F(SuggestionCardTest, TheBodyIsTheSuggestedComment)
 {
     const auto item = SuggestionOf(SuggestionCategory::Nit);
     const auto card = Card(item, std::nullopt);
-    const auto* body = Find<MarkdownView>(*card, QStringLiteral("Body"));
+    const auto* body = Find<MarkdownBody>(*card, QStringLiteral("Body"));
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->Markdown(), item->Suggestion.Suggestion.ToComment());
     EXPECT_EQ(body->SuggestionBase(), QStringLiteral("code"));

@@ -5,7 +5,8 @@
 #include "App/Controls/Cards/Avatar.h"
 #include "App/Controls/Cards/DraftCard.h"
 #include "App/Controls/Cards/ThreadCard.h"
-#include "App/Controls/Markdown/MarkdownView.h"
+#include "App/Controls/Cards/CardParts.h"
+#include "App/Controls/Markdown/MarkdownBody.h"
 #include "App/Controls/Model/DiffThread.h"
 #include "App/Controls/Pill.h"
 #include "App/Controls/Widgets/ElidedLabel.h"
@@ -220,7 +221,7 @@ TEST_F(ThreadCardTest, OnlyTheUsersOwnCommentsHaveAMenuAndNotWhileEdited)
         const QWidget* edited = c.Editing == u"T\nc1" ? mine : c.Editing ? hers : nullptr;
         if (edited) {
             EXPECT_NE(edited->findChild<QWidget*>(QStringLiteral("Editor")), nullptr);
-            EXPECT_EQ(edited->findChild<MarkdownView*>(QStringLiteral("Body")), nullptr);
+            EXPECT_EQ(edited->findChild<MarkdownBody*>(QStringLiteral("Body")), nullptr);
         }
     }
 }
@@ -410,7 +411,7 @@ TEST_F(ThreadCardTest, ACommentShowsItsAuthorAgeAndMarkdownWithNamesForMentions)
     EXPECT_EQ(Find<QLabel>(*Find(*card, QStringLiteral("CommentBlock:c3")), QStringLiteral("Age"))->text(), QStringLiteral("now"));
     EXPECT_NE(Find<Pill>(*block, QStringLiteral("StatusPill")), nullptr);
     EXPECT_EQ(Find<Pill>(*Find(*card, QStringLiteral("CommentBlock:c2")), QStringLiteral("StatusPill")), nullptr);
-    const auto* body = Find<MarkdownView>(*block, QStringLiteral("Body"));
+    const auto* body = Find<MarkdownBody>(*block, QStringLiteral("Body"));
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->Markdown(), QStringLiteral("**see** @<BOB>"));
     EXPECT_EQ(body->SuggestionBase(), QStringLiteral("line 3"));
@@ -430,7 +431,7 @@ TEST_F(ThreadCardTest, AnEmptyBodyOrANamelessAuthorChangesNothingElse)
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(Find<QLabel>(*block, QStringLiteral("Author"))->text(), QString());
     EXPECT_EQ(Find<Avatar>(*block, QStringLiteral("Avatar"))->DisplayName(), QString());
-    EXPECT_EQ(Find<MarkdownView>(*block, QStringLiteral("Body"))->Markdown(), QString());
+    EXPECT_EQ(Find<MarkdownBody>(*block, QStringLiteral("Body"))->Markdown(), QString());
     EXPECT_NE(Find(*block, QStringLiteral("CommentMenu")), nullptr);
     EXPECT_NE(Find(*card, QStringLiteral("Footer")), nullptr);
     EXPECT_EQ(ThreadCard::HeaderText(card->Thread().Thread, false), QStringLiteral("Active · 1 comment"));
@@ -447,10 +448,13 @@ TEST_F(ThreadCardTest, ALongThreadScrollsInsideTheCardAndAWheelItCannotUseGoesOn
     EXPECT_EQ(card->RowsAt(600, 18), InlineCard::MaxRows);
     card->resize(600, 30 * 18);
     card->show();
-    auto* scroll = Find<QScrollArea>(*card, QStringLiteral("Scroll"));
+    auto* scroll = Find<CardScrollArea>(*card, QStringLiteral("Scroll"));
     ASSERT_NE(scroll, nullptr);
     test::SettleView();
-    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(scroll->Bar()->isVisible());
+    // The bar lies over the content, which keeps its width.
+    EXPECT_EQ(scroll->widget()->width(), scroll->viewport()->width());
+    EXPECT_EQ(scroll->Bar()->geometry().right(), scroll->viewport()->geometry().right());
     EXPECT_LE(scroll->geometry().bottom(), card->height());
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
 
@@ -460,8 +464,8 @@ TEST_F(ThreadCardTest, ALongThreadScrollsInsideTheCardAndAWheelItCannotUseGoesOn
     shortCard->resize(600, 200);
     shortCard->show();
     test::SettleView();
-    auto* shortScroll = Find<QScrollArea>(*shortCard, QStringLiteral("Scroll"));
-    EXPECT_FALSE(shortScroll->verticalScrollBar()->isVisible());
+    auto* shortScroll = Find<CardScrollArea>(*shortCard, QStringLiteral("Scroll"));
+    EXPECT_FALSE(shortScroll->Bar()->isVisible());
     QWheelEvent wheel(QPointF(10, 10), shortScroll->viewport()->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120), Qt::NoButton, {},
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(shortScroll->viewport(), &wheel);
@@ -497,7 +501,7 @@ TEST_F(ThreadCardTest, ADraftCardShowsItsDraftWithoutNamesForMentions)
         EXPECT_NE(Find(card, QStringLiteral("PendingBlock:d1")), nullptr);
         EXPECT_EQ(Find(card, QStringLiteral("DiscardLink")) != nullptr, c.Links);
         EXPECT_EQ(Find(card, QStringLiteral("Editor")) != nullptr, c.Editor);
-        if (const auto* body = Find<MarkdownView>(card, QStringLiteral("Body"))) {
+        if (const auto* body = Find<MarkdownBody>(card, QStringLiteral("Body"))) {
             EXPECT_EQ(body->MentionResolver()(QStringLiteral("ann")), std::nullopt);
             EXPECT_EQ(body->SuggestionBase(), QStringLiteral("code"));
         }
