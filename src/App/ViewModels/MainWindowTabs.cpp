@@ -119,8 +119,13 @@ void MainWindowViewModel::OnActivePropertyChanged(const QString& name)
 
 void MainWindowViewModel::CheckActiveTab()
 {
-    if (m_activeDocument)
-        m_activeDocument->SetIsActive(!m_isInboxShown && !m_isSettingsActive);
+    if (!m_activeDocument)
+        return;
+    const bool active = !m_isInboxShown && !m_isSettingsActive;
+    m_activeDocument->SetIsActive(active);
+    // A start page shows what happened elsewhere meanwhile: closed tabs, new suggestions.
+    if (active && m_activeDocument->StartPage())
+        Detach(m_activeDocument->StartPage()->RefreshAsync());
 }
 
 void MainWindowViewModel::SetIsInboxShown(bool shown)
