@@ -3,6 +3,7 @@
 #include "ProbeArgs.h"
 #include "ScriptSession.h"
 #include "ScriptValues.h"
+#include "gui/DragAndDrop.h"
 
 #include "App/Controls/Cards/Avatar.h"
 #include "App/Controls/Markdown/MarkdownBody.h"
@@ -20,9 +21,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -282,6 +285,33 @@ void ScriptUi::AddWords(ScriptSession& session)
         }
         if (!property.write(widget, ConvertJson(ParseScriptJson(json), property.metaType(), parts[1], enumeration)))
             FailUi(QStringLiteral("%1's property %2 cannot be set.").arg(parts[0], parts[1]));
+    });
+    session.AddWord(QStringLiteral("drop"), [this](ScriptSession&, const QString& rest) {
+        // drop NAME {"urls": [...], "text": "...", "image": true}: drags that data onto
+        // NAME's centre and drops it there when a widget takes it as a link.
+        const qsizetype space = rest.indexOf(QLatin1Char(' '));
+        if (space <= 0)
+            FailUi(QStringLiteral("drop needs a widget name and a JSON object."));
+        QWidget* widget = Find(rest.left(space));
+        const Json json = ParseScriptJson(rest.mid(space + 1).trimmed());
+        if (!json.is_object())
+            FailUi(QStringLiteral("drop takes a JSON object, not %1.").arg(QString::fromLatin1(json.type_name())));
+        QMimeData data;
+        if (const auto urls = json.find("urls"); urls != json.end() && urls->is_array()) {
+            QList<QUrl> list;
+            for (const Json& url : *urls)
+                list.append(QUrl(QString::fromStdString(url.get<std::string>())));
+            data.setUrls(list);
+        }
+        if (const auto text = json.find("text"); text != json.end() && text->is_string())
+            data.setText(QString::fromStdString(text->get<std::string>()));
+        if (json.value("image", false)) {
+            QImage image(1, 1, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            data.setImageData(image);
+        }
+        const Qt::DropAction action = test::DragAndDrop(widget, data);
+        PrintLine(action == Qt::LinkAction ? QStringLiteral("drag Link") : QStringLiteral("drag None"));
     });
     session.AddWord(QStringLiteral("hover"), [this](ScriptSession&, const QString& rest) {
         QWidget* widget = Find(rest);

@@ -13,6 +13,7 @@
 #include "Views/Parts/DocumentTabsView.h"
 #include "Views/Parts/FileListView.h"
 #include "Views/Parts/InboxView.h"
+#include "Views/Parts/StartPageView.h"
 #include "Views/Parts/LocalChangesView.h"
 #include "Views/Parts/MergeAreaView.h"
 #include "Review/ReviewIdentity.h"
@@ -292,6 +293,10 @@ QWidget* WindowsShellView::BuildWorkspace(const ResourceRegistry& resources)
     Bind(this, QStringLiteral("ActiveDocument.Merge"), [this](const QVariant& value) { SetDataContext(m_mergeArea, value.value<QObject*>()); });
     for (QWidget* page : {m_inboxPage, m_startPage, m_mergePage, BuildDiffPage(resources)})
         layout->addWidget(page, 0, 0);
+    auto* start = new StartPageView(m_startPage);
+    start->setObjectName(QStringLiteral("StartPageView"));
+    m_startPage->layout()->addWidget(start);
+    Bind(this, QStringLiteral("ActiveDocument.StartPage"), [start](const QVariant& value) { SetDataContext(start, value.value<QObject*>()); });
     auto* inbox = new InboxView(m_inboxPage);
     inbox->setObjectName(QStringLiteral("InboxView"));
     m_inboxPage->layout()->addWidget(inbox);

@@ -32,17 +32,31 @@ void DashedOutline::SetDashPattern(const QList<qreal>& pattern)
     update();
 }
 
+void DashedOutline::SetStrokeThickness(qreal thickness)
+{
+    m_strokeThickness = thickness;
+    update();
+}
+
+void DashedOutline::SetFill(const QColor& fill)
+{
+    m_fill = fill;
+    update();
+}
+
 void DashedOutline::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Color(), 1);
-    // QPen measures dashes in pen widths; the width is one pixel, so these are pixels.
+    QPen pen(Color(), m_strokeThickness);
+    // QPen measures dashes in pen widths.
     pen.setDashPattern(m_dashPattern);
     painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    // Half a pixel in, so the one-pixel line covers whole pixels.
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    painter.setBrush(m_fill.isValid() ? QBrush(m_fill) : QBrush(Qt::NoBrush));
+    // Half the stroke in, so that the whole line lies inside (a one-pixel line then
+    // covers whole pixels).
+    const qreal inset = m_strokeThickness / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_radius, m_radius);
 }
 
 } // namespace velmor
