@@ -45,6 +45,9 @@ MainWindow::MainWindow(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     LocalStyleSheet::Apply(this, QStringLiteral("velmor--MainWindow { background: @{ShellBackground}; }"));
     PlaceCentred();
+    CreateOwnCommands();
+    // Keys reach the window's bindings only after the focused widget let them pass.
+    installEventFilter(this);
     ApplyPlatform();
 }
 
@@ -247,16 +250,6 @@ void MainWindow::OnNextChangeRequested()
 {
     if (m_shell)
         m_shell->DiffAreaPart()->DiffView()->GoToChange(true);
-}
-
-void MainWindow::InstallShortcuts()
-{
-    if (m_shell)
-        m_shell->CompareBarPart()->ApplyShortcutTips(m_platformStyle);
-}
-
-void MainWindow::ShowHints()
-{
 }
 
 } // namespace velmor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Commands/AppCommandId.h"
 #include "App/Merging/MergeFinishedEventArgs.h"
 #include "App/Settings/PlatformStyle.h"
 #include "App/Settings/ThemePreference.h"
@@ -7,8 +8,10 @@
 #include "App/Ui/QtUiContext.h"
 #include "App/ViewModels/DocumentViewModel.h"
 #include "Foundation/RecordText.h"
+#include "Views/UrlLauncher.h"
 
 #include <QCoroTask>
+#include <QKeyCombination>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
@@ -17,11 +20,18 @@
 #include <optional>
 #include <stop_token>
 #include <unordered_map>
+#include <utility>
+#include <vector>
+
+class QKeyEvent;
 
 namespace velmor {
 
 class ChildWindows;
+class Command;
+class DiffView;
 class IShellView;
+class LocalChangesViewModel;
 class MainWindowViewModel;
 class TimeProvider;
 class WindowChrome;
@@ -95,9 +105,33 @@ public:
     std::optional<ScrollPlace> PlaceOf(const DocumentViewModel* document) const;
     size_t ScrollPlaceCount() const { return m_scrollPlaces.size(); }
 
-    // Key bindings and status-bar hints for the current shell and model.
+    // --- Keys ---
+
+    // A gesture with modifiers (or a key that types nothing) bound to the command that
+    // served its shortcut when the bindings were installed.
+    struct KeyBinding
+    {
+        QKeyCombination Gesture;
+        AppCommandId Id = AppCommandId::NextChange;
+        std::shared_ptr<velmor::Command> Command;
+    };
+
+    // Key bindings, the compare bar's tips and the status-bar hints for the current shell
+    // and model.
     void InstallShortcuts();
     void ShowHints();
+    const std::vector<KeyBinding>& KeyBindings() const { return m_keyBindings; }
+    // What serves a shortcut now: one of the window's own commands on the diff, or a new
+    // command that reaches the active document's (or its local changes') command when
+    // asked, or the model's; none when nothing serves it or the model is not there yet.
+    std::shared_ptr<velmor::Command> CommandFor(AppCommandId id) const;
+    std::shared_ptr<velmor::Command> ForActiveDocument(velmor::Command* (DocumentViewModel::*select)()) const;
+    std::shared_ptr<velmor::Command> ForLocal(velmor::Command* (LocalChangesViewModel::*select)()) const;
+    // A plain gesture that no widget took: runs the first shortcut of that gesture whose
+    // command can run, unless the user is typing. Whether one ran.
+    bool OnKeyDown(const QKeyEvent& event);
+    // The keyboard focus is in a box the user types into.
+    bool IsTyping() const;
 
     // Opening: the steps that need the model, ending in its load (started, not awaited).
     void OnOpened();
@@ -119,6 +153,9 @@ public:
     // first exit's code stands.
     void Exit(int exitCode);
     bool IsExiting() const { return m_exiting; }
+    // How web addresses are opened (UpdatesViewModel.OpenUrl): absolute https only.
+    const UrlLauncher& Launcher() const { return m_launcher; }
+    void SetLauncher(UrlLauncher launcher) { m_launcher = std::move(launcher); }
     // The session is ending (shutdown or logout): closing asks nothing.
     void OnShutdownStarting() { m_shuttingDown = true; }
 
@@ -127,6 +164,7 @@ signals:
     void Closed(int exitCode);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -134,6 +172,11 @@ private:
     void OnViewModelPropertyChanged(const QString& name);
     void OnDocumentPropertyChanged(const QString& name);
     void OnSettingsWindowClosed();
+    void CreateOwnCommands();
+    std::shared_ptr<velmor::Command> BindingFor(QKeyCombination pressed) const;
+    // The first plain shortcut of the gesture whose command can run, while nobody types.
+    std::shared_ptr<velmor::Command> PlainCommandFor(QKeyCombination pressed) const;
+    velmor::DiffView* Diff() const;
     // The close that waited for the user's answer about unpublished comments.
     QCoro::Task<> CloseOnceCommentsAreSettledAsync();
     // The model's load, then the setup wizard when the model offers it.
@@ -156,6 +199,10 @@ private:
     std::unordered_map<const DocumentViewModel*, ScrollPlace> m_scrollPlaces;
     QtUiContext m_uiContext;
     velmor::ChildWindows* m_children;
+    // The five commands of the window itself, by id.
+    std::vector<std::pair<AppCommandId, std::shared_ptr<velmor::Command>>> m_ownCommands;
+    std::vector<KeyBinding> m_keyBindings;
+    UrlLauncher m_launcher;
     bool m_opened = false;
     bool m_closing = false;
     bool m_exiting = false;
