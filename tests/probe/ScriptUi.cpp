@@ -367,9 +367,10 @@ void ScriptUi::AddWords(ScriptSession& session)
     });
     session.AddWord(QStringLiteral("close"), [this](ScriptSession& s, const QString&) {
         // As the title bar's close button: a spontaneous close event to the window, which
-        // may refuse it.
+        // may refuse it or hold it for a question (a prompt the script can answer).
         QCloseEvent event;
         QCoreApplication::sendEvent(m_window->windowHandle(), &event);
+        s.Settle();
         if (m_window->isVisible()) {
             PrintLine(QStringLiteral("close refused"));
             return;

@@ -101,14 +101,19 @@ ComposerRequest ComposerRequestOf(const QString& text)
     return request;
 }
 
-void InstallPrompts(WindowRoot* root)
+void InstallFolderPrompt(WindowRoot* root)
 {
-    MainWindowViewModel& window = *root->Window;
-    window.ChooseFolder = [root](QString title) -> QCoro::Task<std::optional<QString>> {
+    root->Window->ChooseFolder = [root](QString title) -> QCoro::Task<std::optional<QString>> {
         PrintLine(QStringLiteral("asked ChooseFolder ") + title);
         const Json answer = root->Next(QStringLiteral("ChooseFolder"));
         co_return answer.is_string() ? std::optional<QString>(QString::fromStdString(answer.get<std::string>())) : std::nullopt;
     };
+}
+
+void InstallPrompts(WindowRoot* root)
+{
+    MainWindowViewModel& window = *root->Window;
+    InstallFolderPrompt(root);
     window.AskAboutUnpublishedComments = [root](int count) -> QCoro::Task<UnpublishedCommentsChoice> {
         PrintLine(QStringLiteral("asked AskAboutUnpublishedComments %1").arg(count));
         const Json answer = root->Next(QStringLiteral("AskAboutUnpublishedComments"));
@@ -239,8 +244,8 @@ const ScriptRootRegistration windowView(
         PrintPickerChoices(*root->Window);
         MainWindow* window = MakeMainWindow(*root->Services, *root->Window, session);
         // The window's opening hands the model its own folder picker; the script answers
-        // instead.
-        InstallPrompts(root);
+        // instead. Its two prompts are real windows, found by name.
+        InstallFolderPrompt(root);
         return ScriptRoot{root->Window.get(), window, true, WindowExitCode(window, session)};
     });
 
