@@ -30,37 +30,6 @@ DiffPaneRows::DiffPaneRows(DiffDisplayModelPtr model, bool rightPane, const std:
         FindMoveNotes(*moves, fileIndex);
 }
 
-DiffPaneRows::DiffPaneRows(DiffDisplayModelPtr model, const DiffPaneRows& previous)
-    : m_model(std::move(model))
-    , m_rightPane(previous.m_rightPane)
-    , m_longest(previous.m_longest)
-{
-    // Card rows show no text, so the longest row stays; every other row is the previous
-    // one met in the same order.
-    const std::vector<DisplayRow>& rows = m_model->Rows();
-    const std::vector<DisplayRow>& before = previous.m_model->Rows();
-    m_cells.reserve(rows.size());
-    if (!previous.m_notes.empty())
-        m_notes.reserve(rows.size());
-    size_t from = 0;
-    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
-        const DisplayRow& display = rows[static_cast<size_t>(row)];
-        if (display.ThreadId) {
-            m_cells.push_back(m_model->Resolve(row, m_rightPane));
-            if (!previous.m_notes.empty())
-                m_notes.emplace_back();
-            CountCardRow(display, row);
-            continue;
-        }
-        while (from < before.size() && before[from].ThreadId)
-            ++from;
-        m_cells.push_back(previous.m_cells[from]);
-        if (!previous.m_notes.empty())
-            m_notes.push_back(previous.m_notes[from]);
-        ++from;
-    }
-}
-
 void DiffPaneRows::CountCardRow(const DisplayRow& display, int row)
 {
     if (!display.ThreadId)
@@ -150,6 +119,33 @@ void DiffPaneRows::SetRowItem(int row, const DiffInlineItem* item)
         m_items.resize(m_cells.size(), nullptr);
     m_items[static_cast<size_t>(row)] = item;
     m_markedRows.push_back(row);
+}
+
+void DiffPaneRows::ResizeCardRows(const std::vector<DiffDisplayModel::CardRowsChange>& changes)
+{
+    m_items.clear();
+    m_markedRows.clear();
+    // Last first, as the model did; card rows show no text, so the longest row stays.
+    for (const DiffDisplayModel::CardRowsChange& change : changes) {
+        const int added = change.NewCount - change.Count;
+        const size_t end = static_cast<size_t>(change.First + change.Count);
+        if (added > 0) {
+            const ResolvedCell cell = m_cells[static_cast<size_t>(change.First)];
+            m_cells.insert(m_cells.begin() + static_cast<std::ptrdiff_t>(end), static_cast<size_t>(added), cell);
+            if (!m_notes.empty())
+                m_notes.insert(m_notes.begin() + static_cast<std::ptrdiff_t>(end), static_cast<size_t>(added), QString());
+        } else if (added < 0) {
+            m_cells.erase(m_cells.begin() + static_cast<std::ptrdiff_t>(end) + added, m_cells.begin() + static_cast<std::ptrdiff_t>(end));
+            if (!m_notes.empty())
+                m_notes.erase(m_notes.begin() + static_cast<std::ptrdiff_t>(end) + added, m_notes.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+        for (CardRows& card : m_cards) {
+            if (card.First > change.First)
+                card.First += added;
+            else if (card.First == change.First)
+                card.Count = change.NewCount;
+        }
+    }
 }
 
 void DiffPaneRows::ClearRowItems()

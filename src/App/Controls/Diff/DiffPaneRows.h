@@ -15,6 +15,8 @@ struct CardRows
 {
     int First = 0;
     int Count = 0;
+
+    bool operator==(const CardRows&) const = default;
 };
 
 // What one pane shows of a display model, worked out once per rebuild into vectors by row
@@ -25,11 +27,6 @@ class DiffPaneRows final : public IRowSource
 public:
     // `moves` and `fileIndex` as given to the model; the notes are made for moved lines.
     DiffPaneRows(DiffDisplayModelPtr model, bool rightPane, const std::vector<MovedBlock>* moves, int fileIndex);
-    // The same pane's rows of `model`, a model that differs from `previous`'s only in the
-    // number of rows its cards take (`DiffDisplayModel::WithCardRows`): what the line
-    // rows hold is taken over rather than worked out again.
-    DiffPaneRows(DiffDisplayModelPtr model, const DiffPaneRows& previous);
-
     const DiffDisplayModelPtr& Model() const { return m_model; }
     bool RightPane() const { return m_rightPane; }
 
@@ -51,6 +48,9 @@ public:
     void SetRowItem(int row, const DiffInlineItem* item);
     // Unmarks every row.
     void ClearRowItems();
+    // Follows the model's cards resized in place (`DiffDisplayModel::ResizeCardRows`);
+    // every row is unmarked.
+    void ResizeCardRows(const std::vector<DiffDisplayModel::CardRowsChange>& changes);
 
     // The rows reserved for each card id.
     const QHash<QString, CardRows>& Cards() const { return m_cards; }

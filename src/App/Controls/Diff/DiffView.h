@@ -298,9 +298,8 @@ private:
     std::vector<InlineCard*> ShowCards(const DiffInlineItemList& items);
     std::vector<ThreadRowRequest> RowRequests(const std::vector<InlineCard*>& cards) const;
     void RestoreSelection(RowTextArea& editor, const std::optional<LinePlace>& anchor, const std::optional<LinePlace>& caret) const;
-    // The model the rows come from now: the one shown when it would come out the same, the
-    // one shown with its cards' rows resized when only their counts differ, else a new one.
-    DiffDisplayModelPtr ModelFor(const DisplayModelInputs& inputs, bool& resized) const;
+    // Moves the row of each line below a resized card with it.
+    void MoveRowsOfLines(const std::vector<DiffDisplayModel::CardRowsChange>& changes);
     // Marks the rows with the items anchored there; false when they hold those items already.
     bool MarkRowItems(const DiffInlineItemList& items);
     bool ExpandGapAt(int row);

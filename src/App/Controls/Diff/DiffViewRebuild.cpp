@@ -114,11 +114,13 @@ void DiffView::RebuildPanes()
             context = FoldContext;
         inputs = DisplayModelInputs{m_diff, m_layout, context, m_expandedGaps, m_moves, m_fileIndex, m_stagingMode, RowRequests(cards)};
     }
-    bool resized = false;
-    DiffDisplayModelPtr model = inputs ? ModelFor(*inputs, resized) : nullptr;
-    if (model && model == m_model) {
+    std::optional<std::vector<DiffDisplayModel::CardRowsChange>> resized;
+    if (inputs && m_model && m_modelInputs && m_paneRows.size() == m_panes.size() && inputs->ShowsSameLines(*m_modelInputs))
+        resized = m_model->CardRowsChanges(m_modelInputs->Requests, inputs->Requests);
+    if (resized && resized->empty()) {
         // The rows shown stay, with their selections, layouts and hunk bars; the gutters'
         // markers and the ruler's ticks follow the items.
+        m_modelInputs = std::move(inputs);
         if (MarkRowItems(items)) {
             for (DiffPane* pane : m_panes)
                 pane->Editor().RedrawMargins();
@@ -128,22 +130,6 @@ void DiffView::RebuildPanes()
         return;
     }
 
-    const std::vector<std::shared_ptr<DiffPaneRows>> previousRows = std::exchange(m_paneRows, {});
-    m_model = std::move(model);
-    m_modelInputs = m_model ? std::move(inputs) : std::nullopt;
-    m_rowOfLine = {};
-    if (m_model) {
-        if (!m_lineRanges || m_lineRanges->Diff() != m_diff)
-            m_lineRanges = std::make_unique<DiffLineRanges>(m_diff);
-        for (size_t i = 0; i < m_panes.size(); ++i) {
-            m_paneRows.push_back(resized ? std::make_shared<DiffPaneRows>(m_model, *previousRows[i])
-                                         : std::make_shared<DiffPaneRows>(m_model, m_panes[i]->Side() == DiffSide::Right, m_moves.get(), m_fileIndex));
-        }
-    } else {
-        m_lineRanges.reset();
-    }
-    m_markedItems.clear();
-    MarkRowItems(items);
     // The selections stay on the lines they showed; a new diff starts afresh.
     std::vector<KeptSelection> kept(m_panes.size());
     if (shownDiff && shownDiff == m_diff) {
@@ -152,6 +138,34 @@ void DiffView::RebuildPanes()
             kept[i] = {PlaceOf(*m_panes[i], editor.Anchor()), PlaceOf(*m_panes[i], editor.Caret())};
         }
     }
+    if (resized) {
+        // The control made the model and alone reads it (through its panes' rows): the
+        // cards' rows change where they are, and the rows below them move.
+        std::const_pointer_cast<DiffDisplayModel>(m_model)->ResizeCardRows(*resized);
+        for (const std::shared_ptr<DiffPaneRows>& rows : m_paneRows)
+            rows->ResizeCardRows(*resized);
+        MoveRowsOfLines(*resized);
+        m_modelInputs = std::move(inputs);
+    } else {
+        m_paneRows.clear();
+        m_rowOfLine = {};
+        m_model = inputs ? DiffDisplayModel::Create(inputs->Diff, inputs->Layout, inputs->Context,
+                                                    inputs->ExpandedGaps.empty() ? std::nullopt : std::optional(inputs->ExpandedGaps),
+                                                    inputs->Moves ? std::optional(*inputs->Moves) : std::nullopt, inputs->FileIndex, inputs->Requests,
+                                                    true)
+                         : nullptr;
+        m_modelInputs = std::move(inputs);
+        if (m_model) {
+            if (!m_lineRanges || m_lineRanges->Diff() != m_diff)
+                m_lineRanges = std::make_unique<DiffLineRanges>(m_diff);
+            for (DiffPane* pane : m_panes)
+                m_paneRows.push_back(std::make_shared<DiffPaneRows>(m_model, pane->Side() == DiffSide::Right, m_moves.get(), m_fileIndex));
+        } else {
+            m_lineRanges.reset();
+        }
+    }
+    m_markedItems.clear();
+    MarkRowItems(items);
     const std::vector<HunkActionBar*> bars = HunkBars();
     for (size_t i = 0; i < m_panes.size(); ++i) {
         m_panes[i]->ShowRows(m_paneRows.empty() ? nullptr : m_paneRows[i]);
@@ -163,18 +177,17 @@ void DiffView::RebuildPanes()
     m_ruler->Redraw();
 }
 
-DiffDisplayModelPtr DiffView::ModelFor(const DisplayModelInputs& inputs, bool& resized) const
+void DiffView::MoveRowsOfLines(const std::vector<DiffDisplayModel::CardRowsChange>& changes)
 {
-    resized = false;
-    if (m_model && m_modelInputs && m_paneRows.size() == m_panes.size() && inputs.ShowsSameLines(*m_modelInputs)) {
-        if (DiffDisplayModelPtr kept = DiffDisplayModel::WithCardRows(m_model, m_modelInputs->Requests, inputs.Requests)) {
-            resized = kept != m_model;
-            return kept;
+    for (std::vector<int>& rowOf : m_rowOfLine) {
+        for (const DiffDisplayModel::CardRowsChange& change : changes) {
+            const int added = change.NewCount - change.Count;
+            for (int& row : rowOf) {
+                if (row > change.First)
+                    row += added;
+            }
         }
     }
-    return DiffDisplayModel::Create(inputs.Diff, inputs.Layout, inputs.Context,
-                                    inputs.ExpandedGaps.empty() ? std::nullopt : std::optional(inputs.ExpandedGaps),
-                                    inputs.Moves ? std::optional(*inputs.Moves) : std::nullopt, inputs.FileIndex, inputs.Requests, true);
 }
 
 void DiffView::EnsurePanes(int count)

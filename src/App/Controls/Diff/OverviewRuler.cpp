@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace velmor {
 
 OverviewRuler::OverviewRuler(DiffView* view)
@@ -61,14 +63,30 @@ void OverviewRuler::paintEvent(QPaintEvent*)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
+    // A large diff has thousands of ticks on a ruler a thousand pixels high: ticks of one
+    // colour that follow each other and touch are drawn as one mark.
+    const QBrush* runBrush = nullptr;
+    RulerTicks::Span run;
+    const auto drawRun = [&] {
+        if (runBrush) {
+            painter.setBrush(*runBrush);
+            painter.drawRoundedRect(QRectF(RulerTicks::Inset, run.Top, Width - 2 * RulerTicks::Inset, run.Height), 1, 1);
+        }
+    };
     for (const RulerTick& tick : Ticks()) {
         const QBrush* brush = palette.Get(tick.Key);
         if (!brush)
             continue;
         const RulerTicks::Span span = RulerTicks::Place(tick, height(), count);
-        painter.setBrush(*brush);
-        painter.drawRoundedRect(QRectF(RulerTicks::Inset, span.Top, Width - 2 * RulerTicks::Inset, span.Height), 1, 1);
+        if (brush == runBrush && span.Top <= run.Top + run.Height) {
+            run.Height = std::max(run.Height, span.Top + span.Height - run.Top);
+            continue;
+        }
+        drawRun();
+        runBrush = brush;
+        run = span;
     }
+    drawRun();
 }
 
 void OverviewRuler::mousePressEvent(QMouseEvent* event)

@@ -5,6 +5,7 @@
 #include "Foundation/ArgumentException.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <span>
@@ -50,63 +51,80 @@ DiffDisplayModelPtr DiffDisplayModel::Create(FileDiffPtr diff, DiffLayout layout
     return DiffDisplayModelPtr(new DiffDisplayModel(std::move(diff), layout, std::move(rows), std::move(hunkStarts)));
 }
 
-DiffDisplayModelPtr DiffDisplayModel::WithCardRows(const DiffDisplayModelPtr& previous, const std::vector<ThreadRowRequest>& previousRequests,
-                                                   const std::vector<ThreadRowRequest>& requests)
+std::optional<std::vector<DiffDisplayModel::CardRowsChange>>
+DiffDisplayModel::CardRowsChanges(const std::vector<ThreadRowRequest>& previousRequests, const std::vector<ThreadRowRequest>& requests) const
 {
-    if (!previous || requests.size() != previousRequests.size())
-        return nullptr;
+    if (requests.size() != previousRequests.size())
+        return std::nullopt;
     // The new row count of each card whose count changes.
     QHash<QString, int> resized;
-    QHash<QString, int> seen;
+    QSet<QString> seen;
     for (size_t i = 0; i < requests.size(); ++i) {
         const ThreadRowRequest& was = previousRequests[i];
         const ThreadRowRequest& now = requests[i];
         if (now.Id != was.Id || now.Side != was.Side || now.Line != was.Line || now.Rows < 0)
-            return nullptr;
+            return std::nullopt;
         // A card's run of rows is found by its id: two cards of one id could not be told apart.
         if (seen.contains(now.Id))
-            return nullptr;
-        seen.insert(now.Id, 0);
+            return std::nullopt;
+        seen.insert(now.Id);
         if (now.Rows == was.Rows)
             continue;
-        // A card without rows has no place in the old rows to grow from.
+        // A card without rows has no place in the rows to grow from.
         if (now.Rows == 0 || was.Rows == 0)
-            return nullptr;
+            return std::nullopt;
         resized.insert(now.Id, now.Rows);
     }
+    std::vector<CardRowsChange> changes;
     if (resized.isEmpty())
-        return previous;
-
-    const std::vector<DisplayRow>& old = previous->m_rows;
-    std::vector<DisplayRow> rows;
-    rows.reserve(old.size() + 64);
-    // Where each resized run started in the old rows and how many rows it added.
-    std::vector<std::pair<int, int>> shifts;
-    for (size_t i = 0; i < old.size();) {
-        const DisplayRow& row = old[i];
-        const auto found = row.ThreadId ? resized.constFind(*row.ThreadId) : resized.constEnd();
+        return changes;
+    for (size_t i = 0; i < m_rows.size();) {
+        const std::optional<QString>& id = m_rows[i].ThreadId;
+        const auto found = id ? resized.constFind(*id) : resized.constEnd();
         if (found == resized.constEnd()) {
-            rows.push_back(row);
             ++i;
             continue;
         }
         size_t end = i;
-        while (end < old.size() && old[end].ThreadId == row.ThreadId)
+        while (end < m_rows.size() && m_rows[end].ThreadId == id)
             ++end;
-        rows.insert(rows.end(), static_cast<size_t>(*found), row);
-        shifts.emplace_back(static_cast<int>(i), *found - static_cast<int>(end - i));
+        changes.push_back({static_cast<int>(i), static_cast<int>(end - i), *found});
         i = end;
     }
-    std::vector<int> hunkStarts = previous->m_hunkStarts;
-    for (int& start : hunkStarts) {
-        const int oldStart = start;
-        for (const auto& [at, added] : shifts) {
-            if (at >= oldStart)
-                break;
-            start += added;
+    std::reverse(changes.begin(), changes.end());
+    return changes;
+}
+
+void DiffDisplayModel::ResizeCardRows(const std::vector<CardRowsChange>& changes)
+{
+    // Last first, so that each change finds its run where it was.
+    for (const CardRowsChange& change : changes) {
+        const int added = change.NewCount - change.Count;
+        const auto end = m_rows.begin() + change.First + change.Count;
+        if (added > 0) {
+            const DisplayRow row = m_rows[static_cast<size_t>(change.First)];
+            m_rows.insert(end, static_cast<size_t>(added), row);
+        } else if (added < 0) {
+            m_rows.erase(end + added, end);
+        }
+        for (int& start : m_hunkStarts) {
+            if (start > change.First)
+                start += added;
         }
     }
-    return DiffDisplayModelPtr(new DiffDisplayModel(previous->m_diff, previous->m_layout, std::move(rows), std::move(hunkStarts)));
+}
+
+DiffDisplayModelPtr DiffDisplayModel::WithCardRows(const DiffDisplayModelPtr& previous, const std::vector<ThreadRowRequest>& previousRequests,
+                                                   const std::vector<ThreadRowRequest>& requests)
+{
+    const std::optional<std::vector<CardRowsChange>> changes = previous ? previous->CardRowsChanges(previousRequests, requests) : std::nullopt;
+    if (!changes)
+        return nullptr;
+    if (changes->empty())
+        return previous;
+    auto copy = std::shared_ptr<DiffDisplayModel>(new DiffDisplayModel(*previous));
+    copy->ResizeCardRows(*changes);
+    return copy;
 }
 
 DiffDisplayModel::DiffDisplayModel(FileDiffPtr diff, DiffLayout layout, std::vector<DisplayRow> rows, std::vector<int> hunkStarts)

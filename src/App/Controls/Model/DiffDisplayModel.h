@@ -40,12 +40,26 @@ public:
                                       const std::optional<std::vector<MovedBlock>>& moves, int fileIndex,
                                       const std::optional<std::vector<ThreadRowRequest>>& requests, bool withHeaders);
 
-    // The rows of `previous` with each card's rows resized to `requests`, where the cards
-    // stay where they were: the same ids, sides and lines in the same order as
-    // `previousRequests` (those the model was built from), and no card going from or to
-    // no rows. Returns `previous` itself when no count changed, and null when the cards
-    // could move (then `Create` builds the rows anew). Keeps every other row as it is, so
-    // it costs a copy of the rows rather than a layout of the diff.
+    // One card's run of rows that a resize changes: its first row, its rows now and after.
+    struct CardRowsChange
+    {
+        int First = 0;
+        int Count = 0;
+        int NewCount = 0;
+    };
+
+    // The runs of rows that `requests` resize, last first, where the cards stay where they
+    // are: the same ids, sides and lines in the same order as `previousRequests` (those the
+    // model was built from), and no card going from or to no rows. Empty when no count
+    // changed; none when the cards could move (then `Create` builds the rows anew).
+    std::optional<std::vector<CardRowsChange>> CardRowsChanges(const std::vector<ThreadRowRequest>& previousRequests,
+                                                               const std::vector<ThreadRowRequest>& requests) const;
+    // Resizes those runs where they are: for the diff control, which made the model, alone
+    // reads it and adjusts its panes' rows alike, so that a card folded or unfolded costs a
+    // move of the rows below it rather than a layout of the whole diff.
+    void ResizeCardRows(const std::vector<CardRowsChange>& changes);
+    // A copy of `previous` with the cards resized to `requests`; `previous` itself when no
+    // count changed, null when the cards could move.
     static DiffDisplayModelPtr WithCardRows(const DiffDisplayModelPtr& previous, const std::vector<ThreadRowRequest>& previousRequests,
                                             const std::vector<ThreadRowRequest>& requests);
 

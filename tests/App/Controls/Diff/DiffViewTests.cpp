@@ -379,6 +379,19 @@ TEST_F(DiffViewTest, ACardThatTakesOtherRowsMovesTheLinesBelowItAndKeepsTheSelec
         EXPECT_EQ(upper->y(), Editor(1).VisualTop(view->FindRow(DiffSide::Right, 3) + 1) + 3 - Editor(1).ScrollOffset().y());
         EXPECT_EQ(Editor(1).Anchor(), (RowPosition{view->FindRow(DiffSide::Right, 14), 2}));
         EXPECT_EQ(Editor(1).Caret(), (RowPosition{view->FindRow(DiffSide::Right, 15), 4}));
+        // Each pane's rows and each line's row are those a fresh look at the rows finds.
+        for (const DiffPane* pane : view->Panes()) {
+            const DiffPaneRows fresh(view->Model(), pane->Side() == DiffSide::Right, nullptr, 0);
+            ASSERT_EQ(pane->Rows()->RowCount(), fresh.RowCount());
+            for (int row = 0; row < fresh.RowCount(); ++row)
+                EXPECT_EQ(pane->Rows()->Cell(row), fresh.Cell(row)) << row;
+            EXPECT_EQ(pane->Rows()->Cards(), fresh.Cards());
+        }
+        for (int line = 0; line < 60; ++line) {
+            const auto& rows = view->Model()->Rows();
+            const auto shown = std::find_if(rows.begin(), rows.end(), [&](const DisplayRow& r) { return r.Right.Line == line; });
+            EXPECT_EQ(view->FindRow(DiffSide::Right, line), static_cast<int>(shown - rows.begin())) << line;
+        }
     }
 }
 

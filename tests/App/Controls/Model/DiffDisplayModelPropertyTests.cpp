@@ -359,7 +359,10 @@ TEST(DiffDisplayModelPropertyTest, ResizingCardRowsMatchesAFreshBuild)
                 continue;
             }
             ASSERT_NE(after, nullptr);
-            EXPECT_EQ(after == before, cards == inputs.Cards);
+            // Unchanged counts (or only those of cards in folds) keep the rows as they are.
+            if (cards == inputs.Cards) {
+                EXPECT_EQ(after, before);
+            }
             const DiffDisplayModelPtr fresh =
                 DiffDisplayModel::Create(inputs.Diff, layout, inputs.Context, inputs.Expanded, inputs.Moves, 0, cards, inputs.WithHeaders);
             EXPECT_EQ(after->Rows(), fresh->Rows());
