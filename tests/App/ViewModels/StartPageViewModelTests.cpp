@@ -1,3 +1,4 @@
+#include "PullRequestTestSupport.h"
 #include "StartPageFixture.h"
 
 #include "App/Reviews/ReviewStateStoreBase.h"
@@ -365,6 +366,36 @@ TEST(StartPage, AFailedPinWriteSaysWhy)
     EXPECT_TRUE(fixture.Page().ErrorMessage().has_value());
     EXPECT_TRUE(fixture.Window->Settings().PinnedRecents.isEmpty());
     EXPECT_FALSE(fixture.Page().Recent().front().IsPinned);
+}
+
+TEST(StartPage, OpeningAPullRequestsActivityShowsItsSuggestionsInTheStartPagesTab)
+{
+    test::PullRequestHarness harness;
+    const QString repository = QStringLiteral("https://fake.test/org/repo");
+    test::Await(harness.Window->UpdateSettings([&](AppSettings settings) {
+        settings.RepositoryPaths.Set(repository, harness.ClonePath);
+        return settings;
+    }));
+    test::Await(harness.ReviewStates->Update(PullRequestRef{harness.Provider->Repository(QStringLiteral("org"), QStringLiteral("repo")), 7},
+                                             [&](std::optional<ReviewState>) {
+                                                 ReviewState state;
+                                                 state.WebUrl = repository + QStringLiteral("/pull/7");
+                                                 state.RepositoryUrl = repository;
+                                                 state.Suggestions = {WaitingSuggestion(QStringLiteral("Codex"), harness.Time->GetUtcNow())};
+                                                 return state;
+                                             }));
+    harness.Window->NewTab();
+    DocumentHarness::SettleAll();
+    StartPageViewModel& page = *harness.Window->ActiveDocument()->StartPage();
+    ASSERT_EQ(page.AgentActivity().size(), 1u);
+    EXPECT_EQ(page.AgentActivity().front().Headline, QStringLiteral("Codex sent 1 suggestion to #7"));
+
+    RunCommand(page.OpenActivityCommand(), QVariant::fromValue(page.AgentActivity().front()));
+    ASSERT_EQ(harness.Window->DocumentList().size(), 1u);
+    DocumentViewModel* shown = harness.Window->ActiveDocument();
+    ASSERT_NE(shown->PullRequest(), nullptr);
+    EXPECT_EQ(shown->TabLabel(), QStringLiteral("#7"));
+    EXPECT_EQ(shown->Section(), ReviewSection::Threads);
 }
 
 TEST(StartPage, ClosedTabsShowWithTheirAgeAtTheRefresh)
