@@ -7,6 +7,7 @@
 #include "App/Ui/AsyncRelayCommand.h"
 #include "App/Ui/QtUiContext.h"
 #include "App/Ui/RelayCommand.h"
+#include "App/Merging/MergeViewModel.h"
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/InboxViewModel.h"
 #include "App/PullRequests/PullRequestSession.h"
@@ -215,6 +216,11 @@ void MainWindowViewModel::SetCodeFontSize(std::optional<double> size)
 bool MainWindowViewModel::IsMergetoolPending() const
 {
     const std::vector<DocumentViewModel*> documents = DocumentList();
+    // Until its tab holds the merge (the window may close while it loads), a merge-tool
+    // start is pending too: git must not take the file for resolved.
+    const bool started = std::any_of(documents.begin(), documents.end(), [](DocumentViewModel* d) { return d->Merge() && d->Merge()->IsMergetool(); });
+    if (m_launchOptions.Merge && m_launchOptions.Merge->IsMergetool() && !started)
+        return true;
     return std::any_of(documents.begin(), documents.end(), [](DocumentViewModel* d) { return d->IsMergetoolPending(); });
 }
 

@@ -157,6 +157,7 @@ TEST(MainWindowStartUp, AMergeToolStartOutsideACloneMergesAndExitsWithTheMergesC
     WindowHarness harness(launch);
     const CurrentFolder outside(harness.Repository.CreateFolder(QStringLiteral("plain")));
     QSignalSpy exits(harness.Window.get(), &MainWindowViewModel::ExitRequested);
+    EXPECT_TRUE(harness.Window->IsMergetoolPending()) << "closed before the merge is loaded, the file is not resolved";
     harness.Load();
 
     ASSERT_EQ(harness.Tabs().size(), 1u);

@@ -195,6 +195,7 @@ void MergeView::Rebuild()
         std::vector<RowTextArea*> editors;
         for (MergeColumn column : columns) {
             auto* pane = new MergePane(*this, column, m_paneGrid);
+            pane->Editor().SetLayoutShare(&m_layoutShare);
             m_paneGrid->layout()->addWidget(pane->Root());
             static_cast<QHBoxLayout*>(m_paneGrid->layout())->setStretchFactor(pane->Root(), 1);
             m_panes.push_back(pane);

@@ -3,6 +3,7 @@
 #include "App/Merging/MergeDisplayModel.h"
 #include "App/Merging/MergeLayout.h"
 #include "App/Merging/MergeViewModel.h"
+#include "App/Controls/Text/RowLayoutShare.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -112,6 +113,8 @@ private:
     PaneScrollSync* m_sync;
     MergeEditBox* m_editBox;
     std::vector<MergePane*> m_panes;
+    // Most rows show the same line in every pane: the first pane to paint one lays it out.
+    RowLayoutShare m_layoutShare;
 
     ThreeWayMergePtr m_merge;
     ResolutionMap m_resolutions;
