@@ -371,7 +371,14 @@ QWidget* MergeAreaView::BuildStatusLine()
 void MergeAreaView::BindMergeView()
 {
     MergeView* view = m_mergeView;
-    Bind(this, QStringLiteral("Merge"), [view](const QVariant& merge) { view->SetMerge(merge.value<ThreeWayMergePtr>()); });
+    Bind(this, QStringLiteral("Merge"), [this, view](const QVariant& merge) {
+        view->SetMerge(merge.value<ThreeWayMergePtr>());
+        // A merge that loads after the page was shown takes the focus too, unless the user
+        // is already at work inside the page: the window may have given it elsewhere
+        // meanwhile (to its first control when it was activated).
+        if (view->Merge() && !isAncestorOf(QApplication::focusWidget()))
+            FocusMerge();
+    });
     Bind(this, QStringLiteral("Resolutions"), [view](const QVariant& map) { view->SetResolutions(map.value<ResolutionMap>()); });
     Bind(this, QStringLiteral("Layout"), [view](const QVariant& layout) {
         view->SetLayout(layout.isNull() ? MergeLayout::ThreeWay : layout.value<MergeLayout>());

@@ -112,6 +112,21 @@ TEST_F(MergePageTest, TheMergeToolFormShowsItsBarAndNeverTheWayBackToTheDiff)
     EXPECT_TRUE(page->isAncestorOf(QApplication::focusWidget()));
 }
 
+// The window may give the focus to its first control while the merge still loads.
+TEST_F(MergePageTest, AMergeThatLoadsAfterThePageShowedTakesTheFocusFromOutside)
+{
+    auto* outside = new QPushButton(QStringLiteral("Elsewhere"), &window);
+    window.layout()->addWidget(outside);
+    MergeViewModel& merge = Show(std::make_unique<MergeViewModel>(folder.Target(Base, Local, Remote), nullptr));
+    ASSERT_FALSE(merge.Merge());
+    outside->setFocus(Qt::OtherFocusReason);
+
+    Await(merge.LoadAsync({}));
+    test::Settle();
+    ASSERT_TRUE(merge.Merge());
+    EXPECT_EQ(QApplication::focusWidget(), &page->Control().Panes().front()->Editor());
+}
+
 TEST_F(MergePageTest, ABinaryFileShowsTheErrorBarAndAnEmptyControl)
 {
     Show(folder.Load(Base, QByteArray("a\0b", 3), Remote));
