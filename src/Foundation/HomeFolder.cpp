@@ -20,6 +20,19 @@ size_t PasswordBufferSize()
     return size > 0 ? static_cast<size_t>(size) : 16384;
 }
 
+// Calls `read` with the password database's entry of the user who runs the program, or
+// with null when it has none.
+template <typename Read>
+auto WithPasswordEntry(Read read)
+{
+    std::vector<char> buffer(PasswordBufferSize());
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    return read(found);
+}
+
 } // namespace
 
 QString HomeFolder::Path()
@@ -28,14 +41,18 @@ QString HomeFolder::Path()
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
         return FileNameCodec::ToText(QByteArrayView(home));
 
-    std::vector<char> buffer(PasswordBufferSize());
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
-        buffer.resize(buffer.size() * 2);
-    if (found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/')
-        throw HomeFolderUnknownException();
-    return FileNameCodec::ToText(QByteArrayView(found->pw_dir));
+    return WithPasswordEntry([](const struct passwd* found) {
+        if (found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/')
+            throw HomeFolderUnknownException();
+        return FileNameCodec::ToText(QByteArrayView(found->pw_dir));
+    });
+}
+
+QString HomeFolder::AccountName()
+{
+    return WithPasswordEntry([](const struct passwd* found) {
+        return found == nullptr || found->pw_name == nullptr ? QString() : QString::fromLocal8Bit(found->pw_name);
+    });
 }
 
 HomeFolderUnknownException::HomeFolderUnknownException()

@@ -14,6 +14,9 @@ class HomeFolder
 public:
     // Fails with HomeFolderUnknownException when neither names a folder.
     static QString Path();
+    // The user's account name from the password database, or an empty text when it has
+    // none; the environment is not read.
+    static QString AccountName();
 };
 
 // Neither HOME nor the password database names the user's home folder.

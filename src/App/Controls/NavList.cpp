@@ -1,5 +1,6 @@
 #include "App/Controls/NavList.h"
 
+#include "App/Controls/Icon.h"
 #include "App/Controls/PaintResources.h"
 #include "App/Themes/ResourceKeys.h"
 
@@ -15,6 +16,8 @@ constexpr int RightPadding = 12;
 constexpr int MinimumHeight = 36;
 constexpr QSizeF PillSize(3, 16);
 constexpr double PillRadius = 2;
+constexpr int IconSize = 16;
+constexpr int IconSpacing = 14;
 
 } // namespace
 
@@ -26,12 +29,20 @@ NavItem::NavItem(const QString& text, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void NavItem::SetIconKey(const QString& key)
+{
+    m_iconKey = key;
+    updateGeometry();
+    update();
+}
+
 QSize NavItem::sizeHint() const
 {
     QFont bold = font();
     bold.setWeight(QFont::DemiBold);
     const QFontMetrics metrics(bold);
-    return {metrics.horizontalAdvance(text()) + LeftPadding + RightPadding, std::max(MinimumHeight, metrics.height())};
+    const int icon = m_iconKey.isEmpty() ? 0 : IconSize + IconSpacing;
+    return {metrics.horizontalAdvance(text()) + icon + LeftPadding + RightPadding, std::max(MinimumHeight, metrics.height())};
 }
 
 void NavItem::paintEvent(QPaintEvent*)
@@ -51,12 +62,22 @@ void NavItem::paintEvent(QPaintEvent*)
             painter.setBrush(*accent);
             painter.drawRoundedRect(QRectF(QPointF(0, (height() - PillSize.height()) / 2), PillSize), PillRadius, PillRadius);
         }
+    int textLeft = LeftPadding;
+    if (!m_iconKey.isEmpty()) {
+        if (const Geometry icon = ResourceGeometry(m_iconKey)) {
+            painter.save();
+            painter.translate(LeftPadding, (height() - IconSize) / 2);
+            Icon::Paint(painter, QSizeF(IconSize, IconSize), icon, palette().color(QPalette::WindowText), 1.3, false);
+            painter.restore();
+        }
+        textLeft += IconSize + IconSpacing;
+    }
     QFont textFont = font();
     if (isChecked())
         textFont.setWeight(QFont::DemiBold);
     painter.setFont(textFont);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect().adjusted(LeftPadding, 0, -RightPadding, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.drawText(rect().adjusted(textLeft, 0, -RightPadding, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
 NavList::NavList(QWidget* parent)

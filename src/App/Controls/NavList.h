@@ -14,10 +14,16 @@ class NavItem : public OneWayToggle
 
 public:
     explicit NavItem(const QString& text, QWidget* parent = nullptr);
+    // An icon geometry's resource key, drawn 16 × 16 before the text; none by default.
+    QString IconKey() const { return m_iconKey; }
+    void SetIconKey(const QString& key);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_iconKey;
 };
 
 // A vertical list of navigation items ("nav") on a clear ground.

@@ -104,7 +104,9 @@ QCoro::Task<> MainWindowViewModel::StoreSettingsAsync(SettingsChange change)
     if (changed == m_settings)
         co_return;
     const LifetimeToken alive = Lifetime();
-    QCoro::Task<AppSettings> updating = m_settingsStore->Update(std::move(change));
+    // The write may outlive this model: its frame keeps the store alive until it ends.
+    const std::shared_ptr<ISettingsStore> store = m_settingsStore;
+    QCoro::Task<AppSettings> updating = store->Update(std::move(change));
     AppSettings stored = co_await std::move(updating);
     if (alive)
         m_settings = std::move(stored);

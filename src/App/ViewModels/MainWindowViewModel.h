@@ -43,6 +43,7 @@ class IReviewStateStore;
 class IUiContext;
 class IUpdateService;
 class PullRequestLocator;
+class SettingsViewModel;
 class SetupViewModel;
 class SuggestionEndpoint;
 class TimeProvider;
@@ -57,12 +58,15 @@ class MainWindowViewModel final : public ObservableObject
     Q_MOC_INCLUDE("App/ViewModels/DocumentViewModel.h")
     Q_MOC_INCLUDE("App/Ui/Command.h")
     Q_MOC_INCLUDE("App/ViewModels/InboxViewModel.h")
+    Q_MOC_INCLUDE("App/ViewModels/SettingsViewModel.h")
     Q_PROPERTY(velmor::PlatformStyle PlatformStyle READ PlatformStyle WRITE SetPlatformStyle NOTIFY PropertyChanged)
     Q_PROPERTY(velmor::ObjectListModel* Documents READ Documents CONSTANT)
     Q_PROPERTY(velmor::DocumentViewModel* ActiveDocument READ ActiveDocument WRITE SetActiveDocument NOTIFY PropertyChanged)
     Q_PROPERTY(bool IsInboxShown READ IsInboxShown WRITE SetIsInboxShown NOTIFY PropertyChanged)
     Q_PROPERTY(bool IsSettingsActive READ IsSettingsActive WRITE SetIsSettingsActive NOTIFY PropertyChanged)
     Q_PROPERTY(bool HasSettingsTab READ HasSettingsTab NOTIFY PropertyChanged)
+    Q_PROPERTY(velmor::SettingsViewModel* SettingsScreen READ SettingsScreen WRITE SetSettingsScreen NOTIFY PropertyChanged)
+    Q_PROPERTY(bool IsSettingsShown READ IsSettingsShown NOTIFY PropertyChanged)
     Q_PROPERTY(bool IsDiffShown READ IsDiffShown NOTIFY PropertyChanged)
     Q_PROPERTY(bool IsMergeShown READ IsMergeShown NOTIFY PropertyChanged)
     Q_PROPERTY(bool IsStartPageShown READ IsStartPageShown NOTIFY PropertyChanged)
@@ -77,6 +81,8 @@ class MainWindowViewModel final : public ObservableObject
     Q_PROPERTY(velmor::Command* ShowDocumentCommand READ ShowDocumentCommand CONSTANT)
     Q_PROPERTY(velmor::InboxViewModel* Inbox READ Inbox CONSTANT)
     Q_PROPERTY(velmor::Command* ShowInboxCommand READ ShowInboxCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* OpenSettingsCommand READ OpenSettingsCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* CloseSettingsCommand READ CloseSettingsCommand CONSTANT)
     Q_PROPERTY(bool OffersSetup READ OffersSetup NOTIFY PropertyChanged)
 
 public:
@@ -140,9 +146,15 @@ public:
     void SetIsInboxShown(bool shown);
     bool IsSettingsActive() const { return m_isSettingsActive; }
     void SetIsSettingsActive(bool active);
-    // Settings show as a tab page only in the Windows look, and only once a settings
-    // screen exists (none yet).
-    bool HasSettingsTab() const { return false; }
+    // Settings show as a tab page only in the Windows look, and only while a settings
+    // screen exists.
+    bool HasSettingsTab() const;
+    // The open settings screen, or none. The window owns none of it: a screen that is
+    // replaced or closed is deleted once control returns to the event loop.
+    SettingsViewModel* SettingsScreen() const { return m_settingsScreen; }
+    void SetSettingsScreen(SettingsViewModel* screen);
+    // A settings screen exists.
+    bool IsSettingsShown() const { return m_settingsScreen != nullptr; }
     bool IsDiffShown() const;
     bool IsMergeShown() const;
     bool IsStartPageShown() const;
@@ -203,8 +215,18 @@ public:
     // False when the user cancelled.
     QCoro::Task<bool> SettleUnpublishedCommentsAsync();
     void ShowDocument();
+    // Shows the settings screen, made (and loading) when none is open: as the settings tab
+    // page in the Windows look; the other looks show it in a window of its own.
+    void OpenSettings();
+    void CloseSettings();
+    Command* OpenSettingsCommand();
+    Command* CloseSettingsCommand();
     // The running program, or none when unknown.
     static std::optional<QString> ExecutablePath();
+    // The program the settings screen registers as git's merge tool: the running one
+    // unless set.
+    const std::optional<QString>& Executable() const { return m_executable; }
+    void SetExecutable(std::optional<QString> executable) { m_executable = std::move(executable); }
     // Once: disposes every tab in order.
     QCoro::Task<> DisposeAsync();
 
@@ -318,6 +340,10 @@ private:
     Command* m_reopenClosedTabCommand = nullptr;
     Command* m_showDocumentCommand = nullptr;
     Command* m_showInboxCommand = nullptr;
+    Command* m_openSettingsCommand = nullptr;
+    Command* m_closeSettingsCommand = nullptr;
+    SettingsViewModel* m_settingsScreen = nullptr;
+    std::optional<QString> m_executable = ExecutablePath();
     InboxViewModel* m_inbox = nullptr;
 
 private:

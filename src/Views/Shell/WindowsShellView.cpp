@@ -18,6 +18,7 @@
 #include "Views/Parts/MergeAreaView.h"
 #include "Review/ReviewIdentity.h"
 #include "Views/Parts/StatusBarView.h"
+#include "Views/SettingsView.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -129,6 +130,11 @@ WindowsShellView::WindowsShellView(const ResourceRegistry& resources, QWidget* p
     m_settingsPage = ShellPlace(QStringLiteral("SettingsPage"), this);
     root->addWidget(m_settingsPage, 1, 0);
     Bind(this, QStringLiteral("IsSettingsActive"), [this](const QVariant& value) { m_settingsPage->setVisible(value.toBool()); }, false);
+    auto* settings = new SettingsView(m_settingsPage);
+    settings->setObjectName(QStringLiteral("SettingsView"));
+    settings->setProperty("onLayer", true);
+    m_settingsPage->layout()->addWidget(settings);
+    Bind(this, QStringLiteral("SettingsScreen"), [settings](const QVariant& value) { SetDataContext(settings, value.value<QObject*>()); });
     LocalStyleSheet::Apply(this, ShellStyles.toString());
 }
 

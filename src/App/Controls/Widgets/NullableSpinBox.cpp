@@ -42,17 +42,28 @@ void NullableSpinBox::SetRange(int minimum, int maximum)
         SetValue(m_value);
 }
 
+void NullableSpinBox::SetSingleStep(int step)
+{
+    m_singleStep = std::max(1, step);
+}
+
+void NullableSpinBox::SetGroupSeparatorShown(bool shown)
+{
+    m_groupSeparatorShown = shown;
+    ShowValue();
+}
+
 void NullableSpinBox::stepBy(int steps)
 {
     const qint64 start = m_value ? *m_value : std::clamp(0, m_minimum, m_maximum);
-    const qint64 next = m_value ? start + steps : start;
+    const qint64 next = m_value ? start + qint64(steps) * m_singleStep : start;
     SetValue(static_cast<int>(std::clamp<qint64>(next, m_minimum, m_maximum)));
     selectAll();
 }
 
 QValidator::State NullableSpinBox::validate(QString& input, int&) const
 {
-    const QString text = input.trimmed();
+    const QString text = Digits(input);
     if (text.isEmpty())
         return QValidator::Acceptable;
     if (text == QLatin1String("-") || text == QLatin1String("+"))
@@ -88,7 +99,7 @@ bool NullableSpinBox::CouldGrowIntoRange(qlonglong number) const
 
 void NullableSpinBox::fixup(QString& input) const
 {
-    input = m_value ? QString::number(*m_value) : QString();
+    input = m_value ? TextOf(*m_value) : QString();
 }
 
 QAbstractSpinBox::StepEnabled NullableSpinBox::stepEnabled() const
@@ -111,13 +122,13 @@ void NullableSpinBox::OnTextEdited(const QString& text)
     int position = 0;
     if (validate(input, position) != QValidator::Acceptable)
         return;
-    const QString trimmed = text.trimmed();
-    Store(trimmed.isEmpty() ? std::nullopt : std::optional<int>(trimmed.toInt()));
+    const QString digits = Digits(text);
+    Store(digits.isEmpty() ? std::nullopt : std::optional<int>(digits.toInt()));
 }
 
 void NullableSpinBox::ShowValue()
 {
-    const QString text = m_value ? QString::number(*m_value) : QString();
+    const QString text = m_value ? TextOf(*m_value) : QString();
     if (lineEdit()->text() != text)
         lineEdit()->setText(text);
 }
@@ -129,6 +140,24 @@ void NullableSpinBox::Store(std::optional<int> value)
     m_value = value;
     update(); // the arrows' enabled state
     emit ValueChanged(ValueVariant());
+}
+
+QString NullableSpinBox::TextOf(int value) const
+{
+    if (!m_groupSeparatorShown)
+        return QString::number(value);
+    QLocale shown = locale();
+    shown.setNumberOptions(shown.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return shown.toString(value);
+}
+
+QString NullableSpinBox::Digits(const QString& text) const
+{
+    QString digits = text.trimmed();
+    const QString separator = locale().groupSeparator();
+    if (!separator.isEmpty())
+        digits.remove(separator);
+    return digits;
 }
 
 } // namespace velmor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <QLocale>
 #include <QVariant>
 
 #include <optional>
@@ -28,6 +29,13 @@ public:
     int Minimum() const { return m_minimum; }
     int Maximum() const { return m_maximum; }
     void SetRange(int minimum, int maximum);
+    // What one arrow step adds or takes (1 unless set).
+    int SingleStep() const { return m_singleStep; }
+    void SetSingleStep(int step);
+    // Shows the value with the locale's group separators ("500,000"); typed separators
+    // are read either way.
+    bool GroupSeparatorShown() const { return m_groupSeparatorShown; }
+    void SetGroupSeparatorShown(bool shown);
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& position) const override;
@@ -44,10 +52,15 @@ private:
     void OnTextEdited(const QString& text);
     void ShowValue();
     void Store(std::optional<int> value);
+    QString TextOf(int value) const;
+    // The typed text without blanks and group separators.
+    QString Digits(const QString& text) const;
 
     std::optional<int> m_value;
     int m_minimum = 0;
     int m_maximum = 99;
+    int m_singleStep = 1;
+    bool m_groupSeparatorShown = false;
 };
 
 } // namespace velmor

@@ -1,0 +1,205 @@
+// The settings screen offscreen over a real settings model (real settings file, real git
+// with a temporary HOME): one navigation per look, the page title, search, the General
+// page's boxes, the projects box that saves on focus loss, the account badges, and the
+// settings window of each look.
+#include "App/ViewModels/SettingsTestSupport.h"
+
+#include "App/Controls/Binding/Bindings.h"
+#include "App/Controls/ChoiceList.h"
+#include "App/Controls/Widgets/NullableSpinBox.h"
+#include "App/Platform/AppTheme.h"
+#include "App/Platform/PlatformTheme.h"
+#include "App/Ui/ObjectListModel.h"
+#include "Views/SettingsView.h"
+#include "Views/SettingsWindow.h"
+#include "common/settle/Settle.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace velmor {
+namespace {
+
+using test::SettingsHarness;
+
+ProviderAccount Account(const char* provider, const char* organization)
+{
+    return {QLatin1String(provider), QStringLiteral("fake.test"), QLatin1String(organization), {}};
+}
+
+// The view in a window beside one other button, over the screen of a window of `look`.
+class SettingsViewTest
+{
+public:
+    explicit SettingsViewTest(PlatformStyle look, const std::function<void(AppSettings&)>& adjust = {})
+        : Harness(look, adjust)
+        , m_theme(PlatformTheme::Resolve(look, std::nullopt))
+    {
+        m_theme.SetPreference(ThemePreference::Light);
+        Harness.Open();
+        Window.resize(1200, 800);
+        auto* layout = new QVBoxLayout(&Window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        Elsewhere = new QPushButton(QStringLiteral("Elsewhere"), &Window);
+        View = new SettingsView(&Window);
+        layout->addWidget(Elsewhere);
+        layout->addWidget(View, 1);
+        SetDataContext(View, &Harness.Screen());
+        Window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
+        Window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
+    }
+    ~SettingsViewTest() { SetDataContext(View, nullptr); }
+
+    template <typename T = QWidget>
+    T* Named(const QString& name) const
+    {
+        const QList<T*> found = View->findChildren<T*>(name);
+        EXPECT_EQ(found.size(), 1) << name.toStdString();
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    bool Shown(const QString& name) const { return Named(name)->isVisibleTo(&Window); }
+    QColor Pixel(const QWidget* widget, QPoint point)
+    {
+        return Window.grab().toImage().pixelColor(widget->mapTo(&Window, point));
+    }
+
+    SettingsHarness Harness;
+    QWidget Window;
+    QPushButton* Elsewhere = nullptr;
+    SettingsView* View = nullptr;
+
+private:
+    AppTheme m_theme;
+};
+
+TEST(SettingsViewTests, EachLookShowsItsOwnNavigationWhichTurnsThePage)
+{
+    struct Row
+    {
+        PlatformStyle look;
+        const char* shown;
+        const char* list;
+        const char* updatesTitle;
+    };
+    const Row rows[] = {
+        {PlatformStyle::Windows, "WindowsNavigation", "WindowsNav", "About"},
+        {PlatformStyle::Mac, "MacTabStrip", "MacTabs", "Updates"},
+        {PlatformStyle::Kde, "KdePageColumn", "KdePages", "Updates"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shown);
+        SettingsViewTest test(row.look);
+        for (const char* navigation : {"WindowsNavigation", "MacTabStrip", "KdePageColumn"})
+            EXPECT_EQ(test.Shown(QLatin1String(navigation)), QLatin1String(navigation) == QLatin1String(row.shown)) << navigation;
+        EXPECT_EQ(test.Shown(QStringLiteral("KdeCloseBar")), row.look == PlatformStyle::Kde);
+        EXPECT_EQ(test.Named<QLabel>(QStringLiteral("PageTitle"))->text(), QStringLiteral("General"));
+
+        auto* list = test.Named<ChoiceList>(QLatin1String(row.list));
+        QTest::mouseClick(list->ItemWidgets()[4], Qt::LeftButton);
+        EXPECT_EQ(test.Harness.Screen().Page(), SettingsPage::GitIntegration);
+        EXPECT_EQ(test.Named<QLabel>(QStringLiteral("PageTitle"))->text(), QStringLiteral("Git integration"));
+        EXPECT_TRUE(test.Shown(QStringLiteral("GitIntegrationPage")));
+        EXPECT_FALSE(test.Shown(QStringLiteral("GeneralPage")));
+
+        QTest::mouseClick(list->ItemWidgets()[6], Qt::LeftButton);
+        EXPECT_EQ(test.Harness.Screen().Page(), SettingsPage::Updates);
+        EXPECT_EQ(test.Named<QLabel>(QStringLiteral("PageTitle"))->text(), QLatin1String(row.updatesTitle));
+        EXPECT_TRUE(test.Shown(QStringLiteral("UpdatesPage")));
+    }
+}
+
+TEST(SettingsViewTests, TheVisibleListFollowsASearch)
+{
+    SettingsViewTest test(PlatformStyle::Windows);
+    auto* search = test.Named<QLineEdit>(QStringLiteral("SearchBox"));
+    auto* nav = test.Named<ChoiceList>(QStringLiteral("WindowsNav"));
+    EXPECT_EQ(nav->SelectedIndex(), 0);
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("key"));
+    EXPECT_EQ(nav->SelectedIndex(), 5);
+    EXPECT_TRUE(test.Shown(QStringLiteral("KeyboardPage")));
+    search->clear();
+    QTest::keyClicks(search, QStringLiteral("   "));
+    EXPECT_EQ(nav->SelectedIndex(), 5) << "blanks move nowhere";
+    // A list that loses its selection leaves the page.
+    nav->SetSelectedIndex(-1);
+    EXPECT_EQ(test.Harness.Screen().Page(), SettingsPage::Keyboard);
+}
+
+TEST(SettingsViewTests, TheGeneralPageShowsTheDefaultsAndStepsTheMegabytes)
+{
+    SettingsViewTest test(PlatformStyle::Windows);
+    EXPECT_EQ(test.Named<QComboBox>(QStringLiteral("RefreshBox"))->currentText(), QStringLiteral("Every 5 minutes"));
+    auto* megabytes = test.Named<NullableSpinBox>(QStringLiteral("MegabytesBox"));
+    EXPECT_EQ(megabytes->text(), QStringLiteral("20"));
+    EXPECT_EQ(test.Named<NullableSpinBox>(QStringLiteral("LinesBox"))->text(), QStringLiteral("500,000"));
+
+    megabytes->SetValue(1);
+    megabytes->stepBy(1);
+    EXPECT_EQ(megabytes->text(), QStringLiteral("6"));
+    EXPECT_EQ(test.Harness.Screen().LargeFileMegabytes(), 6.0);
+    test.Named<QComboBox>(QStringLiteral("RefreshBox"))->setCurrentIndex(5);
+    SettingsHarness::Settle();
+    EXPECT_EQ(test.Harness.Stored().LargeFileBytes, 6 * 1'048'576);
+    EXPECT_EQ(test.Harness.Stored().InboxRefreshMinutes, 60);
+}
+
+TEST(SettingsViewTests, TheProjectsBoxSavesOnlyWhenItLosesFocus)
+{
+    SettingsViewTest test(PlatformStyle::Windows, [](AppSettings& settings) { settings.Accounts = {Account("fake", "contoso")}; });
+    test.Harness.Screen().SetPage(SettingsPage::Accounts);
+    auto* projects = test.Named<QLineEdit>(QStringLiteral("ProjectsBox"));
+    projects->setFocus();
+    QTest::keyClicks(projects, QStringLiteral("Platform, Mobile"));
+    SettingsHarness::Settle();
+    EXPECT_EQ(test.Harness.Store->Updates, 0);
+    test.Elsewhere->setFocus();
+    SettingsHarness::Settle();
+    EXPECT_EQ(test.Harness.Stored().Accounts.value(0).Projects, QStringList({"Platform", "Mobile"}));
+    EXPECT_EQ(test.Harness.Store->Updates, 1);
+}
+
+TEST(SettingsViewTests, BadgesAreGreyForGitHubAndBlueForAzureDevOps)
+{
+    SettingsViewTest test(PlatformStyle::Windows, [](AppSettings& settings) {
+        settings.Accounts = {Account("github", "octo"), Account("azure-devops", "contoso")};
+    });
+    test.Harness.Screen().SetPage(SettingsPage::Accounts);
+    const QList<QFrame*> badges = test.View->findChildren<QFrame*>(QStringLiteral("Badge"));
+    ASSERT_EQ(badges.size(), 2);
+    QFrame* first = badges[0]->mapTo(test.View, QPoint()).y() < badges[1]->mapTo(test.View, QPoint()).y() ? badges[0] : badges[1];
+    QFrame* second = first == badges[0] ? badges[1] : badges[0];
+    EXPECT_EQ(test.Pixel(first, QPoint(3, 16)), QColor(0x3A, 0x3A, 0x40));
+    EXPECT_EQ(test.Pixel(second, QPoint(3, 16)), QColor(0x1F, 0x6F, 0xD1));
+    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("BadgeText"))->text(), QStringLiteral("GH"));
+    EXPECT_EQ(second->findChild<QLabel*>(QStringLiteral("BadgeText"))->text(), QStringLiteral("AZ"));
+}
+
+TEST(SettingsViewTests, TheSettingsWindowOfEachLook)
+{
+    struct Row
+    {
+        PlatformStyle look;
+        const char* title;
+        QSize size;
+    };
+    for (const Row& row : {Row{PlatformStyle::Mac, "Settings", {900, 680}}, Row{PlatformStyle::Kde, "Configure — Velmor", {1100, 760}}}) {
+        SettingsHarness harness(row.look);
+        SettingsWindow window(&harness.Open());
+        EXPECT_EQ(window.windowTitle(), QString::fromUtf8(row.title));
+        EXPECT_EQ(window.size(), row.size);
+        EXPECT_EQ(window.minimumSize(), QSize(720, 480));
+        EXPECT_EQ(DataContext(window.View()), &harness.Screen());
+    }
+}
+
+} // namespace
+} // namespace velmor
