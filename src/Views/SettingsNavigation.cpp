@@ -59,17 +59,19 @@ void PageTab::SetIconKey(const QString& key)
     m_icon->SetDataKey(key);
 }
 
-void PageTab::SetTones(const QString& normal, const QString& selected)
+void PageTab::SetTones(const QString& icon, const QString& selectedIcon, const QString& text, const QString& selectedText)
 {
-    m_normalTone = normal;
-    m_selectedTone = selected;
+    m_iconTone = icon;
+    m_selectedIconTone = selectedIcon;
+    m_textTone = text;
+    m_selectedTextTone = selectedText;
     ApplyTone();
 }
 
 void PageTab::ApplyTone()
 {
-    const QString tone = isChecked() ? m_selectedTone : m_normalTone;
-    m_icon->SetForegroundKey(tone);
+    m_icon->SetForegroundKey(isChecked() ? m_selectedIconTone : m_iconTone);
+    const QString tone = isChecked() ? m_selectedTextTone : m_textTone;
     if (m_label->property("tone").toString() != tone) {
         m_label->setProperty("tone", tone);
         m_label->style()->unpolish(m_label);

@@ -32,9 +32,9 @@ class PageTab final : public OneWayToggle
 public:
     explicit PageTab(const QString& text, QWidget* parent = nullptr);
     void SetIconKey(const QString& key);
-    // The colour keys of the icon and the text, unselected and selected; an empty key is
-    // the palette's text colour. The text takes them as its "tone" for the style sheet.
-    void SetTones(const QString& normal, const QString& selected);
+    // The colour keys of the icon and of the text, unselected and selected; an empty key is
+    // the palette's text colour. The text takes its key as its "tone" for the style sheet.
+    void SetTones(const QString& icon, const QString& selectedIcon, const QString& text, const QString& selectedText);
     Icon* IconWidget() const { return m_icon; }
     QLabel* Label() const { return m_label; }
 
@@ -43,8 +43,10 @@ private:
 
     Icon* m_icon;
     QLabel* m_label;
-    QString m_normalTone;
-    QString m_selectedTone;
+    QString m_iconTone;
+    QString m_selectedIconTone;
+    QString m_textTone;
+    QString m_selectedTextTone;
 };
 
 // The settings pages as icon-over-text items: across the top (the macOS tabs) or down the

@@ -36,7 +36,6 @@ QLabel* SectionHeading(const QString& text, QWidget* parent)
 {
     auto* heading = new QLabel(text, parent);
     SetStyleClass(heading, QStringLiteral("section"), true);
-    heading->setContentsMargins(2, 18, 2, 6);
     return heading;
 }
 
@@ -185,7 +184,6 @@ void BuildAccountsPage(QObject* view, QWidget* slot)
         slot);
     note->setObjectName(QStringLiteral("SignOutNote"));
     note->setWordWrap(true);
-    note->setContentsMargins(2, 8, 2, 8);
     SetStyleClass(note, QStringLiteral("caption"), true);
     page->addWidget(note);
 }

@@ -60,9 +60,10 @@ constexpr QStringView ViewStyles = uR"qss(
 velmor--SettingsView { background: @{ShellBackground}; }
 velmor--SettingsView[onLayer="true"] { background: @{LayerBackground}; }
 QScrollArea#PageScroller, QWidget#PageColumn { background: transparent; border: 0; }
-QLabel[styleClass~="pageTitle"] { font-family: "@{UiDisplayFontFamily}"; font-size: 12.75pt; }
-QWidget#Pages[styleClass~="windows"] QLabel[styleClass~="pageTitle"] { font-size: 21pt; font-weight: 600; }
-QLabel[styleClass~="section"] { font-weight: 600; }
+QLabel[styleClass~="pageTitle"] { font-family: "@{UiDisplayFontFamily}"; font-size: 12.75pt; margin: 0 0 12px 2px; }
+QWidget#Pages[styleClass~="windows"] QLabel[styleClass~="pageTitle"] { font-size: 21pt; font-weight: 600; margin: 0 0 20px 0; }
+QLabel[styleClass~="section"] { font-weight: 600; margin: 18px 2px 6px 2px; }
+QLabel#SignOutNote { margin: 8px 2px 8px 2px; }
 QFrame[styleClass~="badge"] { background: #3A3A40; border: 0; border-radius: 6px; }
 QFrame[styleClass~="badge"][styleClass~="ado"] { background: #1F6FD1; }
 QFrame[styleClass~="badge"] QLabel { color: #FFFFFF; font-size: 8.25pt; font-weight: 700; background: transparent; }
@@ -222,7 +223,8 @@ QWidget* SettingsView::BuildMacTabs()
         tab->SetIconKey(IconOf(position, false));
         tab->IconWidget()->setFixedSize(22, 22);
         tab->layout()->setSpacing(4);
-        tab->SetTones(QStringLiteral("TextSecondaryBrush"), QStringLiteral("AccentBrush"));
+        tab->SetTones(QStringLiteral("TextSecondaryBrush"), QStringLiteral("AccentBrush"), QStringLiteral("TextSecondaryBrush"),
+                      QStringLiteral("AccentBrush"));
     }
     UpdateDot* dot = AddUpdateDot(this, tabs->ItemWidgets().back());
     dot->move(78 - 18 - 8, 6);
@@ -257,8 +259,7 @@ QWidget* SettingsView::BuildKdePages()
         tab->SetIconKey(IconOf(position, false));
         tab->IconWidget()->setFixedSize(28, 28);
         tab->layout()->setSpacing(6);
-        tab->SetTones(QString(), QString());
-        tab->IconWidget()->SetForegroundKey(QStringLiteral("AccentBrush"));
+        tab->SetTones(QStringLiteral("AccentBrush"), QStringLiteral("AccentBrush"), QString(), QString());
     }
     UpdateDot* dot = AddUpdateDot(this, pages->ItemWidgets().back());
     dot->move(122 - 22 - 8, 4);
@@ -314,9 +315,6 @@ QScrollArea* SettingsView::BuildPageContainer()
     title->setObjectName(QStringLiteral("PageTitle"));
     SetStyleClass(title, QStringLiteral("pageTitle"), true);
     BindText(this, title, QStringLiteral("PageTitle"));
-    Bind(this, QStringLiteral("IsWindowsStyle"), [title](const QVariant& value) {
-        title->setContentsMargins(value.toBool() ? QMargins(0, 0, 0, 20) : QMargins(2, 0, 0, 12));
-    }, false);
     stack->addWidget(title);
 
     for (int position = 0; position < PageCount; ++position) {

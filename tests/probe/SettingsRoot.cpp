@@ -98,7 +98,7 @@ const ScriptRootRegistration settingsView(
         auto* view = new SettingsView();
         view->setObjectName(QStringLiteral("SettingsView"));
         SetDataContext(view, screen);
-        return ScriptRoot{screen, view, false, {}, QSize(1000, 720)};
+        return ScriptRoot{screen, view, false, {}, QSize(1200, 800)};
     });
 
 } // namespace
