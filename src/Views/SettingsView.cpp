@@ -99,6 +99,43 @@ UpdateDot* AddUpdateDot(QObject* view, QWidget* item)
     return dot;
 }
 
+// How one of the icon-over-text lists looks: its name, its spacing between items, its
+// icons' size and their spacing to the text, and the unselected text's colour key (the
+// macOS tabs grey theirs; selected, icon and text take the accent).
+struct PageTabLook
+{
+    QString Name;
+    QString AccessibleName;
+    int Spacing;
+    int IconSize;
+    int IconSpacing;
+    QString TextTone;
+};
+
+// The pages as icon-over-text items with the texts of one look.
+PageTabList* BuildPageTabs(Qt::Orientation orientation, const char* NavigationItem::*text, const PageTabLook& look, QWidget* parent)
+{
+    auto* tabs = new PageTabList(orientation, parent);
+    tabs->setObjectName(look.Name);
+    tabs->setAccessibleName(look.AccessibleName);
+    static_cast<QBoxLayout*>(tabs->layout())->setSpacing(look.Spacing);
+    QStringList texts;
+    for (const NavigationItem& item : Navigation)
+        texts.append(QLatin1String(item.*text));
+    tabs->SetItems(texts);
+    // The macOS icons are grey until selected; the KDE icons are always the accent.
+    const QString iconTone = look.TextTone.isEmpty() ? QStringLiteral("AccentBrush") : look.TextTone;
+    const QString selectedText = look.TextTone.isEmpty() ? QString() : QStringLiteral("AccentBrush");
+    for (int position = 0; position < SettingsView::PageCount; ++position) {
+        auto* tab = static_cast<PageTab*>(tabs->ItemWidgets()[static_cast<size_t>(position)]);
+        tab->SetIconKey(IconOf(position, false));
+        tab->IconWidget()->setFixedSize(look.IconSize, look.IconSize);
+        tab->layout()->setSpacing(look.IconSpacing);
+        tab->SetTones(iconTone, QStringLiteral("AccentBrush"), look.TextTone, selectedText);
+    }
+    return tabs;
+}
+
 } // namespace
 
 SettingsView::SettingsView(QWidget* parent)
@@ -210,24 +247,11 @@ QWidget* SettingsView::BuildMacTabs()
     strip->setAttribute(Qt::WA_StyledBackground);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 4, 0, 6);
-    auto* tabs = new PageTabList(Qt::Horizontal, strip);
-    tabs->setObjectName(QStringLiteral("MacTabs"));
-    tabs->setAccessibleName(QStringLiteral("Settings sections"));
-    static_cast<QBoxLayout*>(tabs->layout())->setSpacing(4);
-    QStringList texts;
-    for (const NavigationItem& item : Navigation)
-        texts.append(QLatin1String(item.Mac));
-    tabs->SetItems(texts);
-    for (int position = 0; position < PageCount; ++position) {
-        auto* tab = static_cast<PageTab*>(tabs->ItemWidgets()[static_cast<size_t>(position)]);
-        tab->SetIconKey(IconOf(position, false));
-        tab->IconWidget()->setFixedSize(22, 22);
-        tab->layout()->setSpacing(4);
-        tab->SetTones(QStringLiteral("TextSecondaryBrush"), QStringLiteral("AccentBrush"), QStringLiteral("TextSecondaryBrush"),
-                      QStringLiteral("AccentBrush"));
-    }
+    PageTabList* tabs = BuildPageTabs(Qt::Horizontal, &NavigationItem::Mac, {QStringLiteral("MacTabs"), QStringLiteral("Settings sections"), 4, 22, 4,
+                                                                           QStringLiteral("TextSecondaryBrush")},
+                                      strip);
     UpdateDot* dot = AddUpdateDot(this, tabs->ItemWidgets().back());
-    dot->move(78 - 18 - 8, 6);
+    dot->move(78 - 18 - 8, 6); // right and top of the 78-wide tab, 18 in from its right
     row->addWidget(tabs, 0, Qt::AlignHCenter);
     BindPageIndex(tabs);
     ShowWhile(this, strip, QStringLiteral("IsMacStyle"));
@@ -246,23 +270,10 @@ QWidget* SettingsView::BuildKdePages()
     frame->setFixedWidth(130);
     auto* inner = new QVBoxLayout(frame);
     inner->setContentsMargins(4, 6, 4, 6);
-    auto* pages = new PageTabList(Qt::Vertical, frame);
-    pages->setObjectName(QStringLiteral("KdePages"));
-    pages->setAccessibleName(QStringLiteral("Settings pages"));
-    static_cast<QBoxLayout*>(pages->layout())->setSpacing(2);
-    QStringList texts;
-    for (const NavigationItem& item : Navigation)
-        texts.append(QLatin1String(item.Kde));
-    pages->SetItems(texts);
-    for (int position = 0; position < PageCount; ++position) {
-        auto* tab = static_cast<PageTab*>(pages->ItemWidgets()[static_cast<size_t>(position)]);
-        tab->SetIconKey(IconOf(position, false));
-        tab->IconWidget()->setFixedSize(28, 28);
-        tab->layout()->setSpacing(6);
-        tab->SetTones(QStringLiteral("AccentBrush"), QStringLiteral("AccentBrush"), QString(), QString());
-    }
+    PageTabList* pages =
+        BuildPageTabs(Qt::Vertical, &NavigationItem::Kde, {QStringLiteral("KdePages"), QStringLiteral("Settings pages"), 2, 28, 6, QString()}, frame);
     UpdateDot* dot = AddUpdateDot(this, pages->ItemWidgets().back());
-    dot->move(122 - 22 - 8, 4);
+    dot->move(120 - 22 - 8, 4); // right and top of the 120-wide item, 22 in from its right
     inner->addWidget(pages);
     inner->addStretch(1);
     margins->addWidget(frame, 1);
