@@ -1,6 +1,8 @@
 #include "Views/ChildWindowFactory.h"
 
 #include "App/Controls/Binding/Bindings.h"
+#include "App/ViewModels/SettingsViewModel.h"
+#include "Views/SettingsWindow.h"
 #include "Views/SetupWindow.h"
 
 namespace velmor {
@@ -12,6 +14,10 @@ ChildWindowFactory ChildWindowFactory::Standard()
         auto* window = new velmor::SetupWindow(parent);
         SetDataContext(window, wizard);
         return window;
+    };
+    factory.SettingsWindow = [](QObject* screen, PlatformStyle, QWidget* parent) -> QDialog* {
+        auto* model = qobject_cast<SettingsViewModel*>(screen);
+        return model ? new velmor::SettingsWindow(model, parent) : nullptr;
     };
     return factory;
 }

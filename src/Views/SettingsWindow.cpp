@@ -9,7 +9,7 @@
 namespace velmor {
 
 SettingsWindow::SettingsWindow(SettingsViewModel* model, QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : QDialog(parent)
     , m_view(new SettingsView(this))
 {
     setObjectName(QStringLiteral("SettingsWindow"));

@@ -23,5 +23,25 @@ TEST(SettingsUiProbe, TheSearchBoxTurnsThePageAndTheKdeCloseBarClosesTheScreen)
     EXPECT_EQ(QString::fromUtf8(kde.Output), QStringLiteral("PageTitle = \"Updates\"\nCloseRequested\n"));
 }
 
+TEST(SettingsUiProbe, TheSettingsWindowOfEachLook)
+{
+    test::TestRepository repository; // the temporary HOME
+    struct Row
+    {
+        const char* look;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"windows", "window none\n"},
+        {"mac", "window \"Settings\" 900x680 min 720x480 modality=none\n"},
+        {"kde", "window \"Configure — Velmor\" 1100x760 min 720x480 modality=window\n"},
+    };
+    for (const Row& row : rows) {
+        const test::ProbeResult result = test::RunProbe(test::ProbeWords({"ui", "--settings", "--look", row.look}), "settings-window\n");
+        EXPECT_EQ(result.Error, QString()) << row.look;
+        EXPECT_EQ(QString::fromUtf8(result.Output), QString::fromUtf8(row.line)) << row.look;
+    }
+}
+
 } // namespace
 } // namespace velmor

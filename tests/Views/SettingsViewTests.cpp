@@ -1,15 +1,20 @@
 // The settings screen offscreen over a real settings model (real settings file, real git
 // with a temporary HOME): one navigation per look, the page title, search, the General
-// page's boxes, the projects box that saves on focus loss, the account badges, and the
-// settings window of each look.
+// page's boxes, the projects box that saves on focus loss, the account badges, and where
+// the real main window of each look shows it.
 #include "App/ViewModels/SettingsTestSupport.h"
+#include "MainWindowHarness.h"
 
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/ChoiceList.h"
+#include "App/Controls/Widgets/OneWayToggle.h"
 #include "App/Controls/Widgets/NullableSpinBox.h"
 #include "App/Platform/AppTheme.h"
 #include "App/Platform/PlatformTheme.h"
+#include "App/Ui/Command.h"
 #include "App/Ui/ObjectListModel.h"
+#include "Views/ChildWindows.h"
+#include "Views/MainWindow.h"
 #include "Views/SettingsView.h"
 #include "Views/SettingsWindow.h"
 #include "common/settle/Settle.h"
@@ -183,21 +188,54 @@ TEST(SettingsViewTests, BadgesAreGreyForGitHubAndBlueForAzureDevOps)
     EXPECT_EQ(second->findChild<QLabel*>(QStringLiteral("BadgeText"))->text(), QStringLiteral("AZ"));
 }
 
-TEST(SettingsViewTests, TheSettingsWindowOfEachLook)
+// The real main window of each look opens its settings screen where the look wants it:
+// in its settings page (Windows) or in the settings window (macOS, KDE), which the KDE
+// close bar closes.
+TEST(SettingsViewTests, TheMainWindowShowsTheScreenAsItsLookWants)
 {
     struct Row
     {
         PlatformStyle look;
         const char* title;
         QSize size;
+        Qt::WindowModality modality;
     };
-    for (const Row& row : {Row{PlatformStyle::Mac, "Settings", {900, 680}}, Row{PlatformStyle::Kde, "Configure — Velmor", {1100, 760}}}) {
-        SettingsHarness harness(row.look);
-        SettingsWindow window(&harness.Open());
-        EXPECT_EQ(window.windowTitle(), QString::fromUtf8(row.title));
-        EXPECT_EQ(window.size(), row.size);
-        EXPECT_EQ(window.minimumSize(), QSize(720, 480));
-        EXPECT_EQ(DataContext(window.View()), &harness.Screen());
+    const Row rows[] = {
+        {PlatformStyle::Windows, "", {}, Qt::NonModal},
+        {PlatformStyle::Mac, "Settings", {900, 680}, Qt::NonModal},
+        {PlatformStyle::Kde, "Configure — Velmor", {1100, 760}, Qt::WindowModal},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(SettingsViewModel::Name(row.look).toStdString());
+        test::MainWindowHarness m;
+        m.Open(std::nullopt, row.look);
+        m.Model->OpenSettingsCommand()->Execute();
+        test::Settle();
+        SettingsViewModel* screen = m.Model->SettingsScreen();
+        ASSERT_NE(screen, nullptr);
+        auto* window = qobject_cast<SettingsWindow*>(m.Window->ChildWindows().Settings());
+        if (row.look == PlatformStyle::Windows) {
+            EXPECT_EQ(window, nullptr);
+            auto* view = m.Named<SettingsView>(QStringLiteral("SettingsView"));
+            EXPECT_EQ(DataContext(view), screen);
+            EXPECT_TRUE(view->isVisible());
+            continue;
+        }
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(row.title));
+        EXPECT_EQ(window->size(), row.size);
+        EXPECT_EQ(window->minimumSize(), QSize(720, 480));
+        EXPECT_EQ(window->windowModality(), row.modality);
+        EXPECT_EQ(DataContext(window->View()), screen);
+        if (row.look == PlatformStyle::Kde) {
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("KdeCloseButton")), Qt::LeftButton);
+        } else {
+            window->close();
+        }
+        test::Settle();
+        EXPECT_EQ(m.Model->SettingsScreen(), nullptr);
+        EXPECT_EQ(m.Window->ChildWindows().Settings(), nullptr);
     }
 }
 

@@ -6,6 +6,10 @@
 // (none without --exe), opens its settings as the settings command does, and paths start
 // at the screen. The account session prints "sign-out HOST ORGANIZATION" and fails with
 // MESSAGE when asked; the screen's close, about and setup requests print their names.
+// `ui` adds the word settings-window: the settings window of the screen as the main window
+// shows it in that look (the script's window standing for the main window), printed as
+// `window "TITLE" WxH min WxH modality=none|window|application`, or "window none" where the
+// look shows none.
 #include "ProbeArgs.h"
 #include "ProbeContainer.h"
 #include "ProbeLooks.h"
@@ -28,7 +32,9 @@
 #include "Review/EnterpriseHosts.h"
 #include "Review/IAccountDirectory.h"
 #include "Updates/IUpdateService.h"
+#include "Views/ChildWindows.h"
 #include "Views/SettingsView.h"
+#include "Views/SettingsWindow.h"
 
 #include "App/Controls/Binding/Bindings.h"
 
@@ -95,9 +101,29 @@ const ScriptRootRegistration settingsView(
     ScriptRootKind::View, "--settings", [](ProbeArgs& args, TimeProvider* time, QObject* owner, ScriptSession& session) {
         SettingsViewModel* screen = OpenSettings(args, time, owner, session, ScriptTheme::AskedLook().value_or(PlatformStyle::Windows),
                                                  QStringLiteral("ui --settings"));
+        const PlatformStyle look = screen->IsKdeStyle() ? PlatformStyle::Kde : screen->IsMacStyle() ? PlatformStyle::Mac : PlatformStyle::Windows;
         auto* view = new SettingsView();
         view->setObjectName(QStringLiteral("SettingsView"));
         SetDataContext(view, screen);
+        session.AddWord(QStringLiteral("settings-window"), [view, screen, look](ScriptSession& s, const QString&) {
+            auto* children = new ChildWindows(view->window());
+            children->SetFactory(ChildWindowFactory::Standard());
+            children->ShowSettings(screen, look);
+            s.Settle();
+            const QDialog* window = children->Settings();
+            if (!window) {
+                PrintLine(QStringLiteral("window none"));
+                return;
+            }
+            static const char* const modalities[] = {"none", "window", "application"};
+            PrintLine(QStringLiteral("window \"%1\" %2x%3 min %4x%5 modality=%6")
+                          .arg(window->windowTitle())
+                          .arg(window->width())
+                          .arg(window->height())
+                          .arg(window->minimumWidth())
+                          .arg(window->minimumHeight())
+                          .arg(QLatin1String(modalities[window->windowModality()])));
+        });
         return ScriptRoot{screen, view, false, {}, QSize(1200, 800)};
     });
 
