@@ -209,7 +209,11 @@ TEST(SettingsViewTests, TheMainWindowShowsTheScreenAsItsLookWants)
         SCOPED_TRACE(SettingsViewModel::Name(row.look).toStdString());
         test::MainWindowHarness m;
         m.Open(std::nullopt, row.look);
-        m.Model->OpenSettingsCommand()->Execute();
+        // The Windows title bar's settings button opens them there.
+        if (row.look == PlatformStyle::Windows)
+            QTest::mouseClick(m.Named<QPushButton>(QStringLiteral("SettingsButton")), Qt::LeftButton);
+        else
+            m.Model->OpenSettingsCommand()->Execute();
         test::Settle();
         SettingsViewModel* screen = m.Model->SettingsScreen();
         ASSERT_NE(screen, nullptr);

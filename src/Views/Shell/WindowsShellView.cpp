@@ -219,6 +219,7 @@ QWidget* WindowsShellView::BuildTitleBar()
     m_settingsButton->setToolTip(QStringLiteral("Settings (Ctrl+,)"));
     m_settingsButton->setAccessibleName(QStringLiteral("Settings"));
     WindowChrome::MarkInteractive(m_settingsButton);
+    BindCommand(this, m_settingsButton, QStringLiteral("OpenSettingsCommand"));
     m_avatarSlot = ShellPlace(QStringLiteral("AvatarSlot"), actions);
     m_avatarSlot->setFixedSize(28, 28);
     m_avatarSlot->hide();
