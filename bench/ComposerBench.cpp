@@ -1,7 +1,9 @@
 // Typing into a long comment: 2,000 characters typed one key at a time at the end of a
 // 20,000-character comment in a shown composer, its preview bound (and hidden, as while
 // writing). Each key goes through the text box, the binder, the view model's text and
-// mention check, and the layout of the grown text. Reported per key.
+// mention check, and the layout of the grown text. Reported per key; typed as one
+// paragraph (argument 0) or as lines of 80 characters (argument 1), since the text box
+// shapes the whole paragraph a key lands in again.
 #include "App/Platform/AppTheme.h"
 #include "App/ViewModels/CommentComposerViewModel.h"
 #include "Views/Parts/CommentComposer.h"
@@ -35,7 +37,11 @@ void BM_TypingIntoALongComment(benchmark::State& state)
 {
     AppTheme theme(PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt));
     const QString comment = LongComment();
-    const QString typed = QStringLiteral("the quick brown fox jumps over the lazy dog ").repeated(TypedKeys / 44 + 1).left(TypedKeys);
+    QString typed = QStringLiteral("the quick brown fox jumps over the lazy dog ").repeated(TypedKeys / 44 + 1).left(TypedKeys);
+    if (state.range(0) == 1) {
+        for (qsizetype i = 79; i < typed.size(); i += 80)
+            typed[i] = QLatin1Char('\n');
+    }
     for (auto _ : state) {
         state.PauseTiming();
         QWidget window;
@@ -54,8 +60,12 @@ void BM_TypingIntoALongComment(benchmark::State& state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
 
-        for (const QChar c : typed)
-            QTest::keyClick(editor, c.toLatin1());
+        for (const QChar c : typed) {
+            if (c == QLatin1Char('\n'))
+                QTest::keyClick(editor, Qt::Key_Return);
+            else
+                QTest::keyClick(editor, c.toLatin1());
+        }
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(editor->document()->characterCount());
     }
@@ -63,7 +73,7 @@ void BM_TypingIntoALongComment(benchmark::State& state)
     state.counters["per key"] = benchmark::Counter(static_cast<double>(state.iterations() * TypedKeys),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TypingIntoALongComment)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingIntoALongComment)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
