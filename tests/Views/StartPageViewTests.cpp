@@ -278,6 +278,16 @@ TEST_F(StartPageViewTest, EmptyListsShowTheirCaptionsAndActivityShowsCards)
     EXPECT_TRUE(Named(QStringLiteral("ActivityEmpty"))->isVisible());
 }
 
+TEST_F(StartPageViewTest, EmptyCaptionsGetTheHeightTheirWrappedTextNeeds)
+{
+    // The three cards share a row; a caption wrapping to more lines than the others must not be
+    // squeezed to their height.
+    for (const char* name : {"RecentEmpty", "ActivityEmpty", "ClosedEmpty"}) {
+        const auto* caption = Named<QLabel>(QString::fromLatin1(name));
+        EXPECT_GE(caption->height(), caption->heightForWidth(caption->width())) << name;
+    }
+}
+
 TEST(StartPageWindow, ACommandLineFolderThatIsMissingShowsTheLaunchBanner)
 {
     test::MainWindowHarness harness;

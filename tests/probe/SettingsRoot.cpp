@@ -102,6 +102,7 @@ const ScriptRootRegistration settingsView(
         SettingsViewModel* screen = OpenSettings(args, time, owner, session, ScriptTheme::AskedLook().value_or(PlatformStyle::Windows),
                                                  QStringLiteral("ui --settings"));
         const PlatformStyle look = screen->IsKdeStyle() ? PlatformStyle::Kde : screen->IsMacStyle() ? PlatformStyle::Mac : PlatformStyle::Windows;
+        ScriptTheme::Require(); // the screen's styles and icons come from the look's resources
         auto* view = new SettingsView();
         view->setObjectName(QStringLiteral("SettingsView"));
         SetDataContext(view, screen);

@@ -313,7 +313,7 @@ QWidget* StartPageView::BuildCards()
     grid->addWidget(BuildCard(QStringLiteral("Recent"), StartPageLabel(QString(), QStringLiteral("Pinned first"), QStringLiteral("caption"), cards),
                               QStringLiteral("RecentEmpty"), QStringLiteral("Repositories and pull requests you open show here."),
                               QStringLiteral("HasRecent"), m_recentList, 0),
-                    0, 0);
+                    0, 0, Qt::AlignTop);
 
     m_activityList = new QWidget(cards);
     m_activityList->setObjectName(QStringLiteral("ActivityList"));
@@ -326,7 +326,7 @@ QWidget* StartPageView::BuildCards()
     grid->addWidget(BuildCard(QStringLiteral("Agent activity"), sparkle, QStringLiteral("ActivityEmpty"),
                               QStringLiteral("Suggestions and notes from review agents wait here until you act on them."),
                               QStringLiteral("HasAgentActivity"), m_activityList, 8),
-                    0, 1);
+                    0, 1, Qt::AlignTop);
 
     m_closedList = new QWidget(cards);
     m_closedList->setObjectName(QStringLiteral("ClosedList"));
@@ -336,7 +336,7 @@ QWidget* StartPageView::BuildCards()
     BindText(this, shortcut, QStringLiteral("ReopenShortcut"));
     grid->addWidget(BuildCard(QStringLiteral("Recently closed"), shortcut, QStringLiteral("ClosedEmpty"),
                               QStringLiteral("Tabs you close show here until Velmor quits."), QStringLiteral("HasRecentlyClosed"), m_closedList, 0),
-                    0, 2);
+                    0, 2, Qt::AlignTop);
     for (int column = 0; column < 3; ++column)
         grid->setColumnStretch(column, 1);
     return cards;
@@ -348,7 +348,6 @@ QWidget* StartPageView::BuildCard(const QString& title, QWidget* addition, const
     auto* card = new QFrame(list->parentWidget());
     SetStyleClass(card, QStringLiteral("card"), true);
     SetStyleClass(card, QStringLiteral("startCard"), true);
-    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* stack = new QVBoxLayout(card);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(spacing == 0 ? 2 : spacing);
