@@ -171,7 +171,21 @@ bool PullRequestViewModel::ShowComparison(int iteration, std::optional<int> base
 
 void PullRequestViewModel::SetReviewedIteration(std::optional<int> iteration)
 {
-    SetField(m_reviewedIteration, iteration, "ReviewedIteration", {"UpdatesSinceReviewCount", "UpdatesSinceReview", "HasUpdatesSinceReview", "Pips"});
+    if (iteration == m_reviewedIteration)
+        return;
+    // The labels name the reviewed iteration; what is compared stays as it is.
+    const int latest = m_session->LatestIteration();
+    const auto relabel = [&](IterationOption& option) {
+        if (option.Number)
+            option.Label = IterationLabel(*option.Number, latest, iteration);
+    };
+    for (IterationOption& option : m_iterations)
+        relabel(option);
+    relabel(m_selectedIteration);
+    relabel(m_selectedBase);
+    SetField(m_reviewedIteration, iteration, "ReviewedIteration",
+             {"Iterations", "SelectedIteration", "BaseOptions", "SelectedBase", "UpdatesSinceReviewCount", "UpdatesSinceReview",
+              "HasUpdatesSinceReview", "Pips"});
 }
 
 int PullRequestViewModel::UpdatesSinceReviewCount() const

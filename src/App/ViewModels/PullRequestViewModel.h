@@ -43,7 +43,7 @@ class PullRequestViewModel final : public ObservableObject
     Q_PROPERTY(velmor::ReviewSuggestionsViewModel* Suggestions READ Suggestions NOTIFY PropertyChanged)
     Q_PROPERTY(QList<velmor::ReviewerViewModel> Reviewers READ Reviewers NOTIFY PropertyChanged)
     Q_PROPERTY(QList<velmor::PolicyEvaluation> Policies READ Policies NOTIFY PropertyChanged)
-    Q_PROPERTY(QList<velmor::IterationOption> Iterations READ Iterations CONSTANT)
+    Q_PROPERTY(QList<velmor::IterationOption> Iterations READ Iterations NOTIFY PropertyChanged)
     Q_PROPERTY(velmor::IterationOption SelectedIteration READ SelectedIteration WRITE SetSelectedIteration NOTIFY PropertyChanged)
     Q_PROPERTY(velmor::IterationOption SelectedBase READ SelectedBase WRITE SetSelectedBase NOTIFY PropertyChanged)
     Q_PROPERTY(QList<velmor::IterationOption> BaseOptions READ BaseOptions NOTIFY PropertyChanged)

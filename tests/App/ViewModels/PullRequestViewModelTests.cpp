@@ -97,6 +97,28 @@ TEST_F(PullRequestViewModelTest, ABaseNarrowsTheRangeUntilAnOlderIterationResets
     EXPECT_EQ(changed.count(), 2) << "one change of the comparison each time";
 }
 
+TEST_F(PullRequestViewModelTest, ANewReviewedIterationRelabelsTheListsAndKeepsWhatIsCompared)
+{
+    const auto panel = Make(5, 3);
+    panel->SetSelectedBase(panel->Iterations()[3]); // iteration 2
+    QSignalSpy changed(panel.get(), &PullRequestViewModel::ComparisonChanged);
+    QSignalSpy announced(panel.get(), &PullRequestViewModel::PropertyChanged);
+
+    panel->SetReviewedIteration(5);
+
+    EXPECT_EQ(Labels(panel->Iterations()),
+              (QStringList{QStringLiteral("Iteration 5 \u00B7 latest, your vote"), QStringLiteral("Iteration 4"), QStringLiteral("Iteration 3"),
+                           QStringLiteral("Iteration 2"), QStringLiteral("Iteration 1")}));
+    EXPECT_EQ(panel->SelectedIteration(), panel->Iterations().front());
+    EXPECT_EQ(panel->SelectedBase(), panel->Iterations()[3]);
+    EXPECT_TRUE(panel->BaseOptions().contains(panel->SelectedBase()));
+    EXPECT_EQ(changed.count(), 0);
+    QStringList names;
+    for (const QList<QVariant>& call : announced)
+        names.append(call.front().toString());
+    EXPECT_TRUE(names.contains(QStringLiteral("Iterations")) && names.contains(QStringLiteral("SelectedIteration"))) << names.join(u' ').toStdString();
+}
+
 TEST_F(PullRequestViewModelTest, ShowComparisonSwitchesOnceAndOnlyToKnownIterations)
 {
     const auto panel = Make(4);
