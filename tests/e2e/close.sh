@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Closing the real `velmor` window on a virtual X server with a window manager: the code the
 # process ends with, as git's merge tool reads it, and the placement saved on the way.
-# Usage: close.sh VELMOR CASE   (run under xvfb-run; see tests/CMakeLists.txt)
+# Usage: close.sh VELMOR CASE   (run under with-xvfb.sh; see tests/CMakeLists.txt)
 # Every wait ends within 60 seconds; a failing case keeps a picture of the screen (lib.sh).
 set -euo pipefail
 

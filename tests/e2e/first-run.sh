@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The first run of the real `velmor` window on a virtual X server with a window manager:
 # the setup wizard after the main window, and when it does not show.
-# Usage: first-run.sh VELMOR CASE   (run under xvfb-run; see tests/CMakeLists.txt)
+# Usage: first-run.sh VELMOR CASE   (run under with-xvfb.sh; see tests/CMakeLists.txt)
 # Every wait ends within 60 seconds; a failing case keeps a picture of the screen (lib.sh).
 set -euo pipefail
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `git mergetool` with the real `velmor` as its tool, on a virtual X server with a window
 # manager, in a real conflicted clone.
-# Usage: mergetool.sh VELMOR CASE   (run under xvfb-run; see tests/CMakeLists.txt)
+# Usage: mergetool.sh VELMOR CASE   (run under with-xvfb.sh; see tests/CMakeLists.txt)
 # Every wait ends within 60 seconds; a failing case keeps a picture of the screen (lib.sh).
 set -euo pipefail
 

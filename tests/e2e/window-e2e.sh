@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end cases of the real `velmor` window on a virtual X server with a window manager.
-# Usage: window-e2e.sh VELMOR CASE   (run under xvfb-run; see tests/CMakeLists.txt)
+# Usage: window-e2e.sh VELMOR CASE   (run under with-xvfb.sh; see tests/CMakeLists.txt)
 # Every wait ends within 60 seconds; a failing case keeps a picture of the screen (lib.sh).
 set -euo pipefail
 
