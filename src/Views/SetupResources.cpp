@@ -79,6 +79,20 @@ double SetupResources::MarkOpacity()
     return number ? *number : SetupMarkOpacityValue;
 }
 
+QString SetupResources::FillStyleSheet(const QString& text)
+{
+    QString filled = text;
+    for (const SetupBrushEntry& entry : SetupBrushes) {
+        const QString placeholder = QStringLiteral("@{%1}").arg(entry.Key);
+        if (!filled.contains(placeholder))
+            continue;
+        const QColor color = Color(entry.Key);
+        filled.replace(placeholder,
+                       QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha()));
+    }
+    return filled;
+}
+
 const Geometry& SetupResources::CheckMark()
 {
     static const Geometry check = std::make_shared<const QPainterPath>(PathData::Parse(u"M3.3 8.2l2.9 2.9 6.5-6.7"));

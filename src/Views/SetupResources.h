@@ -38,6 +38,9 @@ public:
     // The brush's colour, or transparent when there is none.
     static QColor Color(QStringView key);
     static double MarkOpacity();
+    // A style sheet template with the window's brush placeholders ("@{SetupCodeBackground}")
+    // filled for the current variant; the application's are left for the registry.
+    static QString FillStyleSheet(const QString& text);
 
     // The check of step markers, tick boxes and connected services, in a 16-unit box.
     static const Geometry& CheckMark();

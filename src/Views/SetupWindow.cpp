@@ -13,9 +13,12 @@
 #include "App/ViewModels/Setup/SetupViewModel.h"
 #include "Foundation/Detach.h"
 #include "Views/SetupAccountsPage.h"
+#include "Views/SetupGitPage.h"
+#include "Views/SetupPrivacyPage.h"
 #include "Views/SetupResources.h"
 #include "Views/SetupRowButton.h"
 #include "Views/SetupStepRow.h"
+#include "Views/SetupSummaryPage.h"
 #include "Views/SetupWherePage.h"
 
 #include <QClipboard>
@@ -55,6 +58,16 @@ QLabel[styleClass~="stepLabel"][styleClass~="hover"] { text-decoration: underlin
 QLabel[styleClass~="rowTitle"], velmor--ElidedLabel[styleClass~="rowTitle"] { font-weight: 600; }
 velmor--ElidedLabel[styleClass~="caption"] { font-size: 9pt; color: @{TextSecondaryBrush}; }
 QFrame[styleClass~="group"] { background: @{CardBackground}; border: 1px solid @{CardBorderBrush}; border-radius: 8px; }
+QFrame[styleClass~="row"] { background: transparent; border: 0; }
+QFrame[styleClass~="row"][styleClass~="next"] { border-top: 1px solid @{StrokeBrush}; }
+QFrame[styleClass~="codeBox"] {
+    background: @{SetupCodeBackground}; border: 1px solid @{StrokeBrush}; border-radius: 6px;
+}
+QFrame#NeverSentBox { background: transparent; border: 1px solid @{StrokeBrush}; border-radius: 8px; }
+QFrame[styleClass~="chip"] { background: @{SetupSubtleFill}; border: 0; border-radius: 13px; }
+QLabel#MergetoolStatusText { font-size: 9.75pt; }
+QLabel#SetupGitPreview { font-size: 9.375pt; }
+QLabel[styleClass~="chipText"] { font-size: 9.375pt; }
 QPushButton[styleClass~="quiet"] {
     background: transparent; border: 1px solid transparent; border-radius: @{ControlCornerRadius}px; padding: 0 12px;
 }
@@ -126,7 +139,7 @@ SetupWindow::SetupWindow(QWidget* parent)
     columns->setSpacing(0);
     columns->addWidget(BuildLeftPane());
     columns->addWidget(BuildRightPane(), 1);
-    LocalStyleSheet::Apply(this, SetupStyles.toString());
+    LocalStyleSheet::Apply(this, SetupStyles.toString(), &SetupResources::FillStyleSheet);
     velmor::OnDataContextChanged(this, this, [this](QObject* context) { OnDataContextChanged(context); });
 }
 
@@ -254,17 +267,14 @@ QWidget* SetupWindow::BuildRightPane()
     });
     stack->addWidget(error);
 
-    m_pages = {new SetupWherePage(column), new SetupAccountsPage(column)};
-    for (QWidget* page : m_pages)
+    // The AI reviewer page's contents are its own view, placed in this container.
+    auto* agents = new QWidget(column);
+    agents->setObjectName(QStringLiteral("AgentsStep"));
+    BindShownWhen(this, agents, QStringLiteral("IsAgents"));
+    m_pages = {new SetupWherePage(column), new SetupAccountsPage(column), new SetupGitPage(column), new SetupPrivacyPage(column),
+               new SetupSummaryPage(column)};
+    for (QWidget* page : {m_pages[0], m_pages[1], m_pages[2], agents, m_pages[3], m_pages[4]})
         stack->addWidget(page);
-    // The later pages' contents are their own views, placed in these containers.
-    for (const auto& [name, flag] : {std::pair{"GitStep", "IsGit"}, std::pair{"AgentsStep", "IsAgents"},
-                                     std::pair{"PrivacyStep", "IsPrivacy"}, std::pair{"SummaryStep", "IsSummary"}}) {
-        auto* page = new QWidget(column);
-        page->setObjectName(QString::fromLatin1(name));
-        BindShownWhen(this, page, QString::fromLatin1(flag));
-        stack->addWidget(page);
-    }
 
     dock->addWidget(scroll, 1);
     dock->addWidget(BuildFooter());

@@ -41,10 +41,12 @@ protected:
         Settle();
     }
 
-    // Makes the wizard and its window, shown and exposed.
-    SetupViewModel& Open()
+    // Makes the wizard (over the executable `exe` and the PATH value `path`) and its
+    // window, shown and exposed.
+    SetupViewModel& Open(std::optional<QString> exe = QStringLiteral("/opt/velmor/velmor"),
+                         std::optional<QString> path = QStringLiteral("/usr/bin:/bin"))
     {
-        SetupViewModel& wizard = m_harness.Make();
+        SetupViewModel& wizard = m_harness.Make(std::move(exe), std::move(path));
         m_window = std::make_unique<SetupWindow>();
         SetDataContext(m_window.get(), &wizard);
         m_shown = m_window->ShowAsync();

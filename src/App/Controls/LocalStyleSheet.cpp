@@ -9,13 +9,19 @@ namespace velmor {
 
 LocalStyleSheet* LocalStyleSheet::Apply(QWidget* view, QString templateText)
 {
-    return new LocalStyleSheet(view, std::move(templateText));
+    return new LocalStyleSheet(view, std::move(templateText), {});
 }
 
-LocalStyleSheet::LocalStyleSheet(QWidget* view, QString templateText)
+LocalStyleSheet* LocalStyleSheet::Apply(QWidget* view, QString templateText, std::function<QString(const QString&)> fillOwn)
+{
+    return new LocalStyleSheet(view, std::move(templateText), std::move(fillOwn));
+}
+
+LocalStyleSheet::LocalStyleSheet(QWidget* view, QString templateText, std::function<QString(const QString&)> fillOwn)
     : QObject(view)
     , m_view(view)
     , m_template(std::move(templateText))
+    , m_fillOwn(std::move(fillOwn))
 {
     if (ResourceRegistry* registry = ResourceRegistry::Current())
         connect(registry, &ResourceRegistry::Changed, this, &LocalStyleSheet::Refresh);
@@ -25,9 +31,10 @@ LocalStyleSheet::LocalStyleSheet(QWidget* view, QString templateText)
 void LocalStyleSheet::Refresh()
 {
     const ResourceRegistry* registry = ResourceRegistry::Current();
-    if (!registry && m_template.contains(QLatin1String("@{")))
+    const QString text = m_fillOwn ? m_fillOwn(m_template) : m_template;
+    if (!registry && text.contains(QLatin1String("@{")))
         return;
-    const QString sheet = registry ? ControlStyleSheet::Expand(m_template, *registry) : m_template;
+    const QString sheet = registry ? ControlStyleSheet::Expand(text, *registry) : text;
     if (sheet != m_view->styleSheet())
         m_view->setStyleSheet(sheet);
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace velmor {
@@ -19,13 +21,17 @@ public:
     // Owned by `view`. Without a current registry the template is set unfilled only if it
     // has no placeholder.
     static LocalStyleSheet* Apply(QWidget* view, QString templateText);
+    // The same for a view with resources of its own: `fillOwn` fills their placeholders
+    // first, each time the sheet is filled.
+    static LocalStyleSheet* Apply(QWidget* view, QString templateText, std::function<QString(const QString&)> fillOwn);
 
 private:
-    LocalStyleSheet(QWidget* view, QString templateText);
+    LocalStyleSheet(QWidget* view, QString templateText, std::function<QString(const QString&)> fillOwn);
     void Refresh();
 
     QWidget* m_view;
     QString m_template;
+    std::function<QString(const QString&)> m_fillOwn;
 };
 
 } // namespace velmor

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+namespace velmor {
+
+// The setup wizard's privacy page: switches for crash reports, usage statistics and the
+// update check, and what is never sent whatever the user chooses. Bound to the
+// SetupViewModel.
+class SetupPrivacyPage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SetupPrivacyPage(QWidget* parent = nullptr);
+};
+
+} // namespace velmor
