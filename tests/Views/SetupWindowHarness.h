@@ -12,6 +12,7 @@
 #include "common/Await.h"
 #include "common/settle/Settle.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -103,6 +104,12 @@ protected:
     std::unique_ptr<SetupWindow> m_window;
     std::optional<QCoro::Task<bool>> m_shown;
 };
+
+// The text a label shows.
+inline QString LabelText(const QWidget* label)
+{
+    return static_cast<const QLabel*>(label)->text();
+}
 
 // `fill` painted over the opaque `below`.
 inline QColor Over(const QColor& fill, const QColor& below, double opacity = 1)

@@ -14,11 +14,6 @@ namespace {
 
 using test::SetupWindowTest;
 
-QString Text(QWidget* label)
-{
-    return static_cast<QLabel*>(label)->text();
-}
-
 TEST_F(SetupWindowTest, TheGitPagePreviewsWhatContinueWritesAndFollowsTheSwitch)
 {
     SetupViewModel& wizard = Open();
@@ -28,16 +23,16 @@ TEST_F(SetupWindowTest, TheGitPagePreviewsWhatContinueWritesAndFollowsTheSwitch)
     auto* label = Named(QStringLiteral("GitConfigLabelText"));
     EXPECT_EQ(preview->text(), wizard.GitConfigPreview());
     EXPECT_TRUE(preview->text().startsWith(QStringLiteral("[merge]\n    tool = velmor\n[mergetool \"velmor\"]\n")));
-    EXPECT_EQ(Text(label), QStringLiteral("Added to your global .gitconfig"));
+    EXPECT_EQ(test::LabelText(label), QStringLiteral("Added to your global .gitconfig"));
     EXPECT_EQ(preview->textInteractionFlags(), Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    EXPECT_EQ(Text(Named(QStringLiteral("MergetoolStatusText"))), wizard.MergetoolStatus());
+    EXPECT_EQ(test::LabelText(Named(QStringLiteral("MergetoolStatusText"))), wizard.MergetoolStatus());
 
     auto* mergetool = Named<QAbstractButton>(QStringLiteral("SetupMergetoolSwitch"));
     EXPECT_EQ(mergetool->accessibleName(), QStringLiteral("Use Velmor for git mergetool"));
     Click(mergetool);
     EXPECT_FALSE(wizard.UseMergetool());
     EXPECT_EQ(preview->text(), QStringLiteral("# Nothing will be written to your .gitconfig"));
-    EXPECT_EQ(Text(label), QStringLiteral("Your .gitconfig stays as it is"));
+    EXPECT_EQ(test::LabelText(label), QStringLiteral("Your .gitconfig stays as it is"));
     Click(mergetool);
     EXPECT_TRUE(wizard.UseMergetool());
 
@@ -91,7 +86,7 @@ TEST_F(SetupWindowTest, ThePrivacySwitchesReachTheSummaryAndChangeReturnsToTheir
     for (QWidget* chip : m_window->findChildren<QWidget*>(QStringLiteral("NeverSentChip")))
         chips.append(chip->findChild<QLabel*>()->text());
     EXPECT_EQ(chips, QStringList({"Source code", "Diffs", "Pull request titles and comments", "Tokens and passwords"}));
-    EXPECT_EQ(Text(Named(QStringLiteral("UpdatesRowText"))), wizard.UpdateCheckDescription());
+    EXPECT_EQ(test::LabelText(Named(QStringLiteral("UpdatesRowText"))), wizard.UpdateCheckDescription());
 
     for (const Case& row : cases) {
         SCOPED_TRACE(row.Summary);
@@ -106,15 +101,15 @@ TEST_F(SetupWindowTest, ThePrivacySwitchesReachTheSummaryAndChangeReturnsToTheir
         EXPECT_EQ(wizard.SendCrashReports(), row.Crash);
         Click(Button("PrimaryButton"));
         ASSERT_TRUE(wizard.IsSummary());
-        EXPECT_EQ(Text(Nth(QStringLiteral("SummaryValue"), 3)), QString::fromUtf8(row.Summary));
-        EXPECT_EQ(Text(Nth(QStringLiteral("StepNote"), 4)), QString::fromUtf8(row.Note));
+        EXPECT_EQ(test::LabelText(Nth(QStringLiteral("SummaryValue"), 3)), QString::fromUtf8(row.Summary));
+        EXPECT_EQ(test::LabelText(Nth(QStringLiteral("StepNote"), 4)), QString::fromUtf8(row.Note));
         EXPECT_EQ(m_harness.Stored().SendCrashReports, std::optional<bool>(row.Crash));
         Click(Nth(QStringLiteral("SummaryChange"), 3));
     }
 
     Click(Button("PrimaryButton"));
     ASSERT_TRUE(wizard.IsSummary());
-    EXPECT_EQ(Text(Nth(QStringLiteral("SummaryName"), 1)), QStringLiteral("Git"));
+    EXPECT_EQ(test::LabelText(Nth(QStringLiteral("SummaryName"), 1)), QStringLiteral("Git"));
     Click(Nth(QStringLiteral("SummaryChange"), 1));
     EXPECT_TRUE(Named(QStringLiteral("GitStep"))->isVisible());
     EXPECT_TRUE(Button("BackButton")->isVisible());

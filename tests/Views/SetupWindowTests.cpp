@@ -15,11 +15,6 @@ namespace {
 
 using test::SetupWindowTest;
 
-QString Text(QWidget* label)
-{
-    return static_cast<QLabel*>(label)->text();
-}
-
 TEST_F(SetupWindowTest, TheWindowIsAFixedFramedDialogOfItsOwnSize)
 {
     Open();
@@ -54,9 +49,9 @@ TEST_F(SetupWindowTest, EveryPageShowsItsHeadingAndButtonsAndOpenInboxAnswersTru
     SetupViewModel& wizard = Open();
     for (const Page& page : pages) {
         SCOPED_TRACE(page.Title);
-        EXPECT_EQ(Text(Named(QStringLiteral("KickerText"))), QString::fromUtf8(page.Kicker));
-        EXPECT_EQ(Text(Named(QStringLiteral("TitleText"))), QString::fromUtf8(page.Title));
-        EXPECT_EQ(Text(Named(QStringLiteral("SubtitleText"))), wizard.Subtitle());
+        EXPECT_EQ(test::LabelText(Named(QStringLiteral("KickerText"))), QString::fromUtf8(page.Kicker));
+        EXPECT_EQ(test::LabelText(Named(QStringLiteral("TitleText"))), QString::fromUtf8(page.Title));
+        EXPECT_EQ(test::LabelText(Named(QStringLiteral("SubtitleText"))), wizard.Subtitle());
         EXPECT_FALSE(wizard.Subtitle().isEmpty());
         EXPECT_EQ(Button("SecondaryButton")->isVisible(), page.Secondary != nullptr);
         if (page.Secondary) {
@@ -65,7 +60,7 @@ TEST_F(SetupWindowTest, EveryPageShowsItsHeadingAndButtonsAndOpenInboxAnswersTru
         EXPECT_EQ(Button("PrimaryButton")->text(), QString::fromUtf8(page.Primary));
         EXPECT_TRUE(Button("PrimaryButton")->isEnabled());
         EXPECT_EQ(Button("BackButton")->isVisible(), page.Back);
-        EXPECT_EQ(Text(Named(QStringLiteral("SetupFootNote"))), QString::fromUtf8(page.FootNote));
+        EXPECT_EQ(test::LabelText(Named(QStringLiteral("SetupFootNote"))), QString::fromUtf8(page.FootNote));
         EXPECT_FALSE(Named(QStringLiteral("SetupErrorBar"))->isVisible());
         Click(Button("PrimaryButton"));
     }
@@ -101,8 +96,8 @@ TEST_F(SetupWindowTest, OnlyDoneStepsAreEnabledUnderlineOnHoverAndTakeTheUserBac
         EXPECT_EQ(rows[row]->isEnabled(), row < 2) << row;
     }
     EXPECT_EQ(labels, QStringList({"Where you review", "Accounts", "Git", "AI reviewer", "Privacy"}));
-    EXPECT_EQ(Text(Nth(QStringLiteral("StepNote"), 0)), QStringLiteral("GitHub, Azure DevOps Services, Local git"));
-    EXPECT_EQ(Text(Nth(QStringLiteral("StepNote"), 1)), QStringLiteral("None connected"));
+    EXPECT_EQ(test::LabelText(Nth(QStringLiteral("StepNote"), 0)), QStringLiteral("GitHub, Azure DevOps Services, Local git"));
+    EXPECT_EQ(test::LabelText(Nth(QStringLiteral("StepNote"), 1)), QStringLiteral("None connected"));
     EXPECT_FALSE(Nth(QStringLiteral("StepNote"), 2)->isVisible());
 
     for (int row : {0, 2}) {
