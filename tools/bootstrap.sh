@@ -8,7 +8,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
   build-essential cmake ninja-build pkg-config ccache git
   qt6-base-dev qt6-svg-dev qt6-httpserver-dev qt6-image-formats-plugins qcoro-qt6-dev qtkeychain-qt6-dev
-  nlohmann-json3-dev rapidjson-dev libcli11-dev libmd4c-dev libonig-dev libssl-dev
+  nlohmann-json3-dev rapidjson-dev libcli11-dev libmd4c-dev libonig-dev libssl-dev libcurl4-openssl-dev
   # md4c's CMake package checks that every library it exports is present, its HTML
   # renderer too (which Velmor never links); Debian's -dev package does not depend on it.
   libmd4c-html0

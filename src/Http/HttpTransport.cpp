@@ -1,10 +1,10 @@
 #include "Http/HttpTransport.h"
 
 #include "Foundation/OperationCanceledException.h"
+#include "Http/CurlNetworkAccess.h"
 #include "Http/HttpMethod.h"
 #include "Http/HttpOrigin.h"
 #include "Http/HttpRequestException.h"
-#include "Http/OneShotBody.h"
 #include "Http/RedirectRule.h"
 #include "Foundation/Wakeup.h"
 
@@ -65,7 +65,7 @@ int TransportAnswer::StatusCode() const
 }
 
 HttpTransport::HttpTransport(std::optional<HostRedirect> redirect)
-    : m_network(std::make_unique<QNetworkAccessManager>())
+    : m_network(std::make_unique<CurlNetworkAccess>())
     , m_redirect(std::move(redirect))
 {
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -97,20 +97,16 @@ NetworkReplyPtr HttpTransport::Start(const PreparedRequest& request, const QUrl&
 
     const QByteArray method = request.Method.toLatin1();
     QNetworkReply* reply = nullptr;
-    if (IsUnsafeMethod(request.Method)) {
-        // Goes out at most once, with or without a body: see OneShotBody.
-        auto* body = new OneShotBody(content ? content->Body : QByteArray());
-        reply = m_network->sendCustomRequest(wire, method, body);
-        body->setParent(reply);
-    } else if (method == "HEAD") {
+    if (method == "HEAD")
         reply = m_network->head(wire);
-    } else if (method == "GET" && !content) {
+    else if (method == "GET" && !content)
         reply = m_network->get(wire);
-    } else if (content) {
+    else if (content)
         reply = m_network->sendCustomRequest(wire, method, content->Body);
-    } else {
+    else if (IsUnsafeMethod(request.Method))
+        reply = m_network->sendCustomRequest(wire, method, QByteArray()); // announces its empty body
+    else
         reply = m_network->sendCustomRequest(wire, method);
-    }
     return NetworkReplyPtr(reply);
 }
 
@@ -143,8 +139,7 @@ QCoro::Task<TransportAnswer> HttpTransport::SendAsync(PreparedRequest request, s
 
 QString HttpTransport::FailureMessage(const QNetworkReply& reply, const QUrl& url) const
 {
-    // The stack wanted to send a request again (the connection closed before any answer)
-    // and OneShotBody refused.
+    // The connection closed before any answer to a request that must not go out twice.
     if (reply.error() == QNetworkReply::ContentReSendError)
         return QStringLiteral("The connection closed before an answer came; the request was not sent again.");
     QString message = reply.errorString();

@@ -205,7 +205,7 @@ TEST_F(CrashReporterTest, FinalAnswersDeleteAndTransientOnesStopTheSending)
     };
     const Case cases[] = {
         {200, true, 1}, {201, true, 1}, {204, true, 1}, {304, true, 0}, {400, true, 0}, {404, true, 0},
-        {408, false, 0}, {429, false, 0}, {500, false, 0}, {503, false, 0}, {199, false, 0},
+        {408, false, 0}, {429, false, 0}, {500, false, 0}, {503, false, 0}, {600, false, 0},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.Status);

@@ -87,6 +87,41 @@ TEST(HttpClientTest, SendsHeadersAndBodyAndTheOriginalHost)
     EXPECT_FALSE(sent.Header("Cookie"));
 }
 
+TEST(HttpClientTest, SendsOnlyTheHeadersItWasGivenAndThoseOfTheMessageItself)
+{
+    struct Case
+    {
+        const char* Method;
+        bool HasBody;
+        const char* Names;
+    };
+    // No User-Agent, Accept-Language or Accept of the network stack's own; an unsafe method's
+    // empty body is still announced.
+    const Case cases[] = {
+        {"GET", false, "accept-encoding host x-trace"},
+        {"POST", true, "accept-encoding content-length content-type host x-trace"},
+        {"DELETE", false, "accept-encoding content-length host x-trace"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.Method);
+        HttpTestBench bench;
+        const HttpClient client = bench.Client(PlainClient());
+        bench.Server().Add(Exchange(entry.Method, "/only", 200));
+        HttpRequest request = Request(QString::fromLatin1(entry.Method), QStringLiteral("https://api.example.test/only"),
+                                      {{QStringLiteral("X-Trace"), QStringLiteral("1")}});
+        if (entry.HasBody)
+            request.ContentFactory = [] { return HttpContent{"{}", QStringLiteral("application/json")}; };
+        Fetch(client, std::move(request));
+
+        const FakeRequest sent = bench.Server().Requests().at(0);
+        QStringList names;
+        for (const auto& [name, value] : sent.Headers)
+            names.append(QString::fromLatin1(name).toLower());
+        names.sort();
+        EXPECT_EQ(names.join(QLatin1Char(' ')).toStdString(), entry.Names);
+    }
+}
+
 TEST(HttpClientTest, ReadsStatusReasonAndRepeatedHeaders)
 {
     struct Case
