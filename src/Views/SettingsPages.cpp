@@ -1,5 +1,7 @@
 #include "Views/SettingsPages.h"
 
+#include "Views/SettingsPageParts.h"
+
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/Binding/ItemsHost.h"
 #include "App/Controls/InfoBar.h"
@@ -22,22 +24,6 @@
 namespace velmor {
 
 namespace {
-
-SettingsCard* Card(QWidget* parent, const QString& iconKey, const QString& header, const QString& description)
-{
-    auto* card = new SettingsCard(parent);
-    card->SetIconKey(iconKey);
-    card->SetHeader(header);
-    card->SetDescription(description);
-    return card;
-}
-
-QLabel* SectionHeading(const QString& text, QWidget* parent)
-{
-    auto* heading = new QLabel(text, parent);
-    SetStyleClass(heading, QStringLiteral("section"), true);
-    return heading;
-}
 
 // A whole-number box bound both ways to an optional number of the model.
 NullableSpinBox* NumberBox(QObject* view, const QString& path, int minimum, int maximum, int step, bool grouped, int width,
@@ -96,27 +82,25 @@ void BuildGeneralPage(QObject* view, QWidget* slot)
 {
     QLayout* page = slot->layout();
 
-    SettingsCard* refresh = Card(slot, QStringLiteral("Icon.Refresh"), QStringLiteral("Refresh inbox"),
-                                 QStringLiteral("Webhooks are not used: Velmor polls each account"));
-    auto* refreshBox = new QComboBox(refresh);
+    SettingsCard* refresh = SettingsPageCard(slot, QStringLiteral("Icon.Refresh"), QStringLiteral("Refresh inbox"),
+                                             QStringLiteral("Webhooks are not used: Velmor polls each account"));
+    QComboBox* refreshBox = SettingsChoiceBox(view, QStringLiteral("RefreshOptions"), QStringLiteral("RefreshIndex"),
+                                              QStringLiteral("Refresh inbox"), 170, refresh);
     refreshBox->setObjectName(QStringLiteral("RefreshBox"));
-    refreshBox->setMinimumWidth(170);
-    refreshBox->setAccessibleName(QStringLiteral("Refresh inbox"));
-    BindChoices(view, refreshBox, QStringLiteral("RefreshOptions"), QStringLiteral("RefreshIndex"));
     refresh->SetContent(refreshBox);
     page->addWidget(refresh);
 
-    page->addWidget(SectionHeading(QStringLiteral("Large files"), slot));
+    page->addWidget(SettingsSectionHeading(QStringLiteral("Large files"), slot));
 
-    SettingsCard* bytes = Card(slot, QStringLiteral("Icon.File"), QStringLiteral("Wait before loading files larger than"),
-                               QStringLiteral("Their diff loads when you ask for it"));
+    SettingsCard* bytes = SettingsPageCard(slot, QStringLiteral("Icon.File"), QStringLiteral("Wait before loading files larger than"),
+                                           QStringLiteral("Their diff loads when you ask for it"));
     NullableSpinBox* megabytes = NumberBox(view, QStringLiteral("LargeFileMegabytes"), 1, 4096, 5, false, 130, QStringLiteral("Megabytes"), bytes);
     megabytes->setObjectName(QStringLiteral("MegabytesBox"));
     bytes->SetContent(WithUnit(megabytes, QStringLiteral("MB"), bytes));
     page->addWidget(bytes);
 
-    SettingsCard* lines = Card(slot, QStringLiteral("Icon.File"), QStringLiteral("Wait before loading files longer than"),
-                               QStringLiteral("Counted on either side of the diff"));
+    SettingsCard* lines = SettingsPageCard(slot, QStringLiteral("Icon.File"), QStringLiteral("Wait before loading files longer than"),
+                                           QStringLiteral("Counted on either side of the diff"));
     NullableSpinBox* lineBox = NumberBox(view, QStringLiteral("LargeFileLines"), 1000, 10'000'000, 50'000, true, 160, QStringLiteral("Lines"), lines);
     lineBox->setObjectName(QStringLiteral("LinesBox"));
     lines->SetContent(WithUnit(lineBox, QStringLiteral("lines"), lines));
@@ -132,8 +116,8 @@ void BuildAccountsPage(QObject* view, QWidget* slot)
     BindItems(view, accounts, QStringLiteral("Accounts"));
     page->addWidget(accounts);
 
-    SettingsCard* add = Card(slot, QStringLiteral("Icon.Plus"), QStringLiteral("Add an account"),
-                             QStringLiteral("An Azure DevOps organization or project, or a GitHub owner or repository, by its URL."));
+    SettingsCard* add = SettingsPageCard(slot, QStringLiteral("Icon.Plus"), QStringLiteral("Add an account"),
+                                         QStringLiteral("An Azure DevOps organization or project, or a GitHub owner or repository, by its URL."));
     auto* addRow = new QWidget(add);
     auto* addLayout = new QHBoxLayout(addRow);
     addLayout->setContentsMargins(0, 0, 0, 0);
@@ -154,20 +138,12 @@ void BuildAccountsPage(QObject* view, QWidget* slot)
     add->SetContent(addRow);
     page->addWidget(add);
 
-    auto* error = new InfoBar(slot);
+    InfoBar* error = SettingsErrorBar(view, QStringLiteral("AccountError"), QStringLiteral("Accounts"), slot);
     error->setObjectName(QStringLiteral("AccountErrorBar"));
-    error->SetSeverity(InfoBarSeverity::Error);
-    error->SetTitle(QStringLiteral("Accounts"));
-    error->hide();
-    Bind(view, QStringLiteral("AccountError"), [error](const QVariant& value) {
-        const QString message = value.isNull() ? QString() : value.toString();
-        error->SetMessage(message);
-        error->setVisible(!message.isEmpty());
-    });
     page->addWidget(error);
 
-    SettingsCard* hosts = Card(slot, QStringLiteral("Icon.Git"), QStringLiteral("GitHub Enterprise Server"),
-                               QStringLiteral("Hosts of your GitHub Enterprise Server, so Velmor recognises their pull requests and accounts"));
+    SettingsCard* hosts = SettingsPageCard(slot, QStringLiteral("Icon.Git"), QStringLiteral("GitHub Enterprise Server"),
+                                           QStringLiteral("Hosts of your GitHub Enterprise Server, so Velmor recognises their pull requests and accounts"));
     auto* hostsBox = new QLineEdit(hosts);
     hostsBox->setObjectName(QStringLiteral("GitHubEnterpriseHostsBox"));
     hostsBox->setFixedWidth(300);

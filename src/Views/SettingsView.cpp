@@ -6,6 +6,8 @@
 #include "App/Controls/LocalStyleSheet.h"
 #include "App/Controls/NavList.h"
 #include "App/Controls/Widgets/StyleClass.h"
+#include "Views/SettingsAppearancePages.h"
+#include "Views/SettingsGitPages.h"
 #include "Views/SettingsNavigation.h"
 #include "Views/SettingsPages.h"
 
@@ -340,6 +342,10 @@ QScrollArea* SettingsView::BuildPageContainer()
     }
     BuildGeneralPage(this, m_pageSlots[0]);
     BuildAccountsPage(this, m_pageSlots[1]);
+    BuildAppearancePage(this, m_pageSlots[2]);
+    BuildDiffAndMergePage(this, m_pageSlots[3]);
+    BuildGitIntegrationPage(this, m_pageSlots[4]);
+    BuildKeyboardPage(this, m_pageSlots[5]);
     stack->addStretch(1);
     scroller->setWidget(column);
     return scroller;

@@ -2,15 +2,13 @@
 // with a temporary HOME): one navigation per look, the page title, search, the General
 // page's boxes, the projects box that saves on focus loss, the account badges, and where
 // the real main window of each look shows it.
-#include "App/ViewModels/SettingsTestSupport.h"
 #include "MainWindowHarness.h"
+#include "SettingsViewHarness.h"
 
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/ChoiceList.h"
 #include "App/Controls/Widgets/OneWayToggle.h"
 #include "App/Controls/Widgets/NullableSpinBox.h"
-#include "App/Platform/AppTheme.h"
-#include "App/Platform/PlatformTheme.h"
 #include "App/Ui/Command.h"
 #include "App/Ui/ObjectListModel.h"
 #include "Views/ChildWindows.h"
@@ -24,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -32,58 +29,12 @@ namespace velmor {
 namespace {
 
 using test::SettingsHarness;
+using test::SettingsViewHarness;
 
 ProviderAccount Account(const char* provider, const char* organization)
 {
     return {QLatin1String(provider), QStringLiteral("fake.test"), QLatin1String(organization), {}};
 }
-
-// The view in a window beside one other button, over the screen of a window of `look`.
-class SettingsViewTest
-{
-public:
-    explicit SettingsViewTest(PlatformStyle look, const std::function<void(AppSettings&)>& adjust = {})
-        : Harness(look, adjust)
-        , m_theme(PlatformTheme::Resolve(look, std::nullopt))
-    {
-        m_theme.SetPreference(ThemePreference::Light);
-        Harness.Open();
-        Window.resize(1200, 800);
-        auto* layout = new QVBoxLayout(&Window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        Elsewhere = new QPushButton(QStringLiteral("Elsewhere"), &Window);
-        View = new SettingsView(&Window);
-        layout->addWidget(Elsewhere);
-        layout->addWidget(View, 1);
-        SetDataContext(View, &Harness.Screen());
-        Window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
-        Window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
-    }
-    ~SettingsViewTest() { SetDataContext(View, nullptr); }
-
-    template <typename T = QWidget>
-    T* Named(const QString& name) const
-    {
-        const QList<T*> found = View->findChildren<T*>(name);
-        EXPECT_EQ(found.size(), 1) << name.toStdString();
-        return found.isEmpty() ? nullptr : found.first();
-    }
-    bool Shown(const QString& name) const { return Named(name)->isVisibleTo(&Window); }
-    QColor Pixel(const QWidget* widget, QPoint point)
-    {
-        return Window.grab().toImage().pixelColor(widget->mapTo(&Window, point));
-    }
-
-    SettingsHarness Harness;
-    QWidget Window;
-    QPushButton* Elsewhere = nullptr;
-    SettingsView* View = nullptr;
-
-private:
-    AppTheme m_theme;
-};
 
 TEST(SettingsViewTests, EachLookShowsItsOwnNavigationWhichTurnsThePage)
 {
@@ -101,7 +52,7 @@ TEST(SettingsViewTests, EachLookShowsItsOwnNavigationWhichTurnsThePage)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shown);
-        SettingsViewTest test(row.look);
+        SettingsViewHarness test(row.look);
         for (const char* navigation : {"WindowsNavigation", "MacTabStrip", "KdePageColumn"})
             EXPECT_EQ(test.Shown(QLatin1String(navigation)), QLatin1String(navigation) == QLatin1String(row.shown)) << navigation;
         EXPECT_EQ(test.Shown(QStringLiteral("KdeCloseBar")), row.look == PlatformStyle::Kde);
@@ -123,7 +74,7 @@ TEST(SettingsViewTests, EachLookShowsItsOwnNavigationWhichTurnsThePage)
 
 TEST(SettingsViewTests, TheVisibleListFollowsASearch)
 {
-    SettingsViewTest test(PlatformStyle::Windows);
+    SettingsViewHarness test(PlatformStyle::Windows);
     auto* search = test.Named<QLineEdit>(QStringLiteral("SearchBox"));
     auto* nav = test.Named<ChoiceList>(QStringLiteral("WindowsNav"));
     EXPECT_EQ(nav->SelectedIndex(), 0);
@@ -141,7 +92,7 @@ TEST(SettingsViewTests, TheVisibleListFollowsASearch)
 
 TEST(SettingsViewTests, TheGeneralPageShowsTheDefaultsAndStepsTheMegabytes)
 {
-    SettingsViewTest test(PlatformStyle::Windows);
+    SettingsViewHarness test(PlatformStyle::Windows);
     EXPECT_EQ(test.Named<QComboBox>(QStringLiteral("RefreshBox"))->currentText(), QStringLiteral("Every 5 minutes"));
     auto* megabytes = test.Named<NullableSpinBox>(QStringLiteral("MegabytesBox"));
     EXPECT_EQ(megabytes->text(), QStringLiteral("20"));
@@ -159,7 +110,7 @@ TEST(SettingsViewTests, TheGeneralPageShowsTheDefaultsAndStepsTheMegabytes)
 
 TEST(SettingsViewTests, TheProjectsBoxSavesOnlyWhenItLosesFocus)
 {
-    SettingsViewTest test(PlatformStyle::Windows, [](AppSettings& settings) { settings.Accounts = {Account("fake", "contoso")}; });
+    SettingsViewHarness test(PlatformStyle::Windows, [](AppSettings& settings) { settings.Accounts = {Account("fake", "contoso")}; });
     test.Harness.Screen().SetPage(SettingsPage::Accounts);
     auto* projects = test.Named<QLineEdit>(QStringLiteral("ProjectsBox"));
     projects->setFocus();
@@ -174,7 +125,7 @@ TEST(SettingsViewTests, TheProjectsBoxSavesOnlyWhenItLosesFocus)
 
 TEST(SettingsViewTests, BadgesAreGreyForGitHubAndBlueForAzureDevOps)
 {
-    SettingsViewTest test(PlatformStyle::Windows, [](AppSettings& settings) {
+    SettingsViewHarness test(PlatformStyle::Windows, [](AppSettings& settings) {
         settings.Accounts = {Account("github", "octo"), Account("azure-devops", "contoso")};
     });
     test.Harness.Screen().SetPage(SettingsPage::Accounts);
