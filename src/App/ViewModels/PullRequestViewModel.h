@@ -3,6 +3,8 @@
 #include "App/PullRequests/PullRequestSession.h"
 #include "App/Ui/ObservableObject.h"
 #include "App/ViewModels/IterationOption.h"
+// Complete, so that the Comments member is known as a QObject to bindings that pass it.
+#include "App/ViewModels/ReviewCommentsViewModel.h"
 #include "App/ViewModels/ReviewSuggestionsViewModel.h"
 #include "App/ViewModels/ReviewerViewModel.h"
 #include "Review/PolicyEvaluation.h"
@@ -20,14 +22,6 @@ namespace velmor {
 
 class AsyncRelayCommand;
 class Command;
-// The review comments of the pull request; absent until they exist.
-class ReviewCommentsViewModel;
-
-} // namespace velmor
-
-Q_DECLARE_OPAQUE_POINTER(velmor::ReviewCommentsViewModel*)
-
-namespace velmor {
 
 // The panel of an open pull request: its number, status and repository, the reviewers and
 // the user's vote, the votes the service offers, policies, auto-complete, the discussion
