@@ -53,6 +53,15 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
+    // The card's columns, 12 apart, inside its padding (10, 14) and border.
+    QHBoxLayout* Columns()
+    {
+        auto* columns = new QHBoxLayout(this);
+        columns->setContentsMargins(15, 11, 15, 11);
+        columns->setSpacing(12);
+        return columns;
+    }
+
     QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
     QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint(); }
 };
@@ -194,9 +203,7 @@ SummaryParts SummaryRow(QWidget* view, const QString& pillName, const QString& p
     columns->setContentsMargins(0, 0, 0, 6);
     columns->setSpacing(8);
     auto* card = new CardButton(view);
-    auto* grid = new QHBoxLayout(card);
-    grid->setContentsMargins(15, 11, 15, 11);
-    grid->setSpacing(12);
+    QHBoxLayout* grid = card->Columns();
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     SummaryParts parts{Text<QLabel>(QStringLiteral("Location"), {QStringLiteral("code"), QStringLiteral("caption")}, card),
@@ -393,9 +400,7 @@ QWidget* Thread(QObject* row)
     outer->setContentsMargins(0, 0, 0, 6);
     auto* card = new CardButton(view);
     outer->addWidget(card);
-    auto* grid = new QHBoxLayout(card);
-    grid->setContentsMargins(15, 11, 15, 11);
-    grid->setSpacing(12);
+    QHBoxLayout* grid = card->Columns();
     Avatar* avatar = RowAvatar(card);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);

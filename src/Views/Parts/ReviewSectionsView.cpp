@@ -93,6 +93,15 @@ QVariantList RecordsOf(const QVariant& value)
     return ToVariantList(value.value<QList<Record>>());
 }
 
+// A block of the threads page above the threads: rows 6 apart, 14 above the next block.
+QWidget* ThreadsBlock(const QString& name, QWidget* parent)
+{
+    auto* block = new QWidget(parent);
+    block->setObjectName(name);
+    Stack(block, 6)->setContentsMargins(0, 0, 0, 14);
+    return block;
+}
+
 void ShowWhile(QObject* view, QWidget* widget, const QString& path)
 {
     Bind(view, path, [widget](const QVariant& value) { widget->setVisible(value.toBool()); }, false);
@@ -236,10 +245,8 @@ QScrollArea* ReviewSectionsView::BuildThreads()
 
 QWidget* ReviewSectionsView::BuildSuggestionsBlock(QWidget* parent)
 {
-    auto* block = new QWidget(parent);
-    block->setObjectName(QStringLiteral("SuggestionsBlock"));
-    auto* stack = Stack(block, 6);
-    stack->setContentsMargins(0, 0, 0, 14);
+    QWidget* block = ThreadsBlock(QStringLiteral("SuggestionsBlock"), parent);
+    auto* stack = static_cast<QVBoxLayout*>(block->layout());
     auto* grid = new QHBoxLayout();
     grid->setSpacing(8);
     auto* texts = new QVBoxLayout();
@@ -270,10 +277,8 @@ QWidget* ReviewSectionsView::BuildSuggestionsBlock(QWidget* parent)
 
 QWidget* ReviewSectionsView::BuildPendingBlock(QWidget* parent)
 {
-    auto* block = new QWidget(parent);
-    block->setObjectName(QStringLiteral("PendingBlock"));
-    auto* stack = Stack(block, 6);
-    stack->setContentsMargins(0, 0, 0, 14);
+    QWidget* block = ThreadsBlock(QStringLiteral("PendingBlock"), parent);
+    auto* stack = static_cast<QVBoxLayout*>(block->layout());
     stack->addWidget(Heading(QStringLiteral("PendingHeading"), QStringLiteral("Pending in your review"), block));
     m_pendingList = ValueList(QStringLiteral("PendingList"), QStringLiteral("PullRequest.Comments.PendingDrafts"), &Items, &ReviewSectionRows::Draft, block);
     stack->addWidget(m_pendingList);
