@@ -53,8 +53,9 @@ bool WriteTo(const QString& path, const QByteArray& bytes)
 }
 
 // Pull request 7 rewrites the ten lines of notes.txt: a thread on line 1 (someone's comment
-// and the user's answer), an agent's suggestion on line 4, a pending draft on line 6 and a
-// new comment being written on lines 8 and 9.
+// and the user's answer), a pending draft on line 2, a new comment being written on lines
+// 3 and 4 and an agent's suggestion on line 5; the header and the section rail above and
+// beside them.
 TEST(DiffPageGolden, APullRequestsCardsShowAsTheirGoldenPictures)
 {
     test::TestRepository server;
@@ -81,7 +82,7 @@ TEST(DiffPageGolden, APullRequestsCardsShowAsTheirGoldenPictures)
                                      .arg(base, source)
                                      .toUtf8()));
     StoredSuggestion suggestion;
-    suggestion.Suggestion = ReviewSuggestion{QStringLiteral("s1"), ThreadAnchor{QStringLiteral("notes.txt"), ThreadSide::Right, 3, 3},
+    suggestion.Suggestion = ReviewSuggestion{QStringLiteral("s1"), ThreadAnchor{QStringLiteral("notes.txt"), ThreadSide::Right, 4, 4},
                                              SuggestionCategory::Nit, QStringLiteral("Drop \"said again\"."),
                                              QStringLiteral("The repetition adds nothing."), std::nullopt};
     suggestion.SourceId = QStringLiteral("agent");
@@ -92,10 +93,11 @@ TEST(DiffPageGolden, APullRequestsCardsShowAsTheirGoldenPictures)
                                       SuggestionDelivery{QString(), QStringLiteral("agent"), QStringLiteral("Review Bot"), {suggestion}})));
 
     const QByteArray cards = "deliver " + delivery.toUtf8() + "\n"
-        "composer {\"Side\": 1, \"StartLine\": 5, \"Line\": 5}\n"
+        "run ActiveDocument.DismissSuggestionsNoticeCommand\n"
+        "composer {\"Side\": 1, \"StartLine\": 1, \"Line\": 1}\n"
         "set Composer.Text \"Maybe say it once.\"\n"
         "run Composer.AddToReviewCommand\n"
-        "comment right 7 8\n";
+        "comment right 2 3\n";
     struct Case
     {
         const char* Golden;

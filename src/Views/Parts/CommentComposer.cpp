@@ -331,8 +331,12 @@ QWidget* CommentComposer::BuildActionRow()
     SetStyleClass(m_postButton, QStringLiteral("primary"), true);
     Bind(this, QStringLiteral("PostText"), [this](const QVariant& value) { m_postButton->setText(value.toString()); }, QString());
     BindCommand(this, m_postButton, QStringLiteral("PostCommand"));
-    for (QPushButton* button : {m_cancelButton, m_addToReviewButton, m_postButton})
+    // In a narrow card the hint gives way; the buttons keep their texts whole.
+    m_postHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    for (QPushButton* button : {m_cancelButton, m_addToReviewButton, m_postButton}) {
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         dock->addWidget(button);
+    }
 
     Bind(this, QStringLiteral("IsExpanded"), [actions](const QVariant& value) { actions->setVisible(value.toBool()); }, false);
     return actions;

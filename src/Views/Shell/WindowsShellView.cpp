@@ -16,6 +16,8 @@
 #include "Views/Parts/StartPageView.h"
 #include "Views/Parts/LocalChangesView.h"
 #include "Views/Parts/MergeAreaView.h"
+#include "Views/Parts/NavRailView.h"
+#include "Views/Parts/ReviewHeaderView.h"
 #include "Review/ReviewIdentity.h"
 #include "Views/Parts/StatusBarView.h"
 #include "Views/SettingsView.h"
@@ -324,10 +326,19 @@ QWidget* WindowsShellView::BuildDiffPage(const ResourceRegistry& resources)
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
     m_sideColumn = ShellPlace(QStringLiteral("SideColumn"), m_diffPage);
+    // The section rail of a pull request, or the local-changes sidebar: one of them shows.
+    QWidget* railPlace = ShellPlace(QStringLiteral("NavRailSlot"), m_sideColumn);
+    railPlace->layout()->setContentsMargins(4, 4, 4, 0);
+    m_navRail = new NavRailView(railPlace);
+    railPlace->layout()->addWidget(m_navRail);
+    m_sideColumn->layout()->addWidget(railPlace);
+    static_cast<QVBoxLayout*>(m_sideColumn->layout())->setAlignment(railPlace, Qt::AlignTop);
     m_localChanges = new LocalChangesView(m_sideColumn);
     m_localChanges->setFixedWidth(LocalChangesWidth);
     m_sideColumn->layout()->addWidget(m_localChanges);
     columns->addWidget(m_sideColumn);
+    Bind(this, QStringLiteral("ActiveDocument.IsPullRequest"), [railPlace](const QVariant& value) { railPlace->setVisible(value.toBool()); },
+         false);
 
     auto* documentLayer = new QWidget(m_diffPage);
     documentLayer->setObjectName(QStringLiteral("DocumentLayer"));
@@ -336,6 +347,8 @@ QWidget* WindowsShellView::BuildDiffPage(const ResourceRegistry& resources)
     dock->setContentsMargins(1, 1, 0, 0);
     dock->setSpacing(0);
     m_reviewHeaderSlot = ShellPlace(QStringLiteral("ReviewHeaderSlot"), documentLayer);
+    m_reviewHeader = new ReviewHeaderView(m_reviewHeaderSlot);
+    m_reviewHeaderSlot->layout()->addWidget(m_reviewHeader);
     m_compareBar = new velmor::CompareBarView(documentLayer);
     m_compareBar->setObjectName(QStringLiteral("CompareBarPart"));
     m_statusBar = new velmor::StatusBarView(documentLayer);
@@ -369,7 +382,8 @@ QWidget* WindowsShellView::BuildDiffPage(const ResourceRegistry& resources)
     columns->addWidget(documentLayer, 1);
 
     for (QWidget* view : {static_cast<QWidget*>(m_compareBar), static_cast<QWidget*>(m_statusBar), static_cast<QWidget*>(m_diffArea),
-                          static_cast<QWidget*>(m_fileList), static_cast<QWidget*>(m_localChanges)})
+                          static_cast<QWidget*>(m_fileList), static_cast<QWidget*>(m_localChanges), static_cast<QWidget*>(m_navRail),
+                          static_cast<QWidget*>(m_reviewHeader)})
         FollowActiveDocument(view);
     Bind(this, QStringLiteral("ActiveDocument.IsFilesSection"), [this](const QVariant& value) {
         m_filesSplitter->setVisible(value.toBool());

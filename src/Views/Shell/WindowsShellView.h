@@ -14,6 +14,8 @@ class ContentTabButton;
 class DocumentTabsView;
 class FileListView;
 class LocalChangesView;
+class NavRailView;
+class ReviewHeaderView;
 class MergeAreaView;
 class ResourceRegistry;
 
@@ -66,6 +68,8 @@ public:
     FileListView* FileList() const { return m_fileList; }
     // The local-changes sidebar, in the side column while the document shows local changes.
     LocalChangesView* LocalChanges() const { return m_localChanges; }
+    velmor::NavRailView* NavRail() const { return m_navRail; }
+    velmor::ReviewHeaderView* ReviewHeader() const { return m_reviewHeader; }
 
     // `view`'s data context follows the model's active document (none without one).
     void FollowActiveDocument(QWidget* view);
@@ -95,6 +99,8 @@ private:
     QWidget* m_fileListSlot = nullptr;
     FileListView* m_fileList = nullptr;
     LocalChangesView* m_localChanges = nullptr;
+    velmor::NavRailView* m_navRail = nullptr;
+    velmor::ReviewHeaderView* m_reviewHeader = nullptr;
     QWidget* m_reviewSectionsSlot = nullptr;
     QSplitter* m_filesSplitter = nullptr;
     velmor::CompareBarView* m_compareBar = nullptr;
