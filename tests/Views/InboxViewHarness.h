@@ -4,6 +4,7 @@
 // shown offscreen in a window with one other button.
 #include "App/Controls/Pill.h"
 #include "App/Controls/Widgets/ElidedLabel.h"
+#include "App/Controls/Widgets/RunsLabel.h"
 #include "App/Controls/Widgets/StyleClass.h"
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/InfoBar.h"
@@ -16,7 +17,6 @@
 #include "Foundation/ManualTimeProvider.h"
 #include "Views/Parts/InboxRowButton.h"
 #include "Views/Parts/InboxView.h"
-#include "Views/Parts/RunsLabel.h"
 #include "common/Await.h"
 #include "common/settle/Settle.h"
 #include "fakes/FakePullRequestProvider.h"

@@ -9,6 +9,7 @@
 #include "App/Controls/Markdown/MarkdownBody.h"
 #include "App/Controls/Pill.h"
 #include "App/Controls/Widgets/ElidedLabel.h"
+#include "App/Controls/Widgets/RunsLabel.h"
 #include "Foundation/Json.h"
 #include "Foundation/VelmorException.h"
 
@@ -25,12 +26,15 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -79,7 +83,9 @@ std::optional<QString> ShownText(QWidget* widget)
 {
     if (auto* elided = qobject_cast<ElidedLabel*>(widget))
         return elided->DisplayedText();
-    // A label of runs shows its text, not its markup.
+    // A label of runs shows its whole line, not its markup.
+    if (auto* runs = qobject_cast<RunsLabel*>(widget))
+        return runs->PlainText();
     if (auto* label = qobject_cast<QLabel*>(widget))
         return label->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
@@ -103,6 +109,17 @@ std::optional<QString> ShownText(QWidget* widget)
     if (auto* avatar = qobject_cast<Avatar*>(widget))
         return avatar->DisplayName();
     return std::nullopt;
+}
+
+
+// The menu a button opens: the one it was given, or else a menu it owns and pops up itself.
+QMenu* MenuOf(QWidget* button)
+{
+    if (auto* push = qobject_cast<QPushButton*>(button); push && push->menu())
+        return push->menu();
+    if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->menu())
+        return tool->menu();
+    return button->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
@@ -334,6 +351,37 @@ void ScriptUi::AddWords(ScriptSession& session)
     session.AddWord(QStringLiteral("unfocus"), [](ScriptSession&, const QString&) {
         if (QWidget* focused = QApplication::focusWidget())
             focused->clearFocus();
+    });
+    session.AddWord(QStringLiteral("menu"), [this](ScriptSession&, const QString& rest) {
+        // menu NAME: the texts of the visible items of NAME's menu, "-" for a separator.
+        QMenu* menu = MenuOf(Find(rest.trimmed()));
+        if (!menu)
+            FailUi(QStringLiteral("%1 has no menu.").arg(rest.trimmed()));
+        Json items = Json::array();
+        for (const QAction* action : menu->actions()) {
+            if (action->isVisible())
+                items.push_back(action->isSeparator() ? Json("-") : JsonText(WithoutMnemonics(action->text())));
+        }
+        PrintLine(QStringLiteral("menu ") + QString::fromStdString(items.dump(-1, ' ', false, Json::error_handler_t::replace)));
+    });
+    session.AddWord(QStringLiteral("menu-pick"), [this](ScriptSession&, const QString& rest) {
+        // menu-pick NAME TEXT: the visible item TEXT of NAME's menu, as a click on it.
+        const QString name = rest.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+        const QString text = rest.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).trimmed();
+        if (name.isEmpty() || text.isEmpty())
+            FailUi(QStringLiteral("menu-pick needs a widget name and an item's text."));
+        QMenu* menu = MenuOf(Find(name));
+        if (!menu)
+            FailUi(QStringLiteral("%1 has no menu.").arg(name));
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible() || WithoutMnemonics(action->text()) != text)
+                continue;
+            if (!action->isEnabled())
+                FailUi(QStringLiteral("The item \"%1\" of %2's menu is disabled.").arg(text, name));
+            action->trigger();
+            return;
+        }
+        FailUi(QStringLiteral("%1's menu shows no item \"%2\".").arg(name, text));
     });
     session.AddWord(QStringLiteral("dump"), [this](ScriptSession&, const QString& rest) { Dump(rest.isEmpty() ? m_window.get() : Find(rest)); });
     session.AddWord(QStringLiteral("shot"), [this](ScriptSession&, const QString& rest) {

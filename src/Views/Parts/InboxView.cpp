@@ -6,12 +6,12 @@
 #include "App/Controls/LocalStyleSheet.h"
 #include "App/Controls/PaintResources.h"
 #include "App/Controls/Widgets/DashedOutline.h"
+#include "App/Controls/Widgets/RunsLabel.h"
 #include "App/Controls/Widgets/StyleClass.h"
 #include "App/Themes/ResourceRegistry.h"
 #include "App/ViewModels/InboxTypes.h"
 #include "Views/Parts/InboxAccountFilterBox.h"
 #include "Views/Parts/InboxRowButton.h"
-#include "Views/Parts/RunsLabel.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "App/Controls/Pill.h"
 #include "App/Controls/Widgets/ElidedLabel.h"
 #include "App/Controls/Widgets/StyleClass.h"
-#include "App/Controls/Widgets/StyledRunsLabel.h"
+#include "App/Controls/Widgets/RunsLabel.h"
 #include "App/Themes/ResourceRegistry.h"
 #include "App/Ui/Command.h"
 #include "App/ViewModels/DocumentViewModel.h"
@@ -30,7 +30,7 @@ namespace {
 constexpr QStringView HeaderStyles = uR"qss(
 velmor--ElidedLabel#PullRequestTitle { font-family: @{UiDisplayFontFamily}; font-size: 15pt; font-weight: 600; }
 QLabel#Number { font-family: @{UiDisplayFontFamily}; font-size: 15pt; font-weight: 400; color: @{TextTertiaryBrush}; }
-velmor--StyledRunsLabel#MergeLine { font-size: 13px; color: @{TextSecondaryBrush}; }
+velmor--RunsLabel#MergeLine { font-size: 13px; color: @{TextSecondaryBrush}; }
 QPushButton#VoteButton { border-top-right-radius: 0; border-bottom-right-radius: 0; }
 QPushButton#OptionsButton { border-top-left-radius: 0; border-bottom-left-radius: 0; padding: 0 8px; }
 )qss";
@@ -108,8 +108,9 @@ QWidget* ReviewHeaderView::BuildTitleColumn()
     titleRow->addStretch(1);
     stack->addLayout(titleRow);
 
-    m_mergeLine = new StyledRunsLabel(column);
+    m_mergeLine = new RunsLabel(column);
     m_mergeLine->setObjectName(QStringLiteral("MergeLine"));
+    m_mergeLine->SetElided(true);
     stack->addWidget(m_mergeLine);
     auto* discussion = new QLabel(column);
     discussion->setObjectName(QStringLiteral("DiscussionLine"));
@@ -137,8 +138,8 @@ void ReviewHeaderView::UpdateMergeLine()
     }
     const PullRequest& pullRequest = model->PullRequest();
     const QString code = CodeFamily();
-    m_mergeLine->SetRuns({{pullRequest.Author.DisplayName}, {QStringLiteral(" wants to merge ")}, {pullRequest.SourceBranch, code, 12},
-                          {QStringLiteral(" into ")}, {pullRequest.TargetBranch, code, 12}, {QStringLiteral(" \u00B7 ")},
+    m_mergeLine->SetRuns({{pullRequest.Author.DisplayName}, {QStringLiteral(" wants to merge ")}, {pullRequest.SourceBranch, false, code, 12},
+                          {QStringLiteral(" into ")}, {pullRequest.TargetBranch, false, code, 12}, {QStringLiteral(" \u00B7 ")},
                           {model->RepositoryText()}});
 }
 

@@ -5,13 +5,14 @@
 class QLabel;
 class QMenu;
 class QPushButton;
+class QVBoxLayout;
 
 namespace velmor {
 
 class ElidedLabel;
 class InfoBar;
 class Pill;
-class StyledRunsLabel;
+class RunsLabel;
 
 // The header of a pull-request document (data context: the document): the title with the
 // number and status, who merges which branch into which, the discussion's size, the
@@ -40,12 +41,12 @@ private:
     QWidget* BuildActions();
     QWidget* BuildVoteButtons(QWidget* parent);
     void BuildVoteMenu();
-    void BuildNotices(class QVBoxLayout* stack);
+    void BuildNotices(QVBoxLayout* stack);
     void UpdateMergeLine();
 
     ElidedLabel* m_title = nullptr;
     Pill* m_statusPill = nullptr;
-    StyledRunsLabel* m_mergeLine = nullptr;
+    RunsLabel* m_mergeLine = nullptr;
     QPushButton* m_showSuggestions = nullptr;
     QLabel* m_pendingSummary = nullptr;
     QPushButton* m_submitReview = nullptr;

@@ -4,14 +4,17 @@
 #include "App/Controls/Widgets/Flyout.h"
 #include "App/Controls/Widgets/NullableSpinBox.h"
 #include "App/Controls/Widgets/OneWayToggle.h"
+#include "App/Controls/Widgets/RunsLabel.h"
 #include "App/Controls/Widgets/ToggleSwitch.h"
 #include "common/settle/Settle.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,36 @@ void Show(QWidget& widget)
 {
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+}
+
+// --- RunsLabel ---
+
+TEST(RunsLabel, AnElidedLineCutsAtACharacterWithinTheRunThatOverflows)
+{
+    RunsLabel label;
+    label.SetElided(true);
+    label.SetRuns({{QStringLiteral("Ann")}, {QStringLiteral(" wants to merge ")}, {QStringLiteral("feature/long-branch-name"), false, QString(), 12}});
+    const QFontMetricsF metrics(label.font());
+    label.setFixedWidth(qCeil(metrics.horizontalAdvance(QStringLiteral("Ann wants to merge feat\u2026"))) + 2);
+    Show(label);
+    const QString shown = label.DisplayedText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Ann wants to merge "))) << shown.toStdString();
+    EXPECT_LT(shown.size(), label.PlainText().size());
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\u2026"))) << shown.toStdString();
+    EXPECT_EQ(label.PlainText(), QStringLiteral("Ann wants to merge feature/long-branch-name"));
+    EXPECT_EQ(label.minimumSizeHint().width(), 0) << "a layout may narrow it";
+
+    label.setFixedWidth(2000);
+    EXPECT_EQ(label.DisplayedText(), label.PlainText()) << "widened again, the whole line";
+}
+
+TEST(RunsLabel, ShowsMarkupInARunAsText)
+{
+    RunsLabel label;
+    label.SetRuns({{QStringLiteral("<b>bold</b> & <a href='x'>link</a>"), true}, {QStringLiteral(" into "), false, QStringLiteral("Mono\",x"), 12}});
+    EXPECT_EQ(label.DisplayedText(), QStringLiteral("<b>bold</b> & <a href='x'>link</a> into "));
+    EXPECT_FALSE(label.text().contains(QStringLiteral("<b>"))) << label.text().toStdString();
+    EXPECT_FALSE(label.text().contains(QStringLiteral("<a "))) << label.text().toStdString();
 }
 
 // --- ElidedLabel ---

@@ -1,0 +1,180 @@
+#include "App/Controls/Widgets/RunsLabel.h"
+
+#include "App/Controls/PaintResources.h"
+#include "App/Themes/ResourceRegistry.h"
+
+#include <QFontMetricsF>
+#include <QtMath>
+
+namespace velmor {
+
+namespace {
+
+const QString Ellipsis = QStringLiteral("\u2026");
+
+// A font-family list for a style attribute: each name quoted, with no quote of its own.
+QString FamilyList(const QString& families)
+{
+    QStringList quoted;
+    for (QString family : families.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        family.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
+        quoted.append(QStringLiteral("'%1'").arg(family.trimmed().toHtmlEscaped()));
+    }
+    return quoted.join(QLatin1Char(','));
+}
+
+} // namespace
+
+RunsLabel::RunsLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::RichText);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    if (ResourceRegistry* registry = ResourceRegistry::Current())
+        connect(registry, &ResourceRegistry::Changed, this, &RunsLabel::Render);
+}
+
+void RunsLabel::SetRuns(std::vector<Run> runs)
+{
+    m_runs = std::move(runs);
+    updateGeometry();
+    Render();
+}
+
+void RunsLabel::SetRun(size_t index, const QString& text)
+{
+    if (index >= m_runs.size() || m_runs[index].Text == text)
+        return;
+    m_runs[index].Text = text;
+    updateGeometry();
+    Render();
+}
+
+void RunsLabel::SetElided(bool elided)
+{
+    if (m_elided == elided)
+        return;
+    m_elided = elided;
+    if (elided) {
+        setWordWrap(false);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    updateGeometry();
+    Render();
+}
+
+QString RunsLabel::PlainText() const
+{
+    QString text;
+    for (const Run& run : m_runs)
+        text += run.Text;
+    return text;
+}
+
+QString RunsLabel::DisplayedText() const
+{
+    if (!m_elided)
+        return PlainText();
+    QString text;
+    for (const QString& shown : Fitted(contentsRect().width()))
+        text += shown;
+    return text;
+}
+
+QFont RunsLabel::FontOf(const Run& run) const
+{
+    QFont font = this->font();
+    if (!run.Family.isEmpty())
+        font.setFamilies(run.Family.split(QLatin1Char(','), Qt::SkipEmptyParts));
+    if (run.PixelSize > 0)
+        font.setPixelSize(qRound(run.PixelSize));
+    if (run.Emphasised)
+        font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+std::vector<QString> RunsLabel::Fitted(int width) const
+{
+    std::vector<QString> shown;
+    qreal left = width;
+    for (const Run& run : m_runs) {
+        const QFontMetricsF metrics(FontOf(run));
+        const qreal needed = metrics.horizontalAdvance(run.Text);
+        if (needed <= left) {
+            shown.push_back(run.Text);
+            left -= needed;
+            continue;
+        }
+        // Cut this run at the last character that leaves room for the ellipsis.
+        QString cut;
+        const qreal room = left - metrics.horizontalAdvance(Ellipsis);
+        for (qsizetype count = run.Text.size(); count > 0; --count) {
+            if (metrics.horizontalAdvance(run.Text.left(count)) <= room) {
+                cut = run.Text.left(count);
+                break;
+            }
+        }
+        shown.push_back(cut + Ellipsis);
+        break;
+    }
+    return shown;
+}
+
+QSize RunsLabel::sizeHint() const
+{
+    if (!m_elided)
+        return QLabel::sizeHint();
+    // The whole line's size, whatever is cut of it now, so that cutting never moves the layout.
+    qreal width = 0;
+    qreal height = QFontMetricsF(font()).height();
+    for (const Run& run : m_runs) {
+        const QFontMetricsF metrics(FontOf(run));
+        width += metrics.horizontalAdvance(run.Text);
+        height = std::max(height, metrics.height());
+    }
+    const QMargins margins = contentsMargins();
+    return QSize(qCeil(width), qCeil(height)).grownBy(margins);
+}
+
+QSize RunsLabel::minimumSizeHint() const
+{
+    if (!m_elided)
+        return QLabel::minimumSizeHint();
+    return {0, sizeHint().height()};
+}
+
+void RunsLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (m_elided)
+        Render();
+}
+
+void RunsLabel::Render()
+{
+    std::vector<QString> shown;
+    if (m_elided) {
+        shown = Fitted(contentsRect().width());
+    } else {
+        for (const Run& run : m_runs)
+            shown.push_back(run.Text);
+    }
+    const QString emphasis = ResourceTextColor(u"TextPrimaryBrush").name(QColor::HexRgb);
+    // Blanks between runs are kept as they are (no collapsing); an unelided line still wraps.
+    QString html = m_elided ? QStringLiteral("<span style=\"white-space:pre\">") : QStringLiteral("<span style=\"white-space:pre-wrap\">");
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Run& run = m_runs[i];
+        const QString escaped = shown[i].toHtmlEscaped();
+        QStringList style;
+        if (run.Emphasised)
+            style << QStringLiteral("font-weight:600; color:%1").arg(emphasis);
+        if (!run.Family.isEmpty())
+            style << QStringLiteral("font-family:%1").arg(FamilyList(run.Family));
+        if (run.PixelSize > 0)
+            style << QStringLiteral("font-size:%1px").arg(qRound(run.PixelSize));
+        html += style.isEmpty() ? escaped : QStringLiteral("<span style=\"%1\">%2</span>").arg(style.join(QStringLiteral("; ")), escaped);
+    }
+    setText(html + QStringLiteral("</span>"));
+}
+
+} // namespace velmor
