@@ -59,27 +59,25 @@ QWidget* ThreadCard::CommentBlock(const ReviewComment& comment, bool first)
     CardParts::SetWeight(author, QFont::DemiBold);
     QLabel* age = CardParts::PlainLabel(RelativeTime::Format(comment.PublishedAt, m_now), QStringLiteral("Age"));
     CardParts::ColourText(age, ResourceKeys::DiffDimForeground, m_resources);
-    auto* who = new QHBoxLayout;
-    who->setSpacing(8);
-    who->addWidget(avatar, 0, Qt::AlignVCenter);
-    who->addWidget(author, 0, Qt::AlignVCenter);
-    who->addWidget(age, 0, Qt::AlignVCenter);
-
-    auto* side = new QHBoxLayout;
-    side->setSpacing(4);
-    const bool edited = IsEditing(CommentKeyOf(m_thread->Thread.Id, comment.Id));
-    if (m_actions && !edited && m_actions->IsOwnComment(comment))
-        side->addWidget(CommentMenu(comment), 0, Qt::AlignVCenter);
-    if (first) {
-        side->addSpacing(8);
-        side->addWidget(StatusPill(m_thread->Thread, m_resources), 0, Qt::AlignVCenter);
-    }
-
+    // One row for the whole header (nested rows cost a layout each in every measure):
+    // the author on the left, 8 apart; on the right the menu and the pill, 4 apart, the
+    // pill 8 further in.
     auto* header = new QHBoxLayout;
     header->setSpacing(0);
-    header->addLayout(who);
+    header->addWidget(avatar, 0, Qt::AlignVCenter);
+    header->addSpacing(8);
+    header->addWidget(author, 0, Qt::AlignVCenter);
+    header->addSpacing(8);
+    header->addWidget(age, 0, Qt::AlignVCenter);
     header->addStretch(1);
-    header->addLayout(side);
+    const bool edited = IsEditing(CommentKeyOf(m_thread->Thread.Id, comment.Id));
+    const bool menu = m_actions && !edited && m_actions->IsOwnComment(comment);
+    if (menu)
+        header->addWidget(CommentMenu(comment), 0, Qt::AlignVCenter);
+    if (first) {
+        header->addSpacing(menu ? 4 + 8 : 8);
+        header->addWidget(StatusPill(m_thread->Thread, m_resources), 0, Qt::AlignVCenter);
+    }
 
     auto* stack = new QVBoxLayout(block);
     stack->setContentsMargins(14, 10, 14, 10);
@@ -146,23 +144,24 @@ QWidget* ThreadCard::PendingBlock(const CommentDraft& draft, const MentionResolv
     CardParts::SetWeight(title, QFont::DemiBold);
     Pill* pending = CardParts::OutlinedPill(QStringLiteral("Pending"), ResourceKeys::DiffCommentAccent, resources, QStringLiteral("PendingPill"));
 
+    // One row: the title and the pill 8 apart on the left; the links 4 apart on the right.
     auto* header = new QHBoxLayout;
-    header->setSpacing(8);
+    header->setSpacing(0);
     header->addWidget(title, 0, Qt::AlignVCenter);
+    header->addSpacing(8);
     header->addWidget(pending, 0, Qt::AlignVCenter);
     header->addStretch(1);
     if (actions && !editComposer) {
-        auto* links = new QHBoxLayout;
-        links->setSpacing(4);
-        links->addWidget(LinkButton(QStringLiteral("Edit"), QStringLiteral("EditLink"), [edit = actions->EditDraft, draft] {
+        header->addSpacing(8);
+        header->addWidget(LinkButton(QStringLiteral("Edit"), QStringLiteral("EditLink"), [edit = actions->EditDraft, draft] {
             if (edit)
                 edit(draft);
         }));
-        links->addWidget(LinkButton(QStringLiteral("Discard"), QStringLiteral("DiscardLink"), [discard = actions->DiscardDraft, draft] {
+        header->addSpacing(4);
+        header->addWidget(LinkButton(QStringLiteral("Discard"), QStringLiteral("DiscardLink"), [discard = actions->DiscardDraft, draft] {
             if (discard)
                 discard(draft);
         }));
-        header->addLayout(links);
     }
 
     auto* stack = new QVBoxLayout(block);

@@ -1,5 +1,6 @@
 #include "App/Controls/Diff/InlineCard.h"
 
+#include "App/Controls/Diff/CardFrame.h"
 #include "App/Controls/PaintResources.h"
 #include "App/Themes/ResourceKeys.h"
 #include "App/Themes/ResourceRegistry.h"
@@ -7,7 +8,6 @@
 #include <QEvent>
 #include <QLayout>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -43,21 +43,15 @@ void InlineCard::SetBorderKey(const QString& key)
 void InlineCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QBrush* fill = ResourceBrush(m_registry, ResourceKeys::DiffThreadBackground);
     const QBrush* border = m_borderKey.isEmpty() ? nullptr : ResourceBrush(m_registry, m_borderKey);
-    painter.setPen(border ? QPen(*border, 1) : QPen(Qt::NoPen));
-    painter.setBrush(fill ? *fill : QBrush(Qt::NoBrush));
-    painter.drawRoundedRect(box, CornerRadius, CornerRadius);
+    CardFrame::Paint(painter, size(), fill, border, CornerRadius);
 }
 
 void InlineCard::ClipToCorners()
 {
     // Children (a composer's editor, a scrolled thread) end at the rounded border.
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()), CornerRadius, CornerRadius);
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    setMask(CardFrame::Mask(size(), CornerRadius));
 }
 
 void InlineCard::SetPlacement(int rows, double lineHeight)
