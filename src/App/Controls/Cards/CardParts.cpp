@@ -68,7 +68,7 @@ Pill* OutlinedPill(const QString& text, QStringView key, const ResourceRegistry&
 
 QLabel* PlainLabel(const QString& text, const QString& objectName, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainTextLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setObjectName(objectName);
@@ -76,6 +76,42 @@ QLabel* PlainLabel(const QString& text, const QString& objectName, QWidget* pare
 }
 
 } // namespace CardParts
+
+PlainTextLabel::PlainTextLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+bool PlainTextLabel::MeasuresOnce() const
+{
+    // (An empty QLabel is given a width of its own.)
+    return textFormat() == Qt::PlainText && !wordWrap() && margin() == 0 && indent() < 0 && frameWidth() == 0 && !text().isEmpty();
+}
+
+QSize PlainTextLabel::sizeHint() const
+{
+    if (!MeasuresOnce())
+        return QLabel::sizeHint();
+    ensurePolished();
+    const QFont& current = font();
+    if (m_hint.isValid() && m_measuredText == text() && m_measuredFont == current)
+        return m_hint;
+    // As a QLabel measures its text: left aligned in a box of 2000 × 2000, tabs expanded.
+    const QRect box = fontMetrics().boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs, text());
+    const QMargins margins = contentsMargins();
+    m_hint = QSize(box.width() + margins.left() + margins.right(), box.height() + margins.top() + margins.bottom()).expandedTo(minimumSize());
+    m_measuredText = text();
+    m_measuredFont = current;
+    return m_hint;
+}
+
+QSize PlainTextLabel::minimumSizeHint() const
+{
+    // One line (or lines broken only where the text breaks) is as wide at no width as at
+    // any.
+    return MeasuresOnce() ? sizeHint() : QLabel::minimumSizeHint();
+}
 
 CardSection::CardSection(const ResourceRegistry& registry, QStringView fillKey, QStringView topLineKey, QWidget* parent)
     : QWidget(parent)
@@ -146,18 +182,12 @@ void TextButton::paintEvent(QPaintEvent*)
 CardScrollArea::CardScrollArea(QWidget* content, QWidget* parent)
     : QScrollArea(parent)
     , m_content(content)
-    , m_bar(new QScrollBar(Qt::Vertical, this))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
-    m_bar->setObjectName(QStringLiteral("ScrollBar"));
-    m_bar->hide();
-    QScrollBar* own = verticalScrollBar();
-    connect(own, &QScrollBar::rangeChanged, this, &CardScrollArea::PlaceBar);
-    connect(own, &QScrollBar::valueChanged, m_bar, &QScrollBar::setValue);
-    connect(m_bar, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &CardScrollArea::PlaceBar);
     content->setParent(viewport());
     content->hide();
     viewport()->setAutoFillBackground(false);
@@ -179,9 +209,25 @@ void CardScrollArea::resizeEvent(QResizeEvent* event)
     PlaceBar();
 }
 
+QScrollBar* CardScrollArea::Bar() const
+{
+    if (!m_bar) {
+        m_bar = new QScrollBar(Qt::Vertical, const_cast<CardScrollArea*>(this));
+        m_bar->setObjectName(QStringLiteral("ScrollBar"));
+        m_bar->hide();
+        QScrollBar* own = verticalScrollBar();
+        connect(own, &QScrollBar::valueChanged, m_bar, &QScrollBar::setValue);
+        connect(m_bar, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+    }
+    return m_bar;
+}
+
 void CardScrollArea::PlaceBar()
 {
     const QScrollBar* own = verticalScrollBar();
+    if (!m_bar && own->maximum() <= own->minimum())
+        return;
+    Bar();
     m_bar->setRange(own->minimum(), own->maximum());
     m_bar->setPageStep(own->pageStep());
     m_bar->setSingleStep(own->singleStep());

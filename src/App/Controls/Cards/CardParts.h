@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStringView>
@@ -8,7 +9,6 @@
 
 #include <functional>
 
-class QLabel;
 class QScrollBar;
 
 namespace velmor {
@@ -32,10 +32,33 @@ void AdoptUnplaced(QWidget* owner, QWidget* composer);
 // A pill of 11.5-pixel text outlined in its text's colour, on no fill (statuses,
 // "Pending", categories).
 Pill* OutlinedPill(const QString& text, QStringView key, const ResourceRegistry& registry, const QString& objectName);
-// A label of plain text (names, statuses, rationales are never markup).
+// A label of plain text (names, statuses, rationales are never markup), a
+// `PlainTextLabel`.
 QLabel* PlainLabel(const QString& text, const QString& objectName, QWidget* parent = nullptr);
 
 } // namespace CardParts
+
+// A label of plain text that measures its text once for its hints where a QLabel measures
+// it three times (at its own width, at none and at any): cards show hundreds of names and
+// ages. The hints are a QLabel's; a label that wraps, is empty, or has a margin, an indent
+// or a frame, measures as a QLabel does.
+class PlainTextLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit PlainTextLabel(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    bool MeasuresOnce() const;
+
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable QSize m_hint;
+};
 
 // A part of a card: an optional fill and an optional 1-pixel line along its top, both
 // resource keys read at paint time. The line keeps the content one pixel below it.
@@ -95,8 +118,9 @@ class CardScrollArea : public QScrollArea
 public:
     explicit CardScrollArea(QWidget* content, QWidget* parent = nullptr);
 
-    // The bar shown over the content, a mirror of the area's own (hidden) vertical bar.
-    QScrollBar* Bar() const { return m_bar; }
+    // The bar shown over the content, a mirror of the area's own (hidden) vertical bar;
+    // made when first needed (most cards never scroll).
+    QScrollBar* Bar() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -110,7 +134,7 @@ private:
     // Until the area first has its size: a scroll area measures its content for its
     // viewport's width at once, and text laid out for a width it never gets is wasted.
     QPointer<QWidget> m_content;
-    QScrollBar* m_bar;
+    mutable QScrollBar* m_bar = nullptr;
 
     void PlaceBar();
 };

@@ -3,10 +3,12 @@
 #include "App/Controls/Diff/DiffViewTestSupport.h"
 
 #include "App/Controls/Cards/Avatar.h"
+#include "App/Controls/Cards/CardParts.h"
 #include "App/Controls/Cards/ComposerCard.h"
 #include "App/Controls/Model/DiffComposerItem.h"
 #include "App/Themes/ResourceKeys.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -116,6 +118,34 @@ public:
 
     int EstimateRows() const override { return MinRows; }
 };
+
+TEST(PlainTextLabelTest, ItsHintsAreAQLabelsOfTheSameText)
+{
+    const QString texts[] = {QStringLiteral("Ann"), QStringLiteral("1 Jan 0001"), QString(), QStringLiteral("Delete this comment for everyone?"),
+                             QStringLiteral("two\nlines"), QStringLiteral("\u2726 \u0391\u0392\u0393"), QStringLiteral("tab\there")};
+    for (const QString& text : texts) {
+        for (const int weight : {400, 600}) {
+            for (const bool wrapped : {false, true}) {
+                SCOPED_TRACE(testing::Message() << text.toStdString() << " " << weight << (wrapped ? " wrapped" : ""));
+                QLabel* plain = CardParts::PlainLabel(text, QStringLiteral("Plain"));
+                const std::unique_ptr<QLabel> owned(plain);
+                QLabel label;
+                label.setTextFormat(Qt::PlainText);
+                label.setText(text);
+                for (QLabel* each : {plain, &label}) {
+                    CardParts::SetTextSize(each, 11.5, weight);
+                    each->setWordWrap(wrapped);
+                }
+                EXPECT_EQ(plain->sizeHint(), label.sizeHint());
+                EXPECT_EQ(plain->minimumSizeHint(), label.minimumSizeHint());
+                // Measured again for a new text.
+                plain->setText(text + QStringLiteral(" more"));
+                label.setText(text + QStringLiteral(" more"));
+                EXPECT_EQ(plain->sizeHint(), label.sizeHint());
+            }
+        }
+    }
+}
 
 TEST(InlineCardTest, RowsCountTheContentAtTheWidthInsideTheBorder)
 {
