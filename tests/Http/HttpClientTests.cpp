@@ -216,6 +216,35 @@ TEST(HttpClientTest, ATruncatedBodyIsAnInputOutputFailure)
     EXPECT_TRUE(failure->Message().startsWith(QStringLiteral("The answer broke off before its end: "))) << failure->Message().toStdString();
 }
 
+TEST(HttpClientTest, AChunkedBodyCutShortIsAnInputOutputFailureWhereverItIsCut)
+{
+    // The fake server sends the first half of the body and closes, as a server that stops.
+    struct Case
+    {
+        const char* Name;
+        QByteArray Body;
+    };
+    const Case cases[] = {
+        {"inside a chunk", "5\r\nhello\r\n5\r\nworld\r\n0\r\n\r\n"},
+        {"at a chunk boundary", "5\r\nhello\r\n5\r\nworld\r\n"},
+        {"inside a chunk size", "3\r\nabc\r\n10\r\nxxxxxx"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.Name);
+        HttpTestBench bench;
+        const HttpClient client = bench.Client(PlainClient());
+        FakeExchange exchange = Exchange("GET", "/chunked", 200, entry.Body);
+        exchange.Headers = {{"Transfer-Encoding", "chunked"}};
+        exchange.Fault = FakeFault::Truncate;
+        bench.Server().Add(exchange);
+
+        HttpResponse response = Await(client.SendAsync(Request(QStringLiteral("GET"), QStringLiteral("https://api.example.test/chunked")), {}));
+        const auto failure = FailureOf<IOException>([&] { Await(response.ReadBodyAsync({})); });
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->Message().startsWith(QStringLiteral("The answer broke off before its end: "))) << failure->Message().toStdString();
+    }
+}
+
 TEST(HttpClientTest, TheClientTimeOutCoversTheWholeExchange)
 {
     // The headers come at once, the body never: without a bound on the body a view
