@@ -32,9 +32,21 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
 export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC
 
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-timeout 60 bash -c 'until wmctrl -m >/dev/null 2>&1; do sleep 0.1; done' || fail "the window manager did not start"
+# The window manager, started again once should it end before it took the screen.
+window_manager_ready() {
+  for attempt in 1 2; do
+    openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+    local manager=$!
+    pids+=("$manager")
+    for ((tick = 0; tick < 300; ++tick)); do
+      wmctrl -m >/dev/null 2>&1 && return 0
+      kill -0 "$manager" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  return 1
+}
+window_manager_ready || fail "the window manager did not start on $DISPLAY: $(tail -n 5 "$work/openbox.log" 2>/dev/null | tr '\n' ' ')"
 
 # A clone with one commit and one changed file.
 fixture="$work/FX"
