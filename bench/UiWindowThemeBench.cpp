@@ -1,5 +1,6 @@
-// A light-to-dark switch of the whole main window with a 100,000-line diff open: the
-// palette, the sheets, and every widget rendered again (nothing rebuilt).
+// A light-to-dark switch of the whole main window with a 100,000-line diff open, in each
+// look (the argument is the PlatformStyle): the palette, the sheets, and every widget
+// rendered again (nothing rebuilt).
 #include "App/Controls/Diff/DiffView.h"
 #include "App/Launch/LaunchOptions.h"
 #include "App/Platform/AppTheme.h"
@@ -37,7 +38,8 @@ void BM_SwitchTheWholeWindow(benchmark::State& state)
     repository.WriteFile(QStringLiteral("big.cpp"), after);
 
     QTemporaryDir data;
-    AppTheme theme(PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt));
+    const auto look = static_cast<PlatformStyle>(state.range(0));
+    AppTheme theme(PlatformTheme::Resolve(look, std::nullopt));
     theme.SetPreference(ThemePreference::Light);
     LaunchOptions launch;
     launch.RepositoryPath = repository.Path();
@@ -46,6 +48,8 @@ void BM_SwitchTheWholeWindow(benchmark::State& state)
     {
         MainWindow window;
         window.SetModel(&model);
+        window.SetPlatformStyle(look);
+        window.ApplyPlatform();
         window.resize(MainWindow::DefaultSize);
         window.show();
         test::Settle(QDeadlineTimer(120'000));
@@ -63,7 +67,12 @@ void BM_SwitchTheWholeWindow(benchmark::State& state)
     Await(model.DisposeAsync());
     test::Settle();
 }
-BENCHMARK(BM_SwitchTheWholeWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SwitchTheWholeWindow)
+    ->ArgName("look")
+    ->Arg(static_cast<int>(PlatformStyle::Windows))
+    ->Arg(static_cast<int>(PlatformStyle::Kde))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "Views/Parts/DiffAreaView.h"
 #include "Views/Parts/StatusBarView.h"
 #include "Views/PlacementRestore.h"
+#include "Views/Shell/KdeShellView.h"
 #include "Views/Shell/WindowsShellView.h"
 
 #include <QGuiApplication>
@@ -102,13 +103,20 @@ void MainWindow::ApplyPlatform()
     const ResourceRegistry* registry = ResourceRegistry::Current();
     if (!registry)
         throw InvalidOperationException(QStringLiteral("The main window needs the application's theme."));
-    // Every look gets the Windows shell until the other looks have shells of their own.
-    auto* shell = new WindowsShellView(*registry, this);
+    IShellView* shell = nullptr;
+    switch (m_platformStyle) {
+    case velmor::PlatformStyle::Kde:
+        shell = new KdeShellView(*registry, this);
+        break;
+    default:
+        shell = new WindowsShellView(*registry, this);
+        break;
+    }
     m_shell = shell;
     connect(shell->CompareBarPart(), &CompareBarView::PreviousChangeRequested, this, &MainWindow::OnPreviousChangeRequested);
     connect(shell->CompareBarPart(), &CompareBarView::NextChangeRequested, this, &MainWindow::OnNextChangeRequested);
     shell->DiffAreaPart()->SetTimeProvider(m_timeProvider);
-    layout()->addWidget(shell);
+    layout()->addWidget(shell->View());
     shell->SetModel(m_model);
     if (m_model)
         m_model->SetPlatformStyle(m_platformStyle);

@@ -1,5 +1,6 @@
-// Golden pictures of the inbox page in the Windows look, light and dark: two accounts, rows
-// of two days with every review status and both badge colours, and a failing account.
+// Golden pictures of the inbox page in the Windows and KDE looks, light and dark: two
+// accounts, rows of two days with every review status and both badge colours, and a
+// failing account.
 #include "InboxViewHarness.h"
 
 #include "gui/GoldenImage.h"
@@ -7,15 +8,14 @@
 namespace velmor {
 namespace {
 
-struct GoldenCase
-{
-    const char* Name;
-    ThemePreference Theme;
-};
-
-class InboxGoldenTest : public test::InboxViewTest, public testing::WithParamInterface<GoldenCase>
+class InboxGoldenTest : public test::InboxViewTest, public testing::WithParamInterface<test::LookGoldenCase>
 {
 protected:
+    InboxGoldenTest()
+        : InboxViewTest(GetParam().Look)
+    {
+    }
+
     static PullRequestReviewer Reviewer(const char* name, ReviewVote vote, bool required = false)
     {
         return PullRequestReviewer{ReviewIdentity{QString::fromLatin1(name), QString::fromLatin1(name)}, vote, required};
@@ -58,13 +58,12 @@ TEST_P(InboxGoldenTest, ThePageMatchesItsGolden)
     test::Settle();
 
     const test::GoldenComparison comparison =
-        test::GoldenImage::Compare(m_view->grab().toImage(), QStringLiteral("windows-%1-inbox").arg(QString::fromLatin1(GetParam().Name)));
+        test::GoldenImage::Compare(m_view->grab().toImage(), QStringLiteral("%1-inbox").arg(QString::fromLatin1(GetParam().Name)));
     EXPECT_TRUE(comparison.Matches) << comparison.Message.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, InboxGoldenTest,
-                         testing::Values(GoldenCase{"light", ThemePreference::Light}, GoldenCase{"dark", ThemePreference::Dark}),
-                         [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Looks, InboxGoldenTest, testing::ValuesIn(test::LookGoldenCase::All()),
+                         [](const testing::TestParamInfo<test::LookGoldenCase>& info) { return info.param.TestName(); });
 
 } // namespace
 } // namespace velmor

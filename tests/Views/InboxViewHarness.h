@@ -51,8 +51,8 @@ public:
 class InboxViewTest : public testing::Test
 {
 protected:
-    InboxViewTest()
-        : m_theme(PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt))
+    explicit InboxViewTest(PlatformStyle look = PlatformStyle::Windows)
+        : m_theme(PlatformTheme::Resolve(look, std::nullopt))
     {
         m_theme.SetPreference(ThemePreference::Light);
         m_settings.InboxRefreshMinutes = 0;

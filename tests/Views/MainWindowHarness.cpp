@@ -16,8 +16,8 @@
 
 namespace velmor::test {
 
-MainWindowHarness::MainWindowHarness()
-    : Theme(PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt))
+MainWindowHarness::MainWindowHarness(PlatformStyle look)
+    : Theme(PlatformTheme::Resolve(look, std::nullopt))
     , Time(std::make_shared<ManualTimeProvider>())
 {
     Theme.SetPreference(ThemePreference::Light);

@@ -22,11 +22,13 @@ class MainWindowViewModel;
 namespace velmor::test {
 
 // The real main window over a real model: settings in a temporary folder, real git, the
-// application's theme in the Windows look, shown offscreen at its own size and opened.
+// application's theme of a look (Windows unless given), shown offscreen at its own size and
+// opened.
 class MainWindowHarness
 {
 public:
-    MainWindowHarness();
+    // The application's theme is that of `look`, which the window should then be opened in.
+    explicit MainWindowHarness(PlatformStyle look = PlatformStyle::Windows);
     ~MainWindowHarness();
 
     // A clone under the fixture's root whose one file `a.txt` has `lines` changed lines.

@@ -194,7 +194,10 @@ TEST_F(MainWindowTest, ApplyPlatformBuildsANewShellAndMovesTheHandlers)
         Settle();
         EXPECT_EQ(m.Window->IsFrameless(), !kde);
         EXPECT_EQ(m.Model->PlatformStyle(), look);
-        EXPECT_EQ(m.Named(QStringLiteral("CaptionButtons"))->isVisible(), !kde);
+        // The window manager draws the KDE look's caption buttons.
+        const QList<QWidget*> captionButtons = m.Root()->findChildren<QWidget*>(QStringLiteral("CaptionButtons"));
+        EXPECT_EQ(captionButtons.size(), kde ? 0 : 1);
+        EXPECT_TRUE(kde || captionButtons.front()->isVisible());
         // The new shell shows the same document, and each change request of its compare bar
         // moves its diff exactly once.
         EXPECT_TRUE(m.Named(QStringLiteral("DiffPage"))->isVisible());

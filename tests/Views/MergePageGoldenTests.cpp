@@ -1,4 +1,5 @@
-// Golden pictures of the merge page as the Windows look's window shows it, light and dark.
+// Golden pictures of the merge page as the Windows look's window shows it and of the whole
+// window in the KDE look, light and dark.
 #include "MainWindowHarness.h"
 
 #include "App/Merging/MergeViewModel.h"
@@ -35,19 +36,13 @@ QByteArray Lines(const char* first, const char* second, const char* third, const
     return text;
 }
 
-struct GoldenCase
-{
-    const char* Name;
-    ThemePreference Theme;
-};
-
-class MergePageGoldenTest : public testing::TestWithParam<GoldenCase>
+class MergePageGoldenTest : public testing::TestWithParam<test::LookGoldenCase>
 {
 };
 
 TEST_P(MergePageGoldenTest, ThePageMatchesItsGolden)
 {
-    test::MainWindowHarness m;
+    test::MainWindowHarness m(GetParam().Look);
     test::MergeToolFolder folder;
     LaunchOptions launch;
     launch.Merge = folder.Target(Lines("    base = 1;", "    limit = 10;", "    name = \"base\";", "    keep();", "    keep();"),
@@ -55,7 +50,7 @@ TEST_P(MergePageGoldenTest, ThePageMatchesItsGolden)
                                  Lines("    theirs = 3;", "    limit = 30;", "    name = \"theirs\";", "    keep();", "    theirs_only();"));
     // Outside a clone the sides are called "Ours" and "Theirs" whatever folder the test runs in.
     launch.RepositoryPath = QFileInfo(launch.Merge->MergedPath.value_or(QString())).absolutePath();
-    m.Open(launch);
+    m.Open(launch, GetParam().Look);
     m.Model->SetTheme(GetParam().Theme);
     MergeViewModel* merge = m.Model->ActiveDocument() ? m.Model->ActiveDocument()->Merge() : nullptr;
     ASSERT_NE(merge, nullptr);
@@ -67,14 +62,15 @@ TEST_P(MergePageGoldenTest, ThePageMatchesItsGolden)
         focused->clearFocus();
     test::Settle();
 
-    const test::GoldenComparison comparison = test::GoldenImage::Compare(m.Named(QStringLiteral("MergePage"))->grab().toImage(),
-                                                                         QStringLiteral("windows-%1-merge").arg(QString::fromLatin1(GetParam().Name)));
+    // The KDE look's shell keeps its menu bar and tabs above the page: the whole window.
+    QWidget* shown = GetParam().Look == PlatformStyle::Kde ? m.Root() : m.Named(QStringLiteral("MergePage"));
+    const test::GoldenComparison comparison =
+        test::GoldenImage::Compare(shown->grab().toImage(), QStringLiteral("%1-merge").arg(QString::fromLatin1(GetParam().Name)));
     EXPECT_TRUE(comparison.Matches) << comparison.Message.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, MergePageGoldenTest,
-                         testing::Values(GoldenCase{"light", ThemePreference::Light}, GoldenCase{"dark", ThemePreference::Dark}),
-                         [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Looks, MergePageGoldenTest, testing::ValuesIn(test::LookGoldenCase::All()),
+                         [](const testing::TestParamInfo<test::LookGoldenCase>& info) { return info.param.TestName(); });
 
 } // namespace
 } // namespace velmor

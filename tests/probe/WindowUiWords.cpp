@@ -19,7 +19,9 @@
 #include "Views/MainWindow.h"
 #include "Views/Parts/DiffAreaView.h"
 #include "Views/Shell/IShellView.h"
+#include "Views/Shell/KdeMenuBar.h"
 
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -44,8 +46,64 @@ DiffView& DiffOf(MainWindow& window)
     return *window.Shell()->DiffAreaPart()->DiffView();
 }
 
+KdeMenuBar& MenuBarOf(MainWindow& window)
+{
+    auto* bar = window.findChild<KdeMenuBar*>(QStringLiteral("KdeMenuBar"));
+    if (!bar)
+        throw VelmorException(QStringLiteral("The window has no menu bar in its look."));
+    return *bar;
+}
+
+// A line per menu, then one per item or separator, as the user reads them.
+void PrintMenus(KdeMenuBar& bar)
+{
+    for (const QAction* top : bar.actions()) {
+        const QString menu = KdeMenuBar::ShownText(top->text());
+        PrintLine(QString::fromStdString(Json{{"menu", menu.toStdString()}, {"enabled", top->isEnabled()}}.dump()));
+        for (const QAction* item : top->menu()->actions()) {
+            if (item->isSeparator()) {
+                PrintLine(QString::fromStdString(Json{{"menu", menu.toStdString()}, {"separator", true}}.dump()));
+                continue;
+            }
+            const QString gesture = KdeMenuBar::GestureText(item->text());
+            PrintLine(QString::fromStdString(Json{{"menu", menu.toStdString()},
+                                                  {"text", KdeMenuBar::ShownText(item->text()).toStdString()},
+                                                  {"shortcut", gesture.isEmpty() ? Json() : Json(gesture.toStdString())},
+                                                  {"enabled", item->isEnabled()},
+                                                  {"visible", item->isVisible()}}
+                                                 .dump()));
+        }
+    }
+}
+
+// Clicks the item ITEM of the menu MENU (their texts as `menus` prints them).
+void TriggerMenuItem(KdeMenuBar& bar, const QString& path)
+{
+    const qsizetype slash = path.indexOf(u'/');
+    const QString menuText = path.left(slash);
+    const QString itemText = slash < 0 ? QString() : path.mid(slash + 1);
+    for (const QAction* top : bar.actions()) {
+        if (KdeMenuBar::ShownText(top->text()) != menuText)
+            continue;
+        for (QAction* item : top->menu()->actions()) {
+            if (item->isSeparator() || KdeMenuBar::ShownText(item->text()) != itemText)
+                continue;
+            if (!top->isEnabled() || !item->isEnabled() || !item->isVisible())
+                throw VelmorException(QStringLiteral("The menu item %1 cannot be clicked now.").arg(path));
+            item->trigger();
+            return;
+        }
+    }
+    throw VelmorException(QStringLiteral("There is no menu item %1.").arg(path));
+}
+
 void AddWindowWords(MainWindow* window, MainWindowViewModel& model, ScriptSession& session)
 {
+    session.AddWord(QStringLiteral("menus"), [window](ScriptSession&, const QString&) { PrintMenus(MenuBarOf(*window)); });
+    session.AddWord(QStringLiteral("trigger"), [window](ScriptSession& s, const QString& rest) {
+        TriggerMenuItem(MenuBarOf(*window), rest.trimmed());
+        s.Settle();
+    });
     session.AddWord(QStringLiteral("window"), [window](ScriptSession&, const QString&) {
         const QRect geometry = window->geometry();
         PrintLine(QStringLiteral("window x=%1 y=%2 w=%3 h=%4 maximized=%5 look=%6 frameless=%7 title=%8")

@@ -62,6 +62,8 @@ StatusBarView::StatusBarView(QWidget* parent)
     slotLayout->addWidget(m_updateBadge, 0, Qt::AlignVCenter);
     m_updateBadge->setObjectName(QStringLiteral("UpdateBadge"));
     SetStyleClass(m_updateBadge, QStringLiteral("updateBadge"), true);
+    // Shown only once the model tells of an update.
+    m_updateBadge->hide();
 
     BindText(this, m_fileSummaryText, QStringLiteral("Files.Summary"));
     BindText(this, m_encodingText, QStringLiteral("EncodingSummary"));

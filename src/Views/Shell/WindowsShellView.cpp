@@ -20,6 +20,7 @@
 #include "Views/Parts/ReviewHeaderView.h"
 #include "Review/ReviewIdentity.h"
 #include "Views/Parts/StatusBarView.h"
+#include "Views/Shell/ShellParts.h"
 #include "Views/SettingsView.h"
 
 #include <QGridLayout>
@@ -70,36 +71,6 @@ QPushButton#CloseButton:hover, QPushButton#CloseButton:pressed { background: rgb
 QLabel#BrandText, QLabel#InboxTabText { font-size: 9pt; }
 QLineEdit#TitleFilterBox { font-size: 9.75pt; }
 )qss";
-
-QWidget* ShellPlace(const QString& name, QWidget* parent)
-{
-    auto* place = new QWidget(parent);
-    place->setObjectName(name);
-    place->setAttribute(Qt::WA_StyledBackground);
-    auto* layout = new QVBoxLayout(place);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return place;
-}
-
-QPushButton* ShellIconButton(const QString& name, const QString& styleClass, Geometry geometry, const QString& geometryKey, QWidget* parent)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    SetStyleClass(button, styleClass, true);
-    auto* icon = new Icon(button);
-    if (geometry)
-        icon->SetData(std::move(geometry));
-    else
-        icon->SetDataKey(geometryKey);
-    icon->SetForegroundKey(QStringLiteral("TextPrimaryBrush"));
-    icon->setFixedSize(16, 16);
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* layout = new QHBoxLayout(button);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(icon, 0, Qt::AlignCenter);
-    return button;
-}
 
 // Two flags of the model that decide one state together: `apply` runs with both values
 // whenever either changes (false while a path cannot be read).

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velmor::test {
@@ -92,6 +93,23 @@ GoldenComparison GoldenImage::Compare(const QImage& actual, const QString& name)
         return {false, QStringLiteral("%1 pixels differ from the golden %2, more than the %3 allowed.").arg(count).arg(name).arg(allowed)
                            + KeepEvidence(name, actual, difference)};
     return {true, QString()};
+}
+
+std::string LookGoldenCase::TestName() const
+{
+    std::string name = Name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+std::vector<LookGoldenCase> LookGoldenCase::All()
+{
+    return {
+        {"windows-light", ThemePreference::Light, PlatformStyle::Windows},
+        {"windows-dark", ThemePreference::Dark, PlatformStyle::Windows},
+        {"kde-light", ThemePreference::Light, PlatformStyle::Kde},
+        {"kde-dark", ThemePreference::Dark, PlatformStyle::Kde},
+    };
 }
 
 } // namespace velmor::test

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "App/Settings/PlatformStyle.h"
+#include "App/Settings/ThemePreference.h"
+
 #include <QImage>
 #include <QString>
+
+#include <string>
+#include <vector>
 
 namespace velmor::test {
 
@@ -31,6 +37,19 @@ public:
     // The count of pixels that differ beyond the channel tolerance (-1 for different sizes),
     // and the difference picture when asked.
     static qint64 CountDifferences(const QImage& actual, const QImage& golden, QImage* difference = nullptr);
+};
+
+// A golden picture of one look in one theme; `Name` ("kde-dark") begins the golden's name.
+struct LookGoldenCase
+{
+    const char* Name;
+    ThemePreference Theme;
+    PlatformStyle Look;
+
+    // The case's name for GoogleTest, which allows no "-".
+    std::string TestName() const;
+    // Light and dark of every look that has goldens.
+    static std::vector<LookGoldenCase> All();
 };
 
 } // namespace velmor::test

@@ -8,6 +8,7 @@
 #include "App/Ui/ObjectListModel.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,20 +16,25 @@
 #include <QSignalBlocker>
 #include <QTextDocument>
 
+#include <type_traits>
+
 namespace velmor {
 
 namespace {
 
-// Which command a button runs, kept current as the path moves.
+// Which command a button or menu item runs, kept current as the path moves. Without a
+// command a button is disabled; a menu item stays enabled and does nothing.
+template <typename Target>
 class CommandLink final : public QObject
 {
 public:
-    CommandLink(QAbstractButton* button, QVariant parameter, QObject* parent)
+    template <typename Signal>
+    CommandLink(Target* target, Signal clicked, QVariant parameter, QObject* parent)
         : QObject(parent)
-        , m_button(button)
+        , m_target(target)
         , m_parameter(std::move(parameter))
     {
-        connect(button, &QAbstractButton::clicked, this, &CommandLink::Run);
+        connect(target, clicked, this, &CommandLink::Run);
     }
 
     void SetCommand(Command* command)
@@ -45,8 +51,9 @@ public:
 private:
     void Update()
     {
-        if (m_button)
-            m_button->setEnabled(m_command && m_command->CanExecute(m_parameter));
+        constexpr bool EnabledWithoutCommand = std::is_same_v<Target, QAction>;
+        if (m_target)
+            m_target->setEnabled(m_command ? m_command->CanExecute(m_parameter) : EnabledWithoutCommand);
     }
 
     void Run()
@@ -55,7 +62,7 @@ private:
             m_command->Execute(m_parameter);
     }
 
-    QPointer<QAbstractButton> m_button;
+    QPointer<Target> m_target;
     QVariant m_parameter;
     QPointer<Command> m_command;
     QMetaObject::Connection m_canExecuteChanged;
@@ -102,7 +109,13 @@ PathBinding* Bind(QObject* view, const QString& path, PathBinding::Setter setter
 
 void BindCommand(QObject* view, QAbstractButton* button, const QString& path, QVariant parameter)
 {
-    auto* link = new CommandLink(button, std::move(parameter), ViewBindings::Of(view));
+    auto* link = new CommandLink<QAbstractButton>(button, &QAbstractButton::clicked, std::move(parameter), ViewBindings::Of(view));
+    Bind(view, path, [link](const QVariant& value) { link->SetCommand(qobject_cast<Command*>(ObjectFromVariant(value))); });
+}
+
+void BindCommand(QObject* view, QAction* item, const QString& path, QVariant parameter)
+{
+    auto* link = new CommandLink<QAction>(item, &QAction::triggered, std::move(parameter), ViewBindings::Of(view));
     Bind(view, path, [link](const QVariant& value) { link->SetCommand(qobject_cast<Command*>(ObjectFromVariant(value))); });
 }
 

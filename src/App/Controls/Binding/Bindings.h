@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -57,6 +58,9 @@ PathBinding* BindTwoWay(QObject* view, const QString& path, PathBinding::Setter 
 // enabled only while the command can run (which an asynchronous command cannot while it
 // runs).
 void BindCommand(QObject* view, QAbstractButton* button, const QString& path, QVariant parameter = QVariant());
+// The same for a menu item, except that an item without a command (its path cannot be read)
+// stays enabled and does nothing when clicked.
+void BindCommand(QObject* view, QAction* item, const QString& path, QVariant parameter = QVariant());
 
 // Adds `className` to the widget's "styleClass" list while the path's value is true and
 // takes it out otherwise, then polishes the widget again so that the style sheet's

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# End-to-end cases of the window looks' shells on a virtual X server with a window manager.
+# Usage: shells.sh VELMOR CASE   (run under xvfb-run; see tests/CMakeLists.txt)
+# Every wait ends within 60 seconds; a failing case keeps a picture of the screen (lib.sh).
+set -euo pipefail
+
+velmor="$1"
+case_name="$2"
+source "$(dirname "$0")/lib.sh"
+
+# The decorations the window asks the window manager for (_MOTIF_WM_HINTS' third field), or
+# "none" when it asks nothing.
+decorations() {
+  local hints
+  hints="$(xprop -id "$window" _MOTIF_WM_HINTS)"
+  if [[ "$hints" != *=* ]]; then echo none; return; fi
+  echo "$hints" | sed 's/.*= //' | cut -d, -f3 | tr -d ' '
+}
+
+# Presses at X,Y of the window's client area (negative Y: in the frame above it), moves the
+# pointer right by DX in small steps and lets go.
+drag() {
+  local x y
+  read -r x y _ < <(geometry)
+  xdotool mousemove $((x + $1)) $((y + $2)) mousedown 1
+  for _ in $(seq 1 "$(($3 / 10))"); do xdotool mousemove_relative -- 10 0; done
+  xdotool mouseup 1
+}
+
+# Waits until the window is no longer at "X Y W H".
+wait_moved() {
+  for _ in $(seq 1 600); do
+    [[ "$(geometry)" != "$1" ]] && return 0
+    sleep 0.1
+  done
+  fail "the window did not move from $1"
+}
+
+case "$case_name" in
+  kde)
+    # The window manager draws the frame and title bar; nothing inside the window drags it.
+    start -C "$fixture" --ui-style kde
+    [[ "$(frame_extents)" != "0, 0, 0, 0" ]] || fail "the KDE look has no frame"
+    [[ "$(decorations)" != "0x0" ]] || fail "the KDE look asks for no decorations"
+    before="$(geometry)"
+    read -r x y w h <<<"$before"
+    # A drag on empty menu-bar space, right of the menus, moves nothing; one on the frame's
+    # title bar that follows it moves the window by just its own distance.
+    drag 900 10 120
+    top="$(frame_extents | cut -d, -f3 | tr -d ' ')"
+    drag 300 $((-top / 2)) 50
+    wait_moved "$before"
+    expect "$(geometry)" "$((x + 50)) $y $w $h"
+    close_window
+    expect "$code" 0
+    ;;
+  *)
+    fail "there is no case $case_name"
+    ;;
+esac
