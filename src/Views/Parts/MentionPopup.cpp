@@ -8,8 +8,10 @@
 
 namespace velmor {
 
+// Made hidden under its anchor; it moves to the anchor's window when it opens, so that a
+// window holds only the pop-ups that were shown in it.
 MentionPopup::MentionPopup(QWidget* anchor)
-    : QFrame(anchor->window())
+    : QFrame(anchor)
     , m_anchor(anchor)
     , m_list(new QListWidget(this))
 {

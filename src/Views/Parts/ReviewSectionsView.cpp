@@ -153,7 +153,9 @@ QScrollArea* ReviewSectionsView::BuildOverview()
     auto* outer = Stack(content, 0);
     auto* blocks = new QWidget(content);
     blocks->setMaximumWidth(900);
-    outer->addWidget(blocks, 0, Qt::AlignLeft);
+    // As wide as the page allows up to 900, at the left: a layout places a widget narrower
+    // than its cell at the cell's left edge.
+    outer->addWidget(blocks);
     outer->addStretch(1);
     auto* stack = Stack(blocks, 20);
     const auto block = [&](QWidget* parent) {

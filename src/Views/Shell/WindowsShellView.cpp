@@ -18,6 +18,7 @@
 #include "Views/Parts/MergeAreaView.h"
 #include "Views/Parts/NavRailView.h"
 #include "Views/Parts/ReviewHeaderView.h"
+#include "Views/Parts/ReviewSectionsView.h"
 #include "Review/ReviewIdentity.h"
 #include "Views/Parts/StatusBarView.h"
 #include "Views/Shell/ShellParts.h"
@@ -343,6 +344,8 @@ QWidget* WindowsShellView::BuildDiffPage(const ResourceRegistry& resources)
     m_filesSplitter->setStretchFactor(1, 1);
     m_filesSplitter->setSizes({280, 1000});
     m_reviewSectionsSlot = ShellPlace(QStringLiteral("ReviewSectionsSlot"), sections);
+    m_reviewSections = new ReviewSectionsView(resources, m_reviewSectionsSlot);
+    m_reviewSectionsSlot->layout()->addWidget(m_reviewSections);
     sectionsLayout->addWidget(m_filesSplitter, 0, 0);
     sectionsLayout->addWidget(m_reviewSectionsSlot, 0, 0);
 
@@ -356,6 +359,7 @@ QWidget* WindowsShellView::BuildDiffPage(const ResourceRegistry& resources)
                           static_cast<QWidget*>(m_fileList), static_cast<QWidget*>(m_localChanges), static_cast<QWidget*>(m_navRail),
                           static_cast<QWidget*>(m_reviewHeader)})
         FollowActiveDocument(view);
+    FollowActiveDocument(m_reviewSections);
     Bind(this, QStringLiteral("ActiveDocument.IsFilesSection"), [this](const QVariant& value) {
         m_filesSplitter->setVisible(value.toBool());
         m_reviewSectionsSlot->setVisible(!value.toBool());

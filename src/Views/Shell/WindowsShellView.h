@@ -18,6 +18,7 @@ class NavRailView;
 class ReviewHeaderView;
 class MergeAreaView;
 class ResourceRegistry;
+class ReviewSectionsView;
 
 // The main window's content in the Windows look (data context: the MainWindowViewModel).
 // A 48-pixel title bar with the brand, the inbox tab and the document tabs, the file
@@ -63,6 +64,8 @@ public:
     QWidget* ReviewHeaderSlot() const { return m_reviewHeaderSlot; }
     QWidget* FileListSlot() const { return m_fileListSlot; }
     QWidget* ReviewSectionsSlot() const { return m_reviewSectionsSlot; }
+    // The overview, updates, commits and threads pages, in their slot.
+    ReviewSectionsView* ReviewSections() const { return m_reviewSections; }
     QWidget* AvatarSlot() const { return m_avatarSlot; }
     // The changed files, in the file-list place.
     FileListView* FileList() const { return m_fileList; }
@@ -102,6 +105,7 @@ private:
     velmor::NavRailView* m_navRail = nullptr;
     velmor::ReviewHeaderView* m_reviewHeader = nullptr;
     QWidget* m_reviewSectionsSlot = nullptr;
+    ReviewSectionsView* m_reviewSections = nullptr;
     QSplitter* m_filesSplitter = nullptr;
     velmor::CompareBarView* m_compareBar = nullptr;
     velmor::StatusBarView* m_statusBar = nullptr;
