@@ -33,7 +33,7 @@ TEST(CloseProbe, ACloseWaitsForThePromptAndEndsOnceTheCommentIsSettled)
         "set Composer.Text \"Shorter, please\"\n"
         "run Composer.AddToReviewCommand\n"
         "close\n"
-        "click CancelButton\n"
+        "click UnpublishedCommentsWindow/CancelButton\n"
         "close\n"
         "click KeepOfflineButton\n"
         "close\n");
