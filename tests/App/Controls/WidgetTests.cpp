@@ -6,6 +6,8 @@
 #include "App/Controls/Widgets/OneWayToggle.h"
 #include "App/Controls/Widgets/RunsLabel.h"
 #include "App/Controls/Widgets/ToggleSwitch.h"
+#include "App/Platform/AppTheme.h"
+#include "App/Platform/PlatformTheme.h"
 #include "common/settle/Settle.h"
 
 #include <QApplication>
@@ -170,10 +172,30 @@ TEST(ToggleSwitch, AClickMovesTheKnobAndFillsTheTrack)
     EXPECT_GT(onKnob.x(), offKnob.x());
     const QImage on = toggle.grab().toImage();
     const QPalette palette = toggle.palette();
-    EXPECT_EQ(off.pixel(offKnob), palette.color(QPalette::Base).rgb());
-    EXPECT_EQ(off.pixel(onKnob), palette.color(QPalette::Mid).rgb());
+    EXPECT_EQ(off.pixel(offKnob), ToggleSwitch::OffColor(palette, QPalette::Active).rgb());
+    EXPECT_EQ(off.pixel(onKnob), palette.color(QPalette::Base).rgb());
     EXPECT_EQ(on.pixel(onKnob), palette.color(QPalette::HighlightedText).rgb());
     EXPECT_EQ(on.pixel(offKnob), palette.color(QPalette::Highlight).rgb());
+}
+
+// Off, the knob must show against its track in every look's light and dark theme.
+TEST(ToggleSwitch, AnOffKnobStandsOutFromItsTrackInEveryTheme)
+{
+    for (const PlatformStyle look : {PlatformStyle::Windows, PlatformStyle::Mac, PlatformStyle::Kde}) {
+        for (const ThemePreference preference : {ThemePreference::Light, ThemePreference::Dark}) {
+            SCOPED_TRACE(static_cast<int>(look) * 10 + static_cast<int>(preference));
+            AppTheme theme(PlatformTheme::Resolve(look, std::nullopt));
+            theme.SetPreference(preference);
+            ToggleSwitch toggle;
+            toggle.resize(toggle.sizeHint());
+            Show(toggle);
+            const QImage off = toggle.grab().toImage();
+            const QRect knob = toggle.KnobRect();
+            const int knobGray = qGray(off.pixel(knob.center()));
+            const int trackGray = qGray(off.pixel(toggle.TrackRect().right() - knob.width() / 2 - 2, knob.center().y()));
+            EXPECT_GT(std::abs(knobGray - trackGray), 48) << knobGray << " on " << trackGray;
+        }
+    }
 }
 
 // --- DashedOutline ---

@@ -31,6 +31,15 @@ QRect ToggleSwitch::KnobRect() const
     return QRect(x, track.top() + KnobMargin, diameter, diameter);
 }
 
+QColor ToggleSwitch::OffColor(const QPalette& palette, QPalette::ColorGroup group)
+{
+    const QColor color = palette.color(group, QPalette::PlaceholderText);
+    const QColor ground = palette.color(group, QPalette::Base);
+    const double alpha = color.alphaF();
+    const auto mix = [alpha](double over, double under) { return static_cast<float>(over * alpha + under * (1 - alpha)); };
+    return QColor::fromRgbF(mix(color.redF(), ground.redF()), mix(color.greenF(), ground.greenF()), mix(color.blueF(), ground.blueF()));
+}
+
 QSize ToggleSwitch::sizeHint() const
 {
     int width = TrackWidth;
@@ -48,10 +57,18 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette::ColorGroup group = isEnabled() ? palette().currentColorGroup() : QPalette::Disabled;
     const QRectF track = TrackRect();
+    const QColor off = OffColor(palette(), group);
+    if (isChecked()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(group, QPalette::Highlight));
+    } else {
+        painter.setPen(QPen(off, 1));
+        painter.setBrush(palette().color(group, QPalette::Base));
+    }
+    const QRectF outline = track.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(outline, outline.height() / 2, outline.height() / 2);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(palette().color(group, isChecked() ? QPalette::Highlight : QPalette::Mid));
-    painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    painter.setBrush(palette().color(group, isChecked() ? QPalette::HighlightedText : QPalette::Base));
+    painter.setBrush(isChecked() ? palette().color(group, QPalette::HighlightedText) : off);
     painter.drawEllipse(KnobRect());
     if (!text().isEmpty()) {
         const QRect textRect(TrackWidth + TextGap, 0, width() - TrackWidth - TextGap, height());

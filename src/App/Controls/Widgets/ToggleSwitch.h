@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPalette>
 
 namespace velmor {
 
 // An on/off switch: a rounded track with a round knob at its left (off) or right (on)
-// end, and an optional text after it. The track is the palette's highlight when on and
-// its mid colour when off; disabled, both are drawn from the disabled palette.
+// end, and an optional text after it. On, the track is the palette's highlight and the
+// knob its highlighted text; off, the track is the base colour outlined, and the knob
+// filled, in the off colour, so that it shows on light and dark grounds alike. Disabled,
+// all are drawn from the disabled palette.
 class ToggleSwitch final : public QAbstractButton
 {
     Q_OBJECT
@@ -23,6 +26,9 @@ public:
     // The knob in widget coordinates, for the current state.
     QRect KnobRect() const;
     QRect TrackRect() const;
+    // The outline and knob of a switch that is off: the placeholder text colour, made
+    // opaque over the base colour.
+    static QColor OffColor(const QPalette& palette, QPalette::ColorGroup group);
 
     QSize sizeHint() const override;
 
