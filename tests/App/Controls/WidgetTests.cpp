@@ -50,6 +50,38 @@ TEST(RunsLabel, AnElidedLineCutsAtACharacterWithinTheRunThatOverflows)
     EXPECT_EQ(label.DisplayedText(), label.PlainText()) << "widened again, the whole line";
 }
 
+TEST(RunsLabel, AnElidedLineNeverDrawsPastItsWidth)
+{
+    // Runs in two sizes; at some widths "…" does not fit after the last whole run and the
+    // cut moves back into it.
+    RunsLabel label;
+    label.SetElided(true);
+    label.SetRuns({{QStringLiteral("Ann wants ")}, {QStringLiteral("feature/x"), false, QString(), 11}, {QStringLiteral(" \u00B7 ")},
+                   {QStringLiteral("org/repo"), false, QString(), 16}});
+    Show(label);
+    const int whole = label.sizeHint().width();
+    for (int width = 12; width <= whole + 2; ++width) {
+        label.setFixedWidth(width);
+        // QLabel's own hint is what its text needs as drawn.
+        EXPECT_LE(label.QLabel::sizeHint().width(), width) << width << ": " << label.DisplayedText().toStdString();
+        EXPECT_EQ(label.DisplayedText().endsWith(QStringLiteral("\u2026")), width < whole) << width;
+    }
+}
+
+TEST(RunsLabel, AnElidedLineIsCutAgainWhenItsFontGrows)
+{
+    RunsLabel label;
+    label.SetElided(true);
+    label.SetRuns({{QStringLiteral("Ann")}, {QStringLiteral(" wants to merge")}});
+    label.setFixedWidth(qCeil(QFontMetricsF(label.font()).horizontalAdvance(label.PlainText())) + 4);
+    Show(label);
+    ASSERT_FALSE(label.text().contains(QStringLiteral("\u2026"))) << "the whole line fits";
+    QFont larger = label.font();
+    larger.setPixelSize(QFontInfo(larger).pixelSize() * 2);
+    label.setFont(larger);
+    EXPECT_TRUE(label.text().contains(QStringLiteral("\u2026"))) << label.text().toStdString();
+}
+
 TEST(RunsLabel, ShowsMarkupInARunAsText)
 {
     RunsLabel label;

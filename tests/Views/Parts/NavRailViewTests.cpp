@@ -102,6 +102,11 @@ TEST_F(NavRailViewTest, BadgesCountFilesAndActiveThreadsAndHideAtZeroUpdates)
     DocumentHarness::SettleAll();
     EXPECT_TRUE(files->isVisible());
     EXPECT_EQ(files->text(), QString::number(document.Files()->Count())) << "0 files listed still shows";
+
+    document.PullRequest()->SetReviewedIteration(1);
+    DocumentHarness::SettleAll();
+    EXPECT_TRUE(updates->isVisible()) << "iterations 2 and 3 came after the vote";
+    EXPECT_EQ(updates->text(), QStringLiteral("2"));
 }
 
 TEST(NavRailViewResolved, TheThreadsBadgeHidesWhileEveryThreadIsResolved)

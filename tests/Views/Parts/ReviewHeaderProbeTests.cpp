@@ -84,8 +84,9 @@ TEST_F(ReviewHeaderProbe, TheWindowShowsTheRailAndTheHeaderOfItsPullRequest)
     for (const char* shown : {"NavRailView", "ReviewHeaderView", "PullRequestTitle", "MergeLine", "StatusPill", "VoteButton", "OptionsButton",
                               "AutoCompleteButton", "PolicyBar"})
         EXPECT_TRUE(output.Visible(shown)) << shown;
-    for (const char* hidden : {"ActionErrorBar", "RebaseBar", "SuggestionsNotice", "SubmitReviewButton", "UpdatesBadge", "ThreadsBadge"})
-        EXPECT_FALSE(output.Visible(hidden)) << hidden;
+    for (const char* hidden : {"ActionErrorBar", "RebaseBar", "SuggestionsNotice", "SubmitReviewButton", "PendingSummary", "DiscussionLine",
+                               "UpdatesBadge", "ThreadsBadge"})
+        EXPECT_TRUE(output.Widgets.count(hidden) && !output.Visible(hidden)) << hidden;
     EXPECT_EQ(output.Field("PullRequestTitle", "text"), "Longer a");
     EXPECT_EQ(output.Field("Number", "text"), "!7");
     EXPECT_EQ(output.Field("MergeLine", "text"), "The Author wants to merge feature into main \u00B7 org/repo");

@@ -3,6 +3,7 @@
 #include "App/Controls/PaintResources.h"
 #include "App/Themes/ResourceRegistry.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QtMath>
 
@@ -95,29 +96,39 @@ QFont RunsLabel::FontOf(const Run& run) const
 
 std::vector<QString> RunsLabel::Fitted(int width) const
 {
+    std::vector<qreal> widths;
+    for (const Run& run : m_runs)
+        widths.push_back(QFontMetricsF(FontOf(run)).horizontalAdvance(run.Text));
+    // Whole runs while they fit.
     std::vector<QString> shown;
-    qreal left = width;
-    for (const Run& run : m_runs) {
-        const QFontMetricsF metrics(FontOf(run));
-        const qreal needed = metrics.horizontalAdvance(run.Text);
-        if (needed <= left) {
-            shown.push_back(run.Text);
-            left -= needed;
-            continue;
-        }
-        // Cut this run at the last character that leaves room for the ellipsis.
-        QString cut;
-        const qreal room = left - metrics.horizontalAdvance(Ellipsis);
-        for (qsizetype count = run.Text.size(); count > 0; --count) {
-            if (metrics.horizontalAdvance(run.Text.left(count)) <= room) {
-                cut = run.Text.left(count);
-                break;
+    qreal used = 0;
+    std::size_t overflow = 0;
+    for (; overflow < m_runs.size() && used + widths[overflow] <= width; ++overflow) {
+        used += widths[overflow];
+        shown.push_back(m_runs[overflow].Text);
+    }
+    if (overflow == m_runs.size())
+        return shown;
+    // The last character, in the run that overflows or an earlier one, after which "…" in
+    // that run's font still fits.
+    for (std::size_t i = overflow + 1; i-- > 0;) {
+        if (i < overflow)
+            used -= widths[i];
+        const QFontMetricsF metrics(FontOf(m_runs[i]));
+        const qreal room = width - used - metrics.horizontalAdvance(Ellipsis);
+        const QString& text = m_runs[i].Text;
+        for (qsizetype count = text.size(); count >= 0; --count) {
+            if (count > 0 && text[count - 1].isHighSurrogate())
+                continue; // never half a character
+            if (metrics.horizontalAdvance(text.left(count)) <= room) {
+                shown.resize(i);
+                shown.push_back(text.left(count) + Ellipsis);
+                return shown;
             }
         }
-        shown.push_back(cut + Ellipsis);
-        break;
     }
-    return shown;
+    // Not even "…" fits.
+    return {};
 }
 
 QSize RunsLabel::sizeHint() const
@@ -147,6 +158,14 @@ void RunsLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
     if (m_elided)
+        Render();
+}
+
+void RunsLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    // A style sheet sets the font only when the label is polished, after its runs came.
+    if (m_elided && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
         Render();
 }
 
