@@ -7,7 +7,9 @@
 #include "common/TestRepository.h"
 #include "Foundation/Json.h"
 
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -90,8 +92,9 @@ TEST(DiffPageProbe, APullRequestsRowsCarryViewedBoxesAndTheHeaderItsProgress)
     const test::ProbeResult result = test::RunProbe(
         {QStringLiteral("ui"), QStringLiteral("--window"), QStringLiteral("--fake-provider"), service, QStringLiteral("--data"), data.path(),
          QStringLiteral("--"), QStringLiteral("-C"), clone, QStringLiteral("pr"), QStringLiteral("7")},
-        "items FileTree\ndump ReviewProgressText\nitem-click FileTree 1 Viewed\ndump ReviewProgressText\nitems FileTree\n"
-        "click DiffFileHeader/Viewed\ndump ReviewProgressText\n");
+        "shot " + data.filePath(QStringLiteral("shot.png")).toUtf8()
+            + "\nitems FileTree\ndump ReviewProgressText\nitem-click FileTree 1 Viewed\ndump ReviewProgressText\nitems FileTree\n"
+              "click DiffFileHeader/Viewed\ndump ReviewProgressText\n");
     EXPECT_EQ(result.Error, QString());
     const QStringList lines = Lines(result);
     ASSERT_EQ(lines.size(), 2 + 1 + 1 + 2 + 1);
@@ -100,6 +103,11 @@ TEST(DiffPageProbe, APullRequestsRowsCarryViewedBoxesAndTheHeaderItsProgress)
     EXPECT_EQ(before["parts"]["Viewed"]["visible"], true);
     EXPECT_EQ(before["parts"]["Viewed"]["checked"], false);
     EXPECT_EQ(before["parts"]["Viewed"]["accessibleName"], "Mark b.txt viewed");
+    // An unticked box is drawn as the window's other check boxes, light in the light theme
+    // (the tree's transparent base once filled it black).
+    const Json& box = before["parts"]["Viewed"]["geometry"];
+    const QPoint centre(box[0].get<int>() + box[2].get<int>() / 2, box[1].get<int>() + box[3].get<int>() / 2);
+    EXPECT_GT(QColor(QImage(data.filePath(QStringLiteral("shot.png"))).pixel(centre)).lightness(), 200);
     EXPECT_EQ(JsonOf(lines[2])["text"], "0 of 2 reviewed");
     EXPECT_EQ(JsonOf(lines[2])["visible"], true);
     EXPECT_EQ(JsonOf(lines[3])["text"], "1 of 2 reviewed");

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStyleOptionButton>
 
 namespace velmor {
 
@@ -164,11 +165,14 @@ void FileRowDelegate::PaintPart(QPainter& painter, const QStyleOptionViewItem& o
         painter.translate(box.topLeft());
         Icon::Paint(painter, box.size(), ResourceGeometry(m_registry, u"Icon.Folder"), QColor::fromRgba(FolderColor), 1.3, true);
     } else if (part.Name == ViewedPart) {
-        QStyleOptionViewItem check = option;
+        // Drawn as the window's own check boxes are: the tree's transparent base would
+        // otherwise fill an item view's check box black.
+        QStyleOptionButton check;
         check.rect = box;
-        check.state = (option.state & ~(QStyle::State_HasFocus | QStyle::State_On | QStyle::State_Off))
+        check.palette = QApplication::palette("QCheckBox");
+        check.state = (option.state & (QStyle::State_Enabled | QStyle::State_MouseOver))
                       | (part.Checked.value_or(false) ? QStyle::State_On : QStyle::State_Off);
-        StyleOf(option)->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, &painter, option.widget);
+        StyleOf(option)->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, &painter, nullptr);
     } else if (part.Name == NamePart) {
         painter.setFont(NameFont(option));
         painter.setPen(TextColor(option));
