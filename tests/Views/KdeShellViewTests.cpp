@@ -95,8 +95,15 @@ TEST_F(KdeShellTest, TheLocalChangesPanelTakesTheFileListsPlaceInTheLeftColumn)
     QWidget* column = m.Named(QStringLiteral("LeftColumn"));
     EXPECT_TRUE(m.Named(QStringLiteral("LocalChangesView"))->isVisible());
     EXPECT_FALSE(m.Named(QStringLiteral("FileListView"))->isVisible());
-    EXPECT_TRUE(column->isAncestorOf(m.Named(QStringLiteral("LocalChangesView"))));
-    EXPECT_TRUE(column->isAncestorOf(m.Named(QStringLiteral("FileListView"))));
+    for (const char* name : {"NavRailView", "LocalChangesView", "FileListView"})
+        EXPECT_TRUE(column->isAncestorOf(m.Named(QString::fromLatin1(name)))) << name;
+    // The right column: the review header over the diff, the section pages in its place.
+    QWidget* right = m.Named(QStringLiteral("RightColumn"));
+    for (const char* name : {"ReviewHeaderView", "DiffAreaPart", "ReviewSectionsView"})
+        EXPECT_TRUE(right->isAncestorOf(m.Named(QString::fromLatin1(name)))) << name;
+    EXPECT_TRUE(m.Named(QStringLiteral("DiffAreaPart"))->isVisible());
+    EXPECT_FALSE(m.Named(QStringLiteral("ReviewSectionsView"))->isVisible());
+    EXPECT_EQ(DataContext(m.Named(QStringLiteral("NavRailView"))), m.Model->ActiveDocument());
 }
 
 TEST_F(KdeShellTest, TheLeftColumnStartsAt290AndTheSplitterMovesIt)

@@ -14,6 +14,9 @@
 #include "Views/Parts/InboxView.h"
 #include "Views/Parts/LocalChangesView.h"
 #include "Views/Parts/MergeAreaView.h"
+#include "Views/Parts/NavRailView.h"
+#include "Views/Parts/ReviewHeaderView.h"
+#include "Views/Parts/ReviewSectionsView.h"
 #include "Views/Parts/StartPageView.h"
 #include "Views/Parts/StatusBarView.h"
 #include "Views/Shell/KdeMenuBar.h"
@@ -218,6 +221,10 @@ QWidget* KdeShellView::BuildDiffPage(const ResourceRegistry& resources)
     m_diffArea = new velmor::DiffAreaView(resources, sections);
     m_diffArea->setObjectName(QStringLiteral("DiffAreaPart"));
     m_reviewSectionsSlot = ShellPlace(QStringLiteral("ReviewSectionsSlot"), sections);
+    auto* reviewHeader = new ReviewHeaderView(m_reviewHeaderSlot);
+    m_reviewHeaderSlot->layout()->addWidget(reviewHeader);
+    auto* reviewSections = new ReviewSectionsView(resources, m_reviewSectionsSlot);
+    m_reviewSectionsSlot->layout()->addWidget(reviewSections);
     sectionsLayout->addWidget(m_diffArea, 0, 0);
     sectionsLayout->addWidget(m_reviewSectionsSlot, 0, 0);
     dock->addWidget(m_reviewHeaderSlot);
@@ -228,7 +235,8 @@ QWidget* KdeShellView::BuildDiffPage(const ResourceRegistry& resources)
     m_columns->setSizes({LeftColumnWidth, 1000});
     m_columns->handle(1)->setObjectName(QStringLiteral("ColumnSplitter"));
 
-    FollowActiveDocument(m_diffArea);
+    for (QWidget* view : {static_cast<QWidget*>(m_diffArea), static_cast<QWidget*>(reviewHeader), static_cast<QWidget*>(reviewSections)})
+        FollowActiveDocument(view);
     Bind(this, QStringLiteral("ActiveDocument.IsFilesSection"), [this](const QVariant& value) {
         m_diffArea->setVisible(value.toBool());
         m_reviewSectionsSlot->setVisible(!value.toBool());
@@ -247,6 +255,11 @@ QWidget* KdeShellView::BuildLeftColumn()
     dock->setSpacing(0);
     m_navRailSlot = ShellPlace(QStringLiteral("NavRailSlot"), m_leftColumn);
     m_navRailSlot->layout()->setContentsMargins(0, 6, 0, 0);
+    // Across the column, centred: for local changes it shows no sections.
+    auto* navRail = new NavRailView(m_navRailSlot);
+    navRail->SetOrientation(Qt::Horizontal);
+    m_navRailSlot->layout()->addWidget(navRail);
+    m_navRailSlot->layout()->setAlignment(navRail, Qt::AlignHCenter);
     auto* lists = new QWidget(m_leftColumn);
     lists->setObjectName(QStringLiteral("LeftColumnPages"));
     lists->setAttribute(Qt::WA_StyledBackground);
@@ -258,7 +271,7 @@ QWidget* KdeShellView::BuildLeftColumn()
     listsLayout->addWidget(m_localChanges, 0, 0);
     dock->addWidget(m_navRailSlot);
     dock->addWidget(lists, 1);
-    for (QWidget* view : {static_cast<QWidget*>(m_fileList), static_cast<QWidget*>(m_localChanges)})
+    for (QWidget* view : {static_cast<QWidget*>(m_fileList), static_cast<QWidget*>(m_localChanges), static_cast<QWidget*>(navRail)})
         FollowActiveDocument(view);
     // For local changes the local-changes panel lists the files in place of the file list.
     Bind(this, QStringLiteral("ActiveDocument.IsLocal"), [this](const QVariant& value) {

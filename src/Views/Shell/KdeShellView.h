@@ -49,8 +49,8 @@ public:
     InfoBar* UpdateBanner() const { return m_updateBanner; }
     QWidget* LeftColumn() const { return m_leftColumn; }
     QSplitter* Columns() const { return m_columns; }
-    // Places the views of the section rail, the review header and the review sections go
-    // in (each with an empty vertical layout).
+    // The places of the section rail (NavRailView), the review header (ReviewHeaderView) and
+    // the review sections (ReviewSectionsView).
     QWidget* NavRailSlot() const { return m_navRailSlot; }
     QWidget* ReviewHeaderSlot() const { return m_reviewHeaderSlot; }
     QWidget* ReviewSectionsSlot() const { return m_reviewSectionsSlot; }
