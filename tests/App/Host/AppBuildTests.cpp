@@ -1,5 +1,5 @@
 #include "App/Launch/AppBuild.h"
-#include "App/VelmorLinks.h"
+#include "App/Launch/VelmorLinks.h"
 
 #include "common/ProbeRun.h"
 
