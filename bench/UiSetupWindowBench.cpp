@@ -1,5 +1,6 @@
 // The setup wizard from its construction to its first paint: the wizard model, the window
-// with its step list and first two pages, shown and painted once.
+// with its step list and all six pages (the sample suggestion card among them), shown and
+// painted once.
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Platform/AppTheme.h"
 #include "App/PullRequests/PullRequestLocator.h"

@@ -14,6 +14,7 @@
 #include "Views/ChildWindows.h"
 #include "Views/CrashReportsWindow.h"
 #include "Views/Parts/DiffAreaView.h"
+#include "Views/SetupWindow.h"
 #include "Views/Shell/IShellView.h"
 #include "Views/UnpublishedCommentsWindow.h"
 
@@ -109,6 +110,8 @@ QCoro::Task<> MainWindow::ShowSetupAsync()
         co_return;
     }
     wizard->setParent(window);
+    if (auto* setup = qobject_cast<SetupWindow*>(window))
+        setup->SetLauncher(m_launcher);
     const QPointer<QDialog> guard(window);
     auto finished = qCoro(window, &QDialog::finished);
     window->open();

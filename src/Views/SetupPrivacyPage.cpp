@@ -12,14 +12,16 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 namespace velmor {
 
 namespace {
 
-// Icons of the privacy rows and chips, parsed once.
-Geometry PrivacyGeometry(QStringView pathData)
+Geometry ParsedGeometry(QStringView pathData)
 {
     return std::make_shared<const QPainterPath>(PathData::Parse(pathData));
 }
@@ -37,7 +39,7 @@ struct PrivacyRow
 // One "never sent" item: a cross and the text on a faint rounded chip.
 QWidget* NeverSentChip(const QString& text, QWidget* parent)
 {
-    static const Geometry cross = PrivacyGeometry(u"M5 5l6 6M11 5l-6 6");
+    static const Geometry cross = ParsedGeometry(u"M5 5l6 6M11 5l-6 6");
     auto* chip = new QFrame(parent);
     chip->setObjectName(QStringLiteral("NeverSentChip"));
     SetStyleClass(chip, QStringLiteral("chip"), true);
@@ -79,11 +81,14 @@ SetupPrivacyPage::SetupPrivacyPage(QWidget* parent)
     auto* options = new QVBoxLayout(group);
     options->setContentsMargins(1, 1, 1, 1);
     options->setSpacing(0);
+    // The rows' icons, parsed once.
+    static const Geometry icons[] = {ParsedGeometry(rows[0].PathData), ParsedGeometry(rows[1].PathData), ParsedGeometry(rows[2].PathData)};
     bool next = false;
-    for (const PrivacyRow& spec : rows) {
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const PrivacyRow& spec = rows[i];
         auto* icon = new Icon();
         icon->setObjectName(QString::fromLatin1(spec.IconName));
-        icon->SetData(PrivacyGeometry(spec.PathData));
+        icon->SetData(icons[i]);
         icon->SetStrokeThickness(1.2);
         icon->setFixedSize(20, 20);
         QLabel* explanation = nullptr;
@@ -118,6 +123,13 @@ SetupPrivacyPage::SetupPrivacyPage(QWidget* parent)
     neverStack->setSpacing(10);
     neverStack->addWidget(neverTitle);
     neverStack->addWidget(chips);
+    auto* link = new QPushButton(QStringLiteral("Privacy statement"), never);
+    link->setObjectName(QStringLiteral("PrivacyLink"));
+    SetStyleClass(link, QStringLiteral("link"), true);
+    link->setAutoDefault(false);
+    link->setCursor(Qt::PointingHandCursor);
+    connect(link, &QPushButton::clicked, this, &SetupPrivacyPage::PrivacyStatementRequested);
+    neverStack->addWidget(link, 0, Qt::AlignLeft);
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);

@@ -1,8 +1,8 @@
 #include "Views/SetupWindow.h"
 
 #include "App/Controls/Binding/Bindings.h"
-#include "Views/SetupBindings.h"
 #include "App/Controls/Binding/ItemsHost.h"
+#include "App/Controls/Cards/SuggestionCard.h"
 #include "App/Controls/DrawingImageView.h"
 #include "App/Controls/InfoBar.h"
 #include "App/Controls/LocalStyleSheet.h"
@@ -10,9 +10,12 @@
 #include "App/Themes/DrawingImage.h"
 #include "App/Themes/ResourceKeys.h"
 #include "App/Themes/ResourceRegistry.h"
+#include "App/Launch/VelmorLinks.h"
 #include "App/ViewModels/Setup/SetupViewModel.h"
 #include "Foundation/Detach.h"
 #include "Views/SetupAccountsPage.h"
+#include "Views/SetupAgentsPage.h"
+#include "Views/SetupBindings.h"
 #include "Views/SetupGitPage.h"
 #include "Views/SetupPrivacyPage.h"
 #include "Views/SetupResources.h"
@@ -75,6 +78,19 @@ QPushButton[styleClass~="quiet"]:hover, QPushButton[styleClass~="quiet"]:pressed
 QPushButton[styleClass~="quiet"]:disabled { color: @{TextTertiaryBrush}; }
 QPushButton[styleClass~="quiet"]:focus { border-color: @{ControlStrokeBrush}; }
 QPushButton[styleClass~="footer"][styleClass~="primary"] { font-weight: 600; }
+QLabel[styleClass~="agentTile"] {
+    background: @{SetupTealTint}; color: @{SetupTealBrush}; border-radius: 7px; font-size: 8.25pt; font-weight: 700;
+}
+QLabel#ShownCommandText { font-size: 9.375pt; }
+QPushButton[styleClass~="copy"] { padding: 4px 10px; }
+QFrame#HowItWorksAside { background: @{SetupAsideBackground}; border: 1px solid @{CardBorderBrush}; border-radius: 8px; }
+QLabel[styleClass~="factNumber"] { background: @{SetupSubtleFill}; border-radius: 10px; font-size: 8.25pt; font-weight: 600; }
+QLabel[styleClass~="factText"] { font-size: 9.75pt; }
+QPushButton[styleClass~="link"] {
+    background: transparent; border: 0; padding: 0; color: @{AccentBrush}; font-size: 9pt; text-align: left;
+}
+QPushButton[styleClass~="link"]:hover { text-decoration: underline; }
+QPushButton[styleClass~="link"]:focus { text-decoration: underline; }
 )qss";
 
 QLabel* SetupLabel(const QString& name, const QString& text, QWidget* parent)
@@ -267,13 +283,13 @@ QWidget* SetupWindow::BuildRightPane()
     });
     stack->addWidget(error);
 
-    // The AI reviewer page's contents are its own view, placed in this container.
-    auto* agents = new QWidget(column);
-    agents->setObjectName(QStringLiteral("AgentsStep"));
-    BindShownWhen(this, agents, QStringLiteral("IsAgents"));
-    m_pages = {new SetupWherePage(column), new SetupAccountsPage(column), new SetupGitPage(column), new SetupPrivacyPage(column),
+    auto* agents = new SetupAgentsPage(column);
+    agents->SetExample(ExampleSuggestion().release());
+    auto* privacy = new SetupPrivacyPage(column);
+    connect(privacy, &SetupPrivacyPage::PrivacyStatementRequested, this, &SetupWindow::OpenPrivacyStatement);
+    m_pages = {new SetupWherePage(column), new SetupAccountsPage(column), new SetupGitPage(column), agents, privacy,
                new SetupSummaryPage(column)};
-    for (QWidget* page : {m_pages[0], m_pages[1], m_pages[2], agents, m_pages[3], m_pages[4]})
+    for (QWidget* page : m_pages)
         stack->addWidget(page);
 
     dock->addWidget(scroll, 1);
@@ -339,6 +355,44 @@ void SetupWindow::OnDataContextChanged(QObject* context)
     };
     Detach(model->LoadAsync());
     KeepEnterForPrimary();
+}
+
+std::unique_ptr<SuggestionCard> SetupWindow::ExampleSuggestion()
+{
+    const ThreadAnchor anchor{QStringLiteral("src/Http/RetryPolicy.cs"), ThreadSide::Right, 42, 42};
+    StoredSuggestion stored;
+    stored.Suggestion = ReviewSuggestion{
+        QStringLiteral("example"),
+        anchor,
+        SuggestionCategory::BugRisk,
+        QStringLiteral("Every retry reuses one `Random` seeded at startup, so clients that fail together back off together. "
+                       "Seed the jitter per request."),
+        QStringLiteral("Requests that time out in the same outage retry at the same moments and hit the service in waves."),
+        std::nullopt};
+    stored.SourceId = QStringLiteral("claude-code");
+    stored.SourceName = QStringLiteral("Claude");
+    stored.Iteration = 1;
+    stored.ReceivedAt = TimePoint::FromUnixSeconds(0);
+    stored.Status = SuggestionStatus::Open;
+    auto item = std::make_shared<const SuggestionItem>(SuggestionItem::KeyOf(stored), DiffSide::Right, 42, stored);
+
+    SuggestionCardActions nothing;
+    nothing.React = [](std::optional<SuggestionReaction>) {};
+    nothing.Dismiss = [] {};
+    nothing.Post = [] {};
+    nothing.AddToReview = [] {};
+    nothing.Edit = [] {};
+    // Only the window shows it, so there is always an application registry; a bare one
+    // stands in before the start has set it.
+    static const ResourceRegistry* const bare = new ResourceRegistry(std::make_shared<ResourceDictionary>());
+    const ResourceRegistry* current = ResourceRegistry::Current();
+    return std::make_unique<SuggestionCard>(std::move(item), InlineCardState{true, true, std::nullopt, std::nullopt}, std::move(nothing),
+                                            current ? *current : *bare);
+}
+
+void SetupWindow::OpenPrivacyStatement()
+{
+    Detach(m_launcher.OpenAsync(VelmorLinks::Privacy().toString()));
 }
 
 QCoro::Task<bool> SetupWindow::ShowAsync()

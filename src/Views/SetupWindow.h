@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Views/UrlLauncher.h"
+
 #include <QCoroTask>
 #include <QDialog>
 
+#include <memory>
 #include <vector>
 
 class QPushButton;
@@ -10,6 +13,7 @@ class QPushButton;
 namespace velmor {
 
 class SetupViewModel;
+class SuggestionCard;
 
 // The first-run setup wizard's window, "Set up Velmor": at the left the brand, the step
 // list and "Skip setup"; at the right the step's heading, the error bar, the page of the
@@ -32,6 +36,13 @@ public:
     // answers whether the user finished and asked for the inbox.
     QCoro::Task<bool> ShowAsync();
 
+    // The AI reviewer page's sample: a new suggestion card of fixed data at each call, with
+    // actions that do nothing.
+    static std::unique_ptr<SuggestionCard> ExampleSuggestion();
+
+    // What opens the privacy statement: the main window's launcher (the system's until set).
+    void SetLauncher(UrlLauncher launcher) { m_launcher = std::move(launcher); }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -45,7 +56,10 @@ private:
     // Only the primary button takes Enter: no other push button is an automatic default.
     void KeepEnterForPrimary();
 
+    void OpenPrivacyStatement();
+
     QPushButton* m_primary = nullptr;
+    UrlLauncher m_launcher;
     // The pages, which read the window's model.
     std::vector<QWidget*> m_pages;
 };

@@ -4,6 +4,7 @@
 
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Settings/JsonSettingsStore.h"
+#include "App/Launch/VelmorLinks.h"
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "App/ViewModels/Setup/SetupViewModel.h"
 #include "Views/MainWindow.h"
@@ -119,6 +120,28 @@ TEST_F(MainWindowSetupTest, WithoutTheOfferNoWizardShowsUntilTheSettingsAskForOn
     Settle();
     EXPECT_EQ(Wizard(), nullptr);
     EXPECT_TRUE(Stamped());
+}
+
+// The wizard opens its privacy statement through the window's launcher, which opens only
+// https addresses.
+TEST_F(MainWindowSetupTest, TheWizardOpensItsPrivacyStatementThroughTheWindowsLauncher)
+{
+    OpenFirstRun(false);
+    QList<QUrl> opened;
+    m.Window->SetLauncher(UrlLauncher([&opened](const QUrl& address) {
+        opened.append(address);
+        return true;
+    }));
+    emit m.Model->SetupRequested();
+    SetupWindow* wizard = Wizard();
+    ASSERT_NE(wizard, nullptr);
+    qobject_cast<SetupViewModel*>(DataContext(wizard))->GoTo(6);
+    Settle();
+    QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("PrivacyLink")), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(opened, QList<QUrl>({VelmorLinks::Privacy()}));
+    wizard->close();
+    Settle();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // a temporary HOME and the real command-on-PATH link.
 #include "SetupWindowHarness.h"
 
+#include "App/Controls/InfoBar.h"
 #include "App/Ui/ObjectListModel.h"
 
 #include <QDir>
@@ -43,6 +44,36 @@ TEST_F(SetupWindowTest, TheGitPagePreviewsWhatContinueWritesAndFollowsTheSwitch)
     EXPECT_EQ(m_harness.GlobalGit("mergetool.velmor.trustExitCode"), QStringLiteral("true"));
     EXPECT_TRUE(m_harness.GlobalGit("mergetool.velmor.cmd").contains(QStringLiteral("/opt/velmor/velmor")));
     EXPECT_EQ(QFileInfo(m_harness.Home() + QStringLiteral("/.local/bin/velmor")).symLinkTarget(), QStringLiteral("/opt/velmor/velmor"));
+}
+
+// The PATH link fails: its sentence shows in the bar and the page stays with its buttons;
+// the next try does not write the merge tool again.
+TEST_F(SetupWindowTest, AFailureOnTheGitPageShowsInTheBarAndTheNextTryWritesOnlyWhatIsLeft)
+{
+    QFile blocker(m_harness.Home() + QStringLiteral("/.local"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SetupViewModel& wizard = Open();
+    wizard.GoTo(4);
+    test::SettleSetup();
+    Click(Button("PrimaryButton"));
+    EXPECT_EQ(wizard.Step(), 4);
+    EXPECT_TRUE(Named(QStringLiteral("GitStep"))->isVisible());
+    auto* bar = Named<InfoBar>(QStringLiteral("SetupErrorBar"));
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(wizard.Error().has_value());
+    EXPECT_EQ(bar->Message(), *wizard.Error());
+    EXPECT_TRUE(Button("PrimaryButton")->isEnabled());
+    EXPECT_TRUE(Button("BackButton")->isEnabled());
+    EXPECT_EQ(m_harness.GlobalGit("merge.tool"), QStringLiteral("velmor"));
+
+    m_harness.Repository.Git({QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("merge.tool"), QStringLiteral("other")});
+    ASSERT_TRUE(blocker.remove());
+    Click(Button("PrimaryButton"));
+    EXPECT_EQ(wizard.Step(), 5);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(m_harness.GlobalGit("merge.tool"), QStringLiteral("other"));
+    EXPECT_TRUE(QFileInfo(m_harness.Home() + QStringLiteral("/.local/bin/velmor")).isSymLink());
 }
 
 TEST_F(SetupWindowTest, ThePathRowHidesOnceVelmorIsOnThePath)

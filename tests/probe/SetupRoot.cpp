@@ -5,8 +5,9 @@
 // registering PATH (the probe itself by default); the wizard writes through the window's
 // settings changes and starts reading git's merge-tool state as the setup window does.
 // `ui --setup` takes the same options and shows the real setup window over the wizard,
-// at its own size; when the window finishes it prints "result true|false" and the script
-// ends. Words: discoveries.
+// at its own size, with a launcher that opens nothing and prints "opened URL" for each
+// address it is asked to open; when the window finishes it prints "result true|false" and
+// the script ends. Words: discoveries.
 #include "ProbeContainer.h"
 #include "ScriptRoots.h"
 #include "ScriptSession.h"
@@ -32,6 +33,7 @@
 #include "Views/SetupWindow.h"
 
 #include <QDialog>
+#include <QUrl>
 
 namespace velmor::probe {
 namespace {
@@ -114,6 +116,10 @@ const ScriptRootRegistration setupWindow(
         ScriptTheme::Require();
         // The window starts the wizard's loading when it gets it.
         auto* window = new SetupWindow();
+        window->SetLauncher(UrlLauncher([](const QUrl& address) {
+            PrintLine(QStringLiteral("opened ") + address.toString());
+            return true;
+        }));
         SetDataContext(window, wizard);
         QObject::connect(window, &QDialog::finished, [&session](int result) {
             PrintLine(QStringLiteral("result %1").arg(result == QDialog::Accepted ? QStringLiteral("true") : QStringLiteral("false")));
