@@ -16,6 +16,7 @@
 #include "Views/Parts/StatusBarView.h"
 #include "Views/PlacementRestore.h"
 #include "Views/Shell/KdeShellView.h"
+#include "Views/Shell/MacShellView.h"
 #include "Views/Shell/WindowsShellView.h"
 
 #include <QGuiApplication>
@@ -107,6 +108,9 @@ void MainWindow::ApplyPlatform()
     switch (m_platformStyle) {
     case velmor::PlatformStyle::Kde:
         shell = new KdeShellView(*registry, this);
+        break;
+    case velmor::PlatformStyle::Mac:
+        shell = new MacShellView(*registry, this);
         break;
     default:
         shell = new WindowsShellView(*registry, this);

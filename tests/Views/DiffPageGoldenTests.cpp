@@ -1,6 +1,6 @@
-// The whole window on a range of a fixture clone (in the Windows and KDE looks), and on a
-// pull request with review cards, light and dark, against golden pictures (`ui --window --
-// …` at the window's own 1400x860).
+// The whole window on a range of a fixture clone (in the Windows, KDE and macOS looks), and
+// on a pull request with review cards, light and dark, against golden pictures (`ui --window
+// -- …` at the window's own 1400x860).
 #include "DiffPageFixture.h"
 
 #include "App/Agents/AgentJsonContext.h"
@@ -31,6 +31,8 @@ TEST(DiffPageGolden, TheWindowShowsARangeAsItsGoldenPictures)
         {"windows-dark-diff", {QStringLiteral("--theme"), QStringLiteral("dark")}},
         {"kde-light-diff", {QStringLiteral("--look"), QStringLiteral("kde")}},
         {"kde-dark-diff", {QStringLiteral("--look"), QStringLiteral("kde"), QStringLiteral("--theme"), QStringLiteral("dark")}},
+        {"mac-light-diff", {QStringLiteral("--look"), QStringLiteral("mac")}},
+        {"mac-dark-diff", {QStringLiteral("--look"), QStringLiteral("mac"), QStringLiteral("--theme"), QStringLiteral("dark")}},
     };
     test::TestRepository repository;
     const test::DiffPageRange range(repository, test::DiffPageRange::Form::Text);

@@ -1,6 +1,7 @@
 #include "MainWindowHarness.h"
 
 #include "App/Platform/PlatformTheme.h"
+#include "App/PullRequests/PullRequestLocator.h"
 #include "App/Settings/JsonSettingsStore.h"
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
@@ -17,7 +18,8 @@
 namespace velmor::test {
 
 MainWindowHarness::MainWindowHarness(PlatformStyle look)
-    : Theme(PlatformTheme::Resolve(look, std::nullopt))
+    : Look(look)
+    , Theme(PlatformTheme::Resolve(look, std::nullopt))
     , Time(std::make_shared<ManualTimeProvider>())
 {
     Theme.SetPreference(ThemePreference::Light);
@@ -52,7 +54,7 @@ QString MainWindowHarness::NewClone(const QString& name, int lines)
     return path;
 }
 
-void MainWindowHarness::Open(std::optional<QString> clone, PlatformStyle look)
+void MainWindowHarness::Open(std::optional<QString> clone, std::optional<PlatformStyle> look)
 {
     LaunchOptions launch;
     launch.RepositoryPath = clone;
@@ -60,11 +62,11 @@ void MainWindowHarness::Open(std::optional<QString> clone, PlatformStyle look)
     Open(launch, look);
 }
 
-void MainWindowHarness::Open(const LaunchOptions& launch, PlatformStyle look)
+void MainWindowHarness::Open(const LaunchOptions& launch, std::optional<PlatformStyle> look, std::shared_ptr<PullRequestLocator> locator)
 {
     Model = std::make_unique<MainWindowViewModel>(launch, std::make_shared<GitRepositoryFactory>(),
-                                                  std::make_shared<JsonSettingsStore>(Data.path()), nullptr, nullptr, Time);
-    Window = MainWindow::Create(*Model, Time.get(), look);
+                                                  std::make_shared<JsonSettingsStore>(Data.path()), std::move(locator), nullptr, Time);
+    Window = MainWindow::Create(*Model, Time.get(), look.value_or(Look));
     Window->resize(MainWindow::DefaultSize);
     Window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));

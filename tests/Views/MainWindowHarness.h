@@ -17,26 +17,28 @@ namespace velmor {
 class DocumentViewModel;
 class MainWindow;
 class MainWindowViewModel;
+class PullRequestLocator;
 }
 
 namespace velmor::test {
 
 // The real main window over a real model: settings in a temporary folder, real git, the
-// application's theme of a look (Windows unless given), shown offscreen at its own size and
-// opened.
+// application's theme in the harness's look (Windows unless given), shown offscreen at
+// its own size and opened.
 class MainWindowHarness
 {
 public:
-    // The application's theme is that of `look`, which the window should then be opened in.
     explicit MainWindowHarness(PlatformStyle look = PlatformStyle::Windows);
     ~MainWindowHarness();
 
     // A clone under the fixture's root whose one file `a.txt` has `lines` changed lines.
     QString NewClone(const QString& name, int lines = 300);
     // Makes the window for the clone (none: the start page) or for a command line's options
-    // as the start makes it, in `look`, shows it and settles.
-    void Open(std::optional<QString> clone, PlatformStyle look = PlatformStyle::Windows);
-    void Open(const LaunchOptions& launch, PlatformStyle look = PlatformStyle::Windows);
+    // as the start makes it, in `look` (the harness's own by default), shows it and
+    // settles. `locator` gives the model its hosting services (none: no providers).
+    void Open(std::optional<QString> clone, std::optional<PlatformStyle> look = std::nullopt);
+    void Open(const LaunchOptions& launch, std::optional<PlatformStyle> look = std::nullopt,
+              std::shared_ptr<PullRequestLocator> locator = nullptr);
     DocumentViewModel* OpenTab(const QString& clone);
 
     // The one widget of that name, or a failed test.
@@ -46,6 +48,7 @@ public:
     // The colour the window shows at a point of a widget.
     QColor Pixel(const QWidget* widget, QPoint point) const;
 
+    PlatformStyle Look;
     TestRepository Repository;
     QTemporaryDir Data;
     AppTheme Theme;

@@ -213,21 +213,26 @@ TEST_F(MainWindowTest, ApplyPlatformBuildsANewShellAndMovesTheHandlers)
     }
 }
 
-// Counts the widgets given to a main window as children: the shells it built.
-class BuiltShells : public QObject
+// Keeps the first widget given to a main window as a child: the shell its constructor
+// builds. (Views inside later shells may give the window children of their own, such as
+// popups.)
+class FirstShell : public QObject
 {
 public:
-    BuiltShells() { QCoreApplication::instance()->installEventFilter(this); }
-    ~BuiltShells() override { QCoreApplication::instance()->removeEventFilter(this); }
+    FirstShell() { QCoreApplication::instance()->installEventFilter(this); }
+    ~FirstShell() override { QCoreApplication::instance()->removeEventFilter(this); }
 
-    int Count = 0;
+    QPointer<QObject> Shell;
+    bool Seen = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::ChildAdded && qobject_cast<MainWindow*>(watched)
-            && static_cast<QChildEvent*>(event)->child()->isWidgetType())
-            ++Count;
+        if (!Seen && event->type() == QEvent::ChildAdded && qobject_cast<MainWindow*>(watched)
+            && static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
+            Shell = static_cast<QChildEvent*>(event)->child();
+            Seen = true;
+        }
         return false;
     }
 };
@@ -237,20 +242,24 @@ TEST(MainWindowStartTest, BuildsTheShellAgainOnlyForAnotherLookThanWindows)
     struct Case
     {
         PlatformStyle Look;
-        int Built;
+        bool BuiltAgain;
         bool Frameless;
+        const char* DiffPage;
     };
-    const Case cases[] = {{PlatformStyle::Windows, 1, true}, {PlatformStyle::Mac, 2, true}, {PlatformStyle::Kde, 2, false}};
+    const Case cases[] = {{PlatformStyle::Windows, false, true, "DiffPage"}, {PlatformStyle::Mac, true, true, "MacDiffPage"},
+                          {PlatformStyle::Kde, true, false, "DiffPage"}};
     for (const Case& c : cases) {
         MainWindowHarness m;
         const QString clone = m.NewClone(QStringLiteral("one"), 10);
-        BuiltShells built;
+        FirstShell first;
         m.Open(clone, c.Look);
-        EXPECT_EQ(built.Count, c.Built) << static_cast<int>(c.Look);
+        ASSERT_TRUE(first.Seen) << static_cast<int>(c.Look);
+        EXPECT_EQ(first.Shell.isNull(), c.BuiltAgain) << static_cast<int>(c.Look);
+        EXPECT_EQ(first.Shell.data() == m.Window->Shell()->View(), !c.BuiltAgain) << static_cast<int>(c.Look);
         EXPECT_EQ(m.Window->PlatformStyle(), c.Look);
         EXPECT_EQ(m.Model->PlatformStyle(), c.Look);
         EXPECT_EQ(m.Window->IsFrameless(), c.Frameless);
-        EXPECT_TRUE(m.Named(QStringLiteral("DiffPage"))->isVisible());
+        EXPECT_TRUE(m.Named(QString::fromLatin1(c.DiffPage))->isVisible());
     }
 }
 

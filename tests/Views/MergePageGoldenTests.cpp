@@ -1,5 +1,5 @@
 // Golden pictures of the merge page as the Windows look's window shows it and of the whole
-// window in the KDE look, light and dark.
+// window in the KDE and macOS looks, light and dark.
 #include "MainWindowHarness.h"
 
 #include "App/Merging/MergeViewModel.h"
@@ -62,8 +62,9 @@ TEST_P(MergePageGoldenTest, ThePageMatchesItsGolden)
         focused->clearFocus();
     test::Settle();
 
-    // The KDE look's shell keeps its menu bar and tabs above the page: the whole window.
-    QWidget* shown = GetParam().Look == PlatformStyle::Kde ? m.Root() : m.Named(QStringLiteral("MergePage"));
+    // The KDE look's shell keeps its menu bar and tabs above the page, and the macOS look's
+    // strip holds the caption buttons: the whole window.
+    QWidget* shown = GetParam().Look != PlatformStyle::Windows ? m.Root() : m.Named(QStringLiteral("MergePage"));
     const test::GoldenComparison comparison =
         test::GoldenImage::Compare(shown->grab().toImage(), QStringLiteral("%1-merge").arg(QString::fromLatin1(GetParam().Name)));
     EXPECT_TRUE(comparison.Matches) << comparison.Message.toStdString();

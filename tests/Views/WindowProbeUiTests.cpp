@@ -167,9 +167,9 @@ protected:
         m_server.GitIn(m_clone, {QStringLiteral("checkout"), QStringLiteral("-q"), m_base});
     }
 
-    // The window on the clone with the service, whose signed-in user is `me` (JSON); the
-    // lines that `dump` printed.
-    std::vector<Json> Dumps(const QByteArray& script, const char* me = R"({"id": "ann", "displayName": "Ann Lee"})")
+    // The window on the clone with the service, whose signed-in user is `me` (JSON), with
+    // the probe's `options`; the lines that `dump` printed.
+    std::vector<Json> Dumps(const QByteArray& script, const char* me = R"({"id": "ann", "displayName": "Ann Lee"})", QStringList options = {})
     {
         QTemporaryDir data;
         const QString service = data.filePath(QStringLiteral("service.json"));
@@ -181,8 +181,8 @@ protected:
                        .toUtf8());
         file.close();
         const test::ProbeResult result = test::RunProbe(
-            {QStringLiteral("ui"), QStringLiteral("--window"), QStringLiteral("--fake-provider"), service, QStringLiteral("--data"), data.path(),
-             QStringLiteral("--"), QStringLiteral("-C"), m_clone},
+            QStringList{QStringLiteral("ui"), QStringLiteral("--window"), QStringLiteral("--fake-provider"), service, QStringLiteral("--data"), data.path()}
+                + options + QStringList{QStringLiteral("--"), QStringLiteral("-C"), m_clone},
             script);
         EXPECT_EQ(result.Error, QString());
         std::vector<Json> lines;
@@ -200,43 +200,68 @@ private:
     QString m_clone;
 };
 
-TEST_F(WindowPullRequestProbe, TheAvatarShowsWhoIsSignedInToTheActivePullRequest)
+// The Windows look's title bar shows the avatar; the macOS look's sidebar card shows the
+// avatar and the name (as plain text).
+TEST_F(WindowPullRequestProbe, TheLookShowsWhoIsSignedInToTheActivePullRequest)
 {
     struct Case
     {
         const char* Name;
+        QStringList Options;
+        const char* Place;
         const char* Me;
         bool Shown;
+        // The names of the place's children in dump order; the last one shows `Text`.
+        std::vector<std::string> Children;
         Json Text;
     };
+    const QStringList mac = {QStringLiteral("--look"), QStringLiteral("mac")};
     const Case cases[] = {
-        {"a known user", R"({"id": "ann", "displayName": "Ann Lee"})", true, "Ann Lee"},
-        {"an unknown user", "null", false, nullptr},
+        {"a known user in the Windows look", {}, "AvatarSlot", R"({"id": "ann", "displayName": "Ann Lee"})", true, {"Avatar"}, "Ann Lee"},
+        {"an unknown user in the Windows look", {}, "AvatarSlot", "null", false, {"Avatar"}, nullptr},
+        {"a known user in the macOS look", mac, "IdentityBar", R"({"id": "ann", "displayName": "Ann <b>Lee</b> & co"})", true,
+         {"Avatar", "IdentityName"}, "Ann <b>Lee</b> & co"},
+        {"an unknown user in the macOS look", mac, "IdentityBar", "null", false, {"Avatar", "IdentityName"}, ""},
     };
     for (const Case& c : cases) {
-        const std::vector<Json> lines = Dumps("dump AvatarSlot\nopen-pr 7\ndump AvatarSlot\n", c.Me);
-        ASSERT_EQ(lines.size(), 4u) << c.Name;
-        EXPECT_EQ(lines[0]["visible"], false) << c.Name << ": no pull request, no avatar";
-        EXPECT_EQ(lines[2]["visible"], c.Shown) << c.Name;
-        EXPECT_EQ(lines[3]["name"], "Avatar") << c.Name;
-        EXPECT_EQ(lines[3]["text"], c.Text) << c.Name;
+        const QByteArray place(c.Place);
+        const std::vector<Json> lines = Dumps("dump " + place + "\nopen-pr 7\ndump " + place + "\n", c.Me, c.Options);
+        const size_t half = c.Children.size() + 1;
+        ASSERT_EQ(lines.size(), 2 * half) << c.Name;
+        EXPECT_EQ(lines[0]["visible"], false) << c.Name << ": no pull request, no user";
+        EXPECT_EQ(lines[half]["visible"], c.Shown) << c.Name;
+        for (size_t child = 0; child < c.Children.size(); ++child)
+            EXPECT_EQ(lines[half + 1 + child]["name"], c.Children[child]) << c.Name;
+        EXPECT_EQ(lines.back()["text"], c.Text) << c.Name;
     }
 }
 
 TEST_F(WindowPullRequestProbe, AReviewSectionTakesThePlaceOfTheFilesAndTheDiff)
 {
-    const std::vector<Json> lines = Dumps("open-pr 7\nrun ActiveDocument.ShowSectionCommand \"Threads\"\n"
-                                          "dump FilesSplitter\ndump ReviewSectionsSlot\ndump CompareBarPart\ndump StatusBarPart\n"
-                                          "run ActiveDocument.ShowSectionCommand \"Files\"\ndump FilesSplitter\ndump ReviewSectionsSlot\n");
-    std::vector<std::pair<std::string, bool>> shown;
-    for (const Json& line : lines) {
-        const std::string name = line["name"].get<std::string>();
-        if (name == "FilesSplitter" || name == "ReviewSectionsSlot" || name == "CompareBarPart" || name == "StatusBarPart")
-            shown.emplace_back(name, line["visible"].get<bool>());
+    // The part that holds the files (the file list and the diff, or the diff alone).
+    const struct
+    {
+        QStringList Options;
+        std::string Files;
+    } looks[] = {{{}, "FilesSplitter"}, {{QStringLiteral("--look"), QStringLiteral("mac")}, "DiffAreaPart"}};
+    for (const auto& look : looks) {
+        const QByteArray files = QByteArray::fromStdString(look.Files);
+        const std::vector<Json> lines =
+            Dumps("open-pr 7\nrun ActiveDocument.ShowSectionCommand \"Threads\"\n"
+                  "dump " + files + "\ndump ReviewSectionsSlot\ndump CompareBarPart\ndump StatusBarPart\n"
+                  "run ActiveDocument.ShowSectionCommand \"Files\"\ndump " + files + "\ndump ReviewSectionsSlot\n",
+                  R"({"id": "ann", "displayName": "Ann Lee"})", look.Options);
+        std::vector<std::pair<std::string, bool>> shown;
+        for (const Json& line : lines) {
+            const std::string name = line["name"].get<std::string>();
+            if (name == look.Files || name == "ReviewSectionsSlot" || name == "CompareBarPart" || name == "StatusBarPart")
+                shown.emplace_back(name, line["visible"].get<bool>());
+        }
+        EXPECT_EQ(shown, (std::vector<std::pair<std::string, bool>>{{look.Files, false}, {"ReviewSectionsSlot", true},
+                                                                   {"CompareBarPart", true}, {"StatusBarPart", true},
+                                                                   {look.Files, true}, {"ReviewSectionsSlot", false}}))
+            << look.Files;
     }
-    EXPECT_EQ(shown, (std::vector<std::pair<std::string, bool>>{{"FilesSplitter", false}, {"ReviewSectionsSlot", true},
-                                                               {"CompareBarPart", true}, {"StatusBarPart", true},
-                                                               {"FilesSplitter", true}, {"ReviewSectionsSlot", false}}));
 }
 
 TEST(WindowRulesProbe, PrintsThePlacementARecordRestores)

@@ -54,6 +54,23 @@ case "$case_name" in
     close_window
     expect "$code" 0
     ;;
+  mac)
+    # The window draws its own title rows: no frame, and Qt asks for no decorations.
+    start -C "$fixture" --ui-style mac
+    expect "$(frame_extents)" "0, 0, 0, 0"
+    expect "$(decorations)" "0x0"
+    before="$(geometry)"
+    read -r x y w h <<<"$before"
+    # A drag that starts on the first tab (the main column starts at 296 and its title row
+    # pads 14) moves nothing; one in the empty strip at the top of the sidebar card moves the
+    # window by just its own distance.
+    drag 340 26 120
+    drag 200 30 50
+    wait_moved "$before"
+    expect "$(geometry)" "$((x + 50)) $y $w $h"
+    close_window
+    expect "$code" 0
+    ;;
   *)
     fail "there is no case $case_name"
     ;;

@@ -10,6 +10,7 @@ namespace velmor {
 namespace {
 
 constexpr const char* InteractiveProperty = "velmorInteractive";
+constexpr const char* CaptionProperty = "velmorCaption";
 
 } // namespace
 
@@ -37,6 +38,27 @@ bool WindowChrome::IsInteractive(const QWidget* widget, const QWidget* area)
     for (const QWidget* current = widget; current && current != area; current = current->parentWidget())
         if (current->property(InteractiveProperty).toBool())
             return true;
+    return false;
+}
+
+void WindowChrome::MarkCaptionArea(QWidget* widget, bool caption)
+{
+    widget->setProperty(CaptionProperty, caption);
+}
+
+bool WindowChrome::IsCaptionArea(const QWidget* widget)
+{
+    return widget->property(CaptionProperty).toBool();
+}
+
+bool WindowChrome::DragsWindow(const QWidget* widget) const
+{
+    for (const QWidget* current = widget; current && current != m_window; current = current->parentWidget()) {
+        if (current->property(InteractiveProperty).toBool())
+            return false;
+        if (current == m_captionArea || IsCaptionArea(current))
+            return true;
+    }
     return false;
 }
 
@@ -76,9 +98,7 @@ bool WindowChrome::eventFilter(QObject* watched, QEvent* event)
     const QPoint global = mouse->globalPosition().toPoint();
     if (type == QEvent::MouseButtonPress && OnEdgePress(target, global))
         return true;
-    if (!m_captionArea || (target != m_captionArea && !m_captionArea->isAncestorOf(target)))
-        return false;
-    if (IsInteractive(target, m_captionArea))
+    if (!DragsWindow(target))
         return false;
     if (type == QEvent::MouseButtonDblClick) {
         ToggleMaximized();

@@ -17,9 +17,27 @@ ContentTabButton::ContentTabButton(QWidget* parent)
 QHBoxLayout* ContentTabButton::ContentLayout()
 {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 0, 12, 0);
+    row->setContentsMargins(m_leftPadding, 0, m_rightPadding, 0);
     row->setSpacing(8);
     return row;
+}
+
+void ContentTabButton::SetLeftPadding(int padding)
+{
+    m_leftPadding = padding;
+    ApplyPadding();
+}
+
+void ContentTabButton::SetRightPadding(int padding)
+{
+    m_rightPadding = padding;
+    ApplyPadding();
+}
+
+void ContentTabButton::ApplyPadding()
+{
+    if (layout())
+        layout()->setContentsMargins(m_leftPadding, 0, m_rightPadding, 0);
 }
 
 QSize ContentTabButton::sizeHint() const

@@ -109,6 +109,8 @@ std::vector<LookGoldenCase> LookGoldenCase::All()
         {"windows-dark", ThemePreference::Dark, PlatformStyle::Windows},
         {"kde-light", ThemePreference::Light, PlatformStyle::Kde},
         {"kde-dark", ThemePreference::Dark, PlatformStyle::Kde},
+        {"mac-light", ThemePreference::Light, PlatformStyle::Mac},
+        {"mac-dark", ThemePreference::Dark, PlatformStyle::Mac},
     };
 }
 

@@ -27,6 +27,12 @@ BindingHub* BindingHub::For(QObject* source)
     return hub;
 }
 
+int BindingHub::SubscriberCount(QObject* source)
+{
+    const BindingHub* hub = Hubs().value(source);
+    return hub ? hub->m_subscriberCount : 0;
+}
+
 BindingHub::BindingHub(QObject* source)
     : m_source(source)
 {

@@ -32,6 +32,8 @@ class BindingHub final : public QObject
 
 public:
     static BindingHub* For(QObject* source);
+    // How many hops of live bindings read `source` now.
+    static int SubscriberCount(QObject* source);
 
     void Subscribe(const QString& name, IHopListener* listener, int hop);
     void Unsubscribe(const QString& name, IHopListener* listener, int hop);
