@@ -9,6 +9,7 @@
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "App/ViewModels/Setup/SetupViewModel.h"
+#include "App/ViewModels/UpdatesViewModel.h"
 #include "Foundation/Detach.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Views/ChildWindows.h"
@@ -68,6 +69,14 @@ void MainWindow::OnOpened()
             co_return std::nullopt;
         const std::optional<CrashReportsChoice> choice = co_await CrashReportsWindow::AskAsync(count, self->m_children->Owner());
         co_return choice;
+    };
+    // Release notes and downloads open through the launcher, which opens https pages only.
+    m_model->Updates()->OpenUrl = [self = QPointer(this)](QUrl address) -> QCoro::Task<bool> {
+        if (!self)
+            co_return false;
+        const UrlLauncher launcher = self->m_launcher;
+        const bool opened = co_await launcher.OpenAsync(address.toString());
+        co_return opened;
     };
     connect(m_model, &MainWindowViewModel::AboutRequested, this, &MainWindow::OnAboutRequested);
     RestorePlacement(m_model->Settings().Window);
@@ -167,7 +176,7 @@ void MainWindow::OnSettingsWindowClosed()
 
 void MainWindow::OnAboutRequested()
 {
-    m_children->ShowAbout(m_model ? ObjectProperty(m_model, "Updates") : nullptr, m_platformStyle);
+    m_children->ShowAbout(m_model ? m_model->Updates() : nullptr, m_platformStyle);
 }
 
 void MainWindow::OnRevealRequested(int side, int line)
@@ -247,6 +256,7 @@ QCoro::Task<> MainWindow::OnClosedAsync(WindowPlacement placement)
     if (self && m_model) {
         disconnect(m_model, nullptr, this, nullptr);
         Follow(nullptr);
+        m_model->Updates()->OpenUrl = nullptr;
         QCoro::Task<> disposing = m_model->DisposeAsync();
         co_await std::move(disposing);
     }

@@ -1,5 +1,6 @@
 // The main window's settings changes, the crash-report offer and the first-run setup.
 #include "App/ViewModels/MainWindowViewModel.h"
+#include "App/ViewModels/UpdatesViewModel.h"
 
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/InboxViewModel.h"
@@ -73,11 +74,16 @@ QCoro::Task<> MainWindowViewModel::OfferCrashReportsAsync(std::stop_token token)
 
     switch (*choice) {
     case CrashReportsChoice::AlwaysSend: {
+        // Stored before sending; the updates page's switch then finds the decision stored
+        // and only shows it.
         QCoro::Task<> deciding = UpdateSettings([](AppSettings settings) {
             settings.SendCrashReports = true;
             return settings;
         });
         co_await std::move(deciding);
+        if (!alive)
+            co_return;
+        m_updates->SetSendCrashReports(true);
         [[fallthrough]];
     }
     case CrashReportsChoice::Send:

@@ -3,6 +3,7 @@
 
 #include "App/Ui/RelayCommand.h"
 #include "App/ViewModels/SettingsViewModel.h"
+#include "App/ViewModels/UpdatesViewModel.h"
 #include "Foundation/Detach.h"
 #include "Foundation/OperationCanceledException.h"
 
@@ -38,7 +39,7 @@ void MainWindowViewModel::OpenSettings()
                 QCoro::Task<> applying = self->ApplySettingsAsync(std::move(change));
                 co_await std::move(applying);
             },
-            m_locator, m_gitConfig, m_accountSession, m_platformStyle, m_executable, nullptr, this);
+            m_locator, m_gitConfig, m_accountSession, m_platformStyle, m_executable, m_updates, this);
         connect(screen, &SettingsViewModel::CloseRequested, this, &MainWindowViewModel::CloseSettings);
         connect(screen, &SettingsViewModel::SetupRequested, this, &MainWindowViewModel::SetupRequested);
         connect(screen, &SettingsViewModel::AboutRequested, this, &MainWindowViewModel::AboutRequested);
@@ -64,6 +65,47 @@ Command* MainWindowViewModel::OpenSettingsCommand()
 Command* MainWindowViewModel::CloseSettingsCommand()
 {
     return CommandOnce(m_closeSettingsCommand, [this] { return new RelayCommand([this](const QVariant&) { CloseSettings(); }); });
+}
+
+// --- Updates and about ---
+
+void MainWindowViewModel::OpenUpdateSettings()
+{
+    OpenSettings();
+    if (m_settingsScreen)
+        m_settingsScreen->SetPage(SettingsPage::Updates);
+}
+
+void MainWindowViewModel::OpenAbout()
+{
+    if (m_platformStyle == velmor::PlatformStyle::Windows)
+        OpenUpdateSettings();
+    else
+        emit AboutRequested();
+}
+
+void MainWindowViewModel::CheckForUpdates()
+{
+    if (m_platformStyle != velmor::PlatformStyle::Kde)
+        OpenUpdateSettings();
+    Command* check = m_updates->CheckCommand();
+    if (check->CanExecute())
+        check->Execute();
+}
+
+Command* MainWindowViewModel::OpenUpdateSettingsCommand()
+{
+    return CommandOnce(m_openUpdateSettingsCommand, [this] { return new RelayCommand([this](const QVariant&) { OpenUpdateSettings(); }); });
+}
+
+Command* MainWindowViewModel::OpenAboutCommand()
+{
+    return CommandOnce(m_openAboutCommand, [this] { return new RelayCommand([this](const QVariant&) { OpenAbout(); }); });
+}
+
+Command* MainWindowViewModel::CheckForUpdatesCommand()
+{
+    return CommandOnce(m_checkForUpdatesCommand, [this] { return new RelayCommand([this](const QVariant&) { CheckForUpdates(); }); });
 }
 
 } // namespace velmor

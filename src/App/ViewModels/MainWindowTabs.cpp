@@ -1,6 +1,7 @@
 // The tabs of the main window: which one is active, which page is shown, start-up, closing
 // and reopening tabs, and disposal.
 #include "App/ViewModels/MainWindowViewModel.h"
+#include "App/ViewModels/UpdatesViewModel.h"
 
 #include "App/Agents/SuggestionEndpoint.h"
 #include "App/Commands/CommandCatalog.h"
@@ -279,6 +280,7 @@ QCoro::Task<> MainWindowViewModel::LoadAsync(std::stop_token token)
         m_uiContext = m_ownedUiContext.get();
     }
     m_inbox->StartPolling(m_uiContext);
+    m_updates->StartAutomaticChecks(m_uiContext);
     StartSuggestionEndpoint();
     Detach(OfferCrashReportsAsync(token));
 
@@ -508,6 +510,7 @@ QCoro::Task<> MainWindowViewModel::DisposeAsync()
         co_return;
     m_disposed = true;
     m_inbox->Dispose();
+    m_updates->Dispose();
     for (DocumentViewModel* document : DocumentList())
         co_await document->DisposeAsync();
     if (m_suggestionEndpoint)

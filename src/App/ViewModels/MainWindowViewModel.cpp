@@ -3,6 +3,7 @@
 #include "App/Agents/SuggestionEndpoint.h"
 #include "App/Ui/IUiContext.h"
 #include "App/ViewModels/InboxViewModel.h"
+#include "App/ViewModels/UpdatesViewModel.h"
 #include "App/PullRequests/PullRequestLocator.h"
 #include "App/Reviews/InMemoryReviewStateStore.h"
 #include "Diagnostics/ICrashReports.h"
@@ -19,6 +20,7 @@
 #include "Updates/UpdateCheckException.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 namespace velmor {
 
@@ -86,6 +88,16 @@ MainWindowViewModel::MainWindowViewModel(LaunchOptions launchOptions, std::share
     connect(m_inbox, &InboxViewModel::OpenRequested, this, [this](const InboxOpenRequestedEventArgs& requested) {
         Detach(OpenPullRequestUrlAsync(requested.Url, requested.RepositoryUrl, nullptr));
     });
+    const QPointer<MainWindowViewModel> self(this);
+    m_updates = new UpdatesViewModel(
+        [this] { return m_settings; },
+        [self](SettingsChange change) -> QCoro::Task<> {
+            if (!self)
+                co_return;
+            QCoro::Task<> updating = self->UpdateSettings(std::move(change));
+            co_await std::move(updating);
+        },
+        m_updateService, m_build, m_timeProvider, this);
     if (m_enterpriseHosts)
         m_enterpriseHosts->Set(m_settings.GitHubEnterpriseHosts);
     m_theme = m_settings.Theme;

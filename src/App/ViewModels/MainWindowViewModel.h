@@ -47,6 +47,7 @@ class SettingsViewModel;
 class SetupViewModel;
 class SuggestionEndpoint;
 class TimeProvider;
+class UpdatesViewModel;
 
 // The model of the main window: its settings, the services its documents open clones and
 // review states with, the tabs and the active one, start-up and the closing of tabs.
@@ -59,6 +60,7 @@ class MainWindowViewModel final : public ObservableObject
     Q_MOC_INCLUDE("App/Ui/Command.h")
     Q_MOC_INCLUDE("App/ViewModels/InboxViewModel.h")
     Q_MOC_INCLUDE("App/ViewModels/SettingsViewModel.h")
+    Q_MOC_INCLUDE("App/ViewModels/UpdatesViewModel.h")
     Q_PROPERTY(velmor::PlatformStyle PlatformStyle READ PlatformStyle WRITE SetPlatformStyle NOTIFY PropertyChanged)
     Q_PROPERTY(velmor::ObjectListModel* Documents READ Documents CONSTANT)
     Q_PROPERTY(velmor::DocumentViewModel* ActiveDocument READ ActiveDocument WRITE SetActiveDocument NOTIFY PropertyChanged)
@@ -83,6 +85,10 @@ class MainWindowViewModel final : public ObservableObject
     Q_PROPERTY(velmor::Command* ShowInboxCommand READ ShowInboxCommand CONSTANT)
     Q_PROPERTY(velmor::Command* OpenSettingsCommand READ OpenSettingsCommand CONSTANT)
     Q_PROPERTY(velmor::Command* CloseSettingsCommand READ CloseSettingsCommand CONSTANT)
+    Q_PROPERTY(velmor::UpdatesViewModel* Updates READ Updates CONSTANT)
+    Q_PROPERTY(velmor::Command* OpenUpdateSettingsCommand READ OpenUpdateSettingsCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* OpenAboutCommand READ OpenAboutCommand CONSTANT)
+    Q_PROPERTY(velmor::Command* CheckForUpdatesCommand READ CheckForUpdatesCommand CONSTANT)
     Q_PROPERTY(bool OffersSetup READ OffersSetup NOTIFY PropertyChanged)
 
 public:
@@ -221,6 +227,22 @@ public:
     void CloseSettings();
     Command* OpenSettingsCommand();
     Command* CloseSettingsCommand();
+
+    // --- Updates and about ---
+
+    // The version, the update check and its offer, kept for the window's life.
+    UpdatesViewModel* Updates() const { return m_updates; }
+    // Opens the settings at their updates and about page.
+    void OpenUpdateSettings();
+    // The Windows look shows the updates and about page; the others ask for the About
+    // window (AboutRequested).
+    void OpenAbout();
+    // Starts a check by hand, showing the updates page first except in the KDE look, whose
+    // banner reports the check.
+    void CheckForUpdates();
+    Command* OpenUpdateSettingsCommand();
+    Command* OpenAboutCommand();
+    Command* CheckForUpdatesCommand();
     // The running program, or none when unknown.
     static std::optional<QString> ExecutablePath();
     // The program the settings screen registers as git's merge tool: the running one
@@ -345,6 +367,10 @@ private:
     SettingsViewModel* m_settingsScreen = nullptr;
     std::optional<QString> m_executable = ExecutablePath();
     InboxViewModel* m_inbox = nullptr;
+    UpdatesViewModel* m_updates = nullptr;
+    Command* m_openUpdateSettingsCommand = nullptr;
+    Command* m_openAboutCommand = nullptr;
+    Command* m_checkForUpdatesCommand = nullptr;
 
 private:
     LaunchOptions m_launchOptions;
