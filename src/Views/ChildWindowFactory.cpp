@@ -2,6 +2,7 @@
 
 #include "App/Controls/Binding/Bindings.h"
 #include "App/ViewModels/SettingsViewModel.h"
+#include "Views/AboutWindow.h"
 #include "Views/SettingsWindow.h"
 #include "Views/SetupWindow.h"
 
@@ -18,6 +19,11 @@ ChildWindowFactory ChildWindowFactory::Standard()
     factory.SettingsWindow = [](QObject* screen, PlatformStyle, QWidget* parent) -> QDialog* {
         auto* model = qobject_cast<SettingsViewModel*>(screen);
         return model ? new velmor::SettingsWindow(model, parent) : nullptr;
+    };
+    factory.AboutWindow = [](QObject* updates, PlatformStyle look, QWidget* parent) -> QDialog* {
+        auto* window = new velmor::AboutWindow(look, parent);
+        SetDataContext(window, updates);
+        return window;
     };
     return factory;
 }

@@ -10,6 +10,7 @@
 #include "Views/SettingsGitPages.h"
 #include "Views/SettingsNavigation.h"
 #include "Views/SettingsPages.h"
+#include "Views/SettingsUpdatesPage.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -47,7 +48,7 @@ constexpr std::array<const char*, SettingsView::PageCount> PageFlags = {
 };
 
 constexpr std::array<const char*, SettingsView::PageCount> SlotNames = {
-    "GeneralPage", "AccountsPage", "AppearancePage", "DiffAndMergePage", "GitIntegrationPage", "KeyboardPage", "UpdatesPage",
+    "GeneralPage", "AccountsPage", "AppearancePage", "DiffAndMergePage", "GitIntegrationPage", "KeyboardPage", "UpdatesSlot",
 };
 
 QString IconOf(int position, bool windows)
@@ -346,6 +347,7 @@ QScrollArea* SettingsView::BuildPageContainer()
     BuildDiffAndMergePage(this, m_pageSlots[3]);
     BuildGitIntegrationPage(this, m_pageSlots[4]);
     BuildKeyboardPage(this, m_pageSlots[5]);
+    BuildUpdatesPage(this, m_pageSlots[6]);
     stack->addStretch(1);
     scroller->setWidget(column);
     return scroller;

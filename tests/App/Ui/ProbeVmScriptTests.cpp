@@ -70,7 +70,7 @@ TEST(ProbeVmScriptOptions, TheClockStartsAtTheGivenTime)
     EXPECT_EQ(bad.Error, QStringLiteral("'yesterday' is not an ISO 8601 time.\n"));
     const test::ProbeResult none = test::RunProbe({QStringLiteral("vm")});
     EXPECT_EQ(none.ExitCode, 1);
-    EXPECT_EQ(none.Error, QStringLiteral("vm needs a root: --demo, --document, --inbox, --merge, --settings, --setup, --window.\n"));
+    EXPECT_EQ(none.Error, QStringLiteral("vm needs a root: --demo, --document, --inbox, --merge, --settings, --setup, --updates, --window.\n"));
 }
 
 TEST(ProbeVmScriptOptions, ReadsEachLineOnlyAfterThePreviousOneFinished)

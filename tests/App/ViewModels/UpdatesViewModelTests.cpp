@@ -20,7 +20,7 @@ using test::Release;
 using test::UpdatesHarness;
 using namespace std::chrono_literals;
 
-QStringList Announced(const QSignalSpy& spy)
+QStringList AnnouncedNames(const QSignalSpy& spy)
 {
     QStringList names;
     for (const QList<QVariant>& call : spy)
@@ -179,7 +179,7 @@ TEST(UpdatesViewModelTests, AManualCheckAnnouncesInOrder)
     QSignalSpy spy(&model, &ObservableObject::PropertyChanged);
 
     check->Execute();
-    EXPECT_EQ(Announced(spy), (QStringList{"State", "IsChecking", "IsUpdateAvailable", "IsUpToDate", "IsFailed", "StatusText",
+    EXPECT_EQ(AnnouncedNames(spy), (QStringList{"State", "IsChecking", "IsUpdateAvailable", "IsUpToDate", "IsFailed", "StatusText",
                                             "BannerText", "BannerSeverity", "IsBannerShown", "LastCheckedText"}));
     EXPECT_FALSE(check->CanExecute());
     EXPECT_GE(canExecute.count(), 1);
@@ -190,7 +190,7 @@ TEST(UpdatesViewModelTests, AManualCheckAnnouncesInOrder)
     spy.clear();
     harness.Service->Release();
     UpdatesHarness::Settle();
-    EXPECT_EQ(Announced(spy), (QStringList{"Latest", "AvailableTitle", "AvailableDetail", "UpToDateDetail", "Notes", "HasNotes",
+    EXPECT_EQ(AnnouncedNames(spy), (QStringList{"Latest", "AvailableTitle", "AvailableDetail", "UpToDateDetail", "Notes", "HasNotes",
                                             "StatusText", "BannerText", "BadgeText", "State", "IsChecking", "IsUpdateAvailable",
                                             "IsUpToDate", "IsFailed", "StatusText", "BannerText", "BannerSeverity", "IsBannerShown",
                                             "LastCheckedText", "LastCheckedText"}));
@@ -293,7 +293,7 @@ TEST(UpdatesViewModelTests, ADismissedBannerStaysHiddenForTheSameOfferUntilAChec
 
     QSignalSpy spy(&model, &ObservableObject::PropertyChanged);
     model.DismissBannerCommand()->Execute();
-    EXPECT_EQ(Announced(spy), QStringList{QStringLiteral("IsBannerShown")});
+    EXPECT_EQ(AnnouncedNames(spy), QStringList{QStringLiteral("IsBannerShown")});
     EXPECT_FALSE(model.IsBannerShown());
     EXPECT_TRUE(model.IsUpdateAvailable()) << "the offer stands";
 
@@ -353,7 +353,7 @@ TEST(UpdatesViewModelTests, AChannelIndexThatIsNoChannelOrTheSameStoresNothing)
 
     QSignalSpy spy(&model, &ObservableObject::PropertyChanged);
     model.SetChannelIndex(1);
-    const QStringList names = Announced(spy);
+    const QStringList names = AnnouncedNames(spy);
     EXPECT_EQ(names.first(), QStringLiteral("ChannelIndex"));
     EXPECT_EQ(names.mid(names.size() - 4), (QStringList{"ChannelName", "Summary", "ChannelAndArchitecture", "UpToDateDetail"}));
     EXPECT_FALSE(model.Latest());
