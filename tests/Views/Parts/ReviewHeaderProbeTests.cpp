@@ -17,7 +17,7 @@ namespace velmor {
 namespace {
 
 // The last dump line of each widget name, and the other lines in order.
-struct ScriptOutput
+struct ReviewHeaderOutput
 {
     std::map<std::string, Json> Widgets;
     QStringList Lines;
@@ -55,12 +55,12 @@ protected:
                               script);
     }
 
-    ScriptOutput Run(const QByteArray& script)
+    ReviewHeaderOutput Run(const QByteArray& script)
     {
         const test::ProbeResult result = Probe(script);
         EXPECT_EQ(result.Error, QString());
         EXPECT_EQ(result.ExitCode, 0);
-        ScriptOutput output;
+        ReviewHeaderOutput output;
         for (const QByteArray& line : result.Output.split('\n')) {
             if (line.startsWith('{')) {
                 const Json json = Json::parse(line.toStdString());
@@ -79,7 +79,7 @@ protected:
 TEST_F(ReviewHeaderProbe, TheWindowShowsTheRailAndTheHeaderOfItsPullRequest)
 {
     WriteService("azure-devops", R"(["Approved", "ApprovedWithSuggestions", "WaitingForAuthor", "Rejected", "None"])");
-    const ScriptOutput output = Run("dump NavRailView\ndump ReviewHeaderView\nclick Threads\nget ActiveDocument.Section\n"
+    const ReviewHeaderOutput output = Run("dump NavRailView\ndump ReviewHeaderView\nclick Threads\nget ActiveDocument.Section\n"
                                     "dump NavRailView\n");
     for (const char* shown : {"NavRailView", "ReviewHeaderView", "PullRequestTitle", "MergeLine", "StatusPill", "VoteButton", "OptionsButton",
                               "AutoCompleteButton", "PolicyBar"})
@@ -116,7 +116,7 @@ TEST_F(ReviewHeaderProbe, TheVoteMenuListsTheServicesChoicesAndAPickCastsThatVot
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         WriteService(c.Id, c.Choices);
-        const ScriptOutput output = Run(QByteArray("menu OptionsButton\ncalls\nmenu-pick OptionsButton ") + c.Pick + "\ncalls\n");
+        const ReviewHeaderOutput output = Run(QByteArray("menu OptionsButton\ncalls\nmenu-pick OptionsButton ") + c.Pick + "\ncalls\n");
         ASSERT_FALSE(output.Lines.isEmpty());
         EXPECT_EQ(output.Lines.first(), QString::fromUtf8(c.Menu));
         EXPECT_TRUE(output.Lines.contains(QString::fromLatin1(c.Call))) << output.Lines.join(QLatin1Char('\n')).toStdString();
