@@ -286,14 +286,7 @@ QWidget* MacShellView::BuildDiffTitleRow(QWidget* parent)
     pill->setObjectName(QStringLiteral("UpdatePill"));
     SetStyleClass(pill, QStringLiteral("updatePill"), true);
     WindowChrome::MarkInteractive(pill);
-    pill->hide();
-    // Bound only where the window's model offers updates; otherwise it stays hidden.
-    if (StatusBarView::WindowHasUpdates()) {
-        Bind(this, QStringLiteral("Updates.IsUpdateAvailable"), [pill](const QVariant& value) { pill->setVisible(value.toBool()); }, false);
-        Bind(this, QStringLiteral("Updates.BadgeText"), [pill](const QVariant& value) { pill->setText(value.toString()); }, QString());
-        BindToolTip(this, pill, QStringLiteral("Updates.AvailableTitle"));
-        BindCommand(this, pill, QStringLiteral("OpenUpdateSettingsCommand"));
-    }
+    BindUpdatePill(this, pill);
     layout->addWidget(pill, 0, Qt::AlignVCenter);
 
     QPushButton* settings = ShellIconButton(QStringLiteral("SettingsButton"), QStringLiteral("icon"), nullptr, QStringLiteral("Icon.Settings"), m_diffTitleRow);

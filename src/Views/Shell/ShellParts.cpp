@@ -1,5 +1,6 @@
 #include "Views/Shell/ShellParts.h"
 
+#include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/Widgets/StyleClass.h"
 
 #include <QHBoxLayout>
@@ -38,6 +39,15 @@ QPushButton* ShellIconButton(const QString& name, const QString& styleClass, Geo
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(icon, 0, Qt::AlignCenter);
     return button;
+}
+
+void BindUpdatePill(QWidget* shell, QPushButton* pill)
+{
+    pill->hide();
+    Bind(shell, QStringLiteral("Updates.IsUpdateAvailable"), [pill](const QVariant& value) { pill->setVisible(value.toBool()); }, false);
+    Bind(shell, QStringLiteral("Updates.BadgeText"), [pill](const QVariant& value) { pill->setText(value.toString()); }, QString());
+    BindToolTip(shell, pill, QStringLiteral("Updates.AvailableTitle"));
+    BindCommand(shell, pill, QStringLiteral("OpenUpdateSettingsCommand"));
 }
 
 } // namespace velmor

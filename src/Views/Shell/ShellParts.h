@@ -17,4 +17,9 @@ QWidget* ShellPlace(const QString& name, QWidget* parent);
 // `geometry` when given, else from the registry's `geometryKey`.
 QPushButton* ShellIconButton(const QString& name, const QString& styleClass, Geometry geometry, const QString& geometryKey, QWidget* parent);
 
+// Binds a title bar's update pill to the window model of `shell`: shown only while a newer
+// release is offered, with the offer's badge text and title; a click opens the settings
+// at the updates page.
+void BindUpdatePill(QWidget* shell, QPushButton* pill);
+
 } // namespace velmor

@@ -188,7 +188,7 @@ QWidget* WindowsShellView::BuildTitleBar()
     m_updateButton->setObjectName(QStringLiteral("UpdateButton"));
     SetStyleClass(m_updateButton, QStringLiteral("updatePill"), true);
     WindowChrome::MarkInteractive(m_updateButton);
-    m_updateButton->hide();
+    BindUpdatePill(this, m_updateButton);
     m_settingsButton = ShellIconButton(QStringLiteral("SettingsButton"), QStringLiteral("icon"), nullptr, QStringLiteral("Icon.Settings"), actions);
     m_settingsButton->setToolTip(QStringLiteral("Settings (Ctrl+,)"));
     m_settingsButton->setAccessibleName(QStringLiteral("Settings"));
