@@ -86,8 +86,6 @@ TEST(StatusBarViewTest, JoinsTheHintsWithFourBlanks)
 TEST(StatusBarViewTest, ShowsTheUpdateBadgeOnlyInItsSlotAndWhileAnUpdateIsThere)
 {
     StatusBarView bar;
-    if (!StatusBarView::WindowHasUpdates())
-        bar.BindUpdateBadge();
     FakeDocument document;
     SetDataContext(&bar, &document);
     bar.resize(900, 28);

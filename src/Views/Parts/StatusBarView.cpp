@@ -3,7 +3,6 @@
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/LocalStyleSheet.h"
 #include "App/Controls/Widgets/StyleClass.h"
-#include "App/ViewModels/MainWindowViewModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,15 +66,8 @@ StatusBarView::StatusBarView(QWidget* parent)
 
     BindText(this, m_fileSummaryText, QStringLiteral("Files.Summary"));
     BindText(this, m_encodingText, QStringLiteral("EncodingSummary"));
-    if (WindowHasUpdates())
-        BindUpdateBadge();
+    BindUpdateBadge();
     LocalStyleSheet::Apply(this, StatusBarStyles.toString());
-}
-
-bool StatusBarView::WindowHasUpdates()
-{
-    const QMetaObject& window = MainWindowViewModel::staticMetaObject;
-    return window.indexOfProperty("Updates") >= 0 && window.indexOfProperty("OpenUpdateSettingsCommand") >= 0;
 }
 
 void StatusBarView::BindUpdateBadge()

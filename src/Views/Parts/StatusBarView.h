@@ -32,12 +32,10 @@ public:
     QPushButton* UpdateBadge() const { return m_updateBadge; }
     QLabel* ShortcutHints() const { return m_shortcutHints; }
 
-    // The badge reads the window model's updates, which the model may not offer yet: it is
-    // bound only when the model has them (a test binds it over a stand-in model).
-    static bool WindowHasUpdates();
+private:
+    // The badge reads the window model's updates, through the document's `Window`.
     void BindUpdateBadge();
 
-private:
     QLabel* m_fileSummaryText;
     QLabel* m_encodingText;
     QWidget* m_updateSlot;

@@ -2,7 +2,6 @@
 
 #include "App/Commands/CommandCatalog.h"
 #include "App/Controls/Binding/Bindings.h"
-#include "App/ViewModels/MainWindowViewModel.h"
 #include "Review/ReviewVote.h"
 
 #include <QMenu>
@@ -13,13 +12,6 @@
 namespace velmor {
 
 namespace {
-
-// Whether the window's model has the path's first member: the updates and the About window
-// join it later, and a binding of a missing member complains.
-bool ModelHas(const QString& path)
-{
-    return MainWindowViewModel::staticMetaObject.indexOfProperty(path.section(u'.', 0, 0).toLatin1().constData()) >= 0;
-}
 
 QVariant VoteParameter(ReviewVote vote)
 {
@@ -96,7 +88,7 @@ QAction* KdeMenuBar::AddItem(QMenu* menu, const QString& header, const QString& 
             text += u'\t' + CommandCatalog::Format(shortcut.Gestures.front(), PlatformStyle::Kde);
     }
     QAction* item = menu->addAction(text);
-    if (!path.isEmpty() && ModelHas(path))
+    if (!path.isEmpty())
         BindCommand(this, item, path, std::move(parameter));
     return item;
 }

@@ -114,13 +114,12 @@ QWidget* KdeShellView::BuildUpdateBanner()
     row->setObjectName(QStringLiteral("UpdateBannerRow"));
     auto* rowLayout = new QVBoxLayout(row);
     rowLayout->setContentsMargins(8, 6, 8, 0);
-    // The data context is the model's updates, which may be missing: then it never shows.
+    // The data context is the model's updates.
     m_updateBanner = new InfoBar(row);
     m_updateBanner->setObjectName(QStringLiteral("UpdateBanner"));
     rowLayout->addWidget(m_updateBanner);
     row->hide();
-    if (MainWindowViewModel::staticMetaObject.indexOfProperty("Updates") >= 0)
-        Bind(this, QStringLiteral("Updates"), [banner = m_updateBanner](const QVariant& value) { SetDataContext(banner, ObjectFromVariant(value)); });
+    Bind(this, QStringLiteral("Updates"), [banner = m_updateBanner](const QVariant& value) { SetDataContext(banner, ObjectFromVariant(value)); });
     Bind(m_updateBanner, QStringLiteral("BannerSeverity"), [banner = m_updateBanner](const QVariant& value) {
         banner->SetSeverity(value.isValid() ? value.value<InfoBarSeverity>() : InfoBarSeverity::Informational);
     });
