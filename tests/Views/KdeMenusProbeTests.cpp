@@ -136,5 +136,21 @@ TEST_F(KdeMenusProbe, TriggersAnItemByItsTextsAndRefusesOneThatIsNotThere)
     EXPECT_EQ(missing.ExitCode, 1);
 }
 
+// The probe's window has no update service: the check fails at once, and the banner, not
+// the settings, says so.
+TEST_F(KdeMenusProbe, CheckForUpdatesWithNowhereToLookFailsAtOnceInTheBanner)
+{
+    const test::ProbeResult result =
+        Run("trigger Help/Check for Updates…\nget Updates.State\nget Updates.BannerText\nget IsSettingsShown\ndump UpdateBanner\n", {});
+    const QStringList lines = QString::fromUtf8(result.Output).trimmed().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 4) << result.Output.toStdString();
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{QStringLiteral("Updates.State = Failed"),
+                                            QStringLiteral("Updates.BannerText = \"Couldn't check for updates. This copy of Velmor has "
+                                                           "nowhere to look for updates.\""),
+                                            QStringLiteral("IsSettingsShown = false")}));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral(R"({"name":"UpdateBanner",)"))) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].contains(QStringLiteral(R"("visible":true)"))) << lines[3].toStdString();
+}
+
 } // namespace
 } // namespace velmor

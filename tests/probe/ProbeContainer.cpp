@@ -28,6 +28,7 @@
 #include "Foundation/Json.h"
 #include "Foundation/TimeProvider.h"
 #include "Foundation/VelmorException.h"
+#include "Updates/NoUpdateService.h"
 
 #include <QMetaEnum>
 
@@ -147,6 +148,8 @@ std::unique_ptr<ServiceProvider> BuildProbeServices(const LaunchOptions& options
     const std::shared_ptr<TimeProvider> clock(std::shared_ptr<void>(), time);
     return Program::BuildServices(options, [&](ServiceCollection& first) {
         first.AddSingleton<TimeProvider>(clock);
+        // A script never asks the maker's real downloads server: its checks fail at once.
+        first.AddSingleton<IUpdateService>(std::shared_ptr<IUpdateService>(std::shared_ptr<void>(), &NoUpdateService::Instance()));
         if (fakeProvider)
             first.AddSingleton<IPullRequestProvider>(std::shared_ptr<IPullRequestProvider>(test::FakePullRequestProvider::FromJsonFile(*fakeProvider)));
         if (data) {

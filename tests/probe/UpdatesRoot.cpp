@@ -13,6 +13,8 @@
 #include "ScriptRoots.h"
 #include "ScriptSession.h"
 
+#include "common/SettledUpdateService.h"
+
 #include "App/Launch/AppBuild.h"
 #include "App/Reviews/IReviewStateStore.h"
 #include "App/ViewModels/MainWindowViewModel.h"
@@ -21,7 +23,6 @@
 #include "Diagnostics/PlatformIdentity.h"
 #include "Foundation/Await.h"
 #include "Foundation/TimeProvider.h"
-#include "Foundation/WorkInFlight.h"
 #include "Git/IRepositoryFactory.h"
 #include "Http/HttpClientFactory.h"
 #include "Updates/UpdateServerClient.h"
@@ -31,26 +32,6 @@
 
 namespace velmor::probe {
 namespace {
-
-// The update client whose checks count as work in flight, so that settling a script line
-// waits for the server's answer.
-class SettledUpdateService final : public IUpdateService
-{
-public:
-    explicit SettledUpdateService(std::shared_ptr<IUpdateService> inner) : m_inner(std::move(inner)) {}
-
-    QCoro::Task<UpdateRelease> GetLatestAsync(UpdateChannel channel, std::stop_token token) override
-    {
-        const WorkInFlight::Scope inFlight;
-        const std::shared_ptr<IUpdateService> inner = m_inner;
-        QCoro::Task<UpdateRelease> asking = inner->GetLatestAsync(channel, std::move(token));
-        UpdateRelease release = co_await std::move(asking);
-        co_return release;
-    }
-
-private:
-    std::shared_ptr<IUpdateService> m_inner;
-};
 
 // Keeps the container, the update client and the window whose updates model the script
 // drives.
@@ -69,7 +50,7 @@ public:
             redirect.Add(configured, static_cast<quint16>(QUrl(*server).port()));
             Factory = std::make_unique<HttpClientFactory>(TimeProvider::System(), std::move(redirect));
             MakerServer::RegisterClient(*Factory, QStringLiteral("downloads-server"), configured, version);
-            service = std::make_shared<SettledUpdateService>(std::make_shared<UpdateServerClient>(
+            service = std::make_shared<test::SettledUpdateService>(std::make_shared<UpdateServerClient>(
                 Factory->CreateClient(QStringLiteral("downloads-server")), PlatformIdentity::RuntimeIdentifier()));
         }
         Services = BuildProbeServices(ParseVelmorLine({}, QStringLiteral("vm --updates")), time, std::nullopt);
