@@ -6,6 +6,7 @@
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
 #include "Git/GitRepositoryFactory.h"
+#include "Updates/IUpdateService.h"
 #include "Views/MainWindow.h"
 #include "common/Await.h"
 #include "common/settle/Settle.h"
@@ -65,7 +66,8 @@ void MainWindowHarness::Open(std::optional<QString> clone, std::optional<Platfor
 void MainWindowHarness::Open(const LaunchOptions& launch, std::optional<PlatformStyle> look, std::shared_ptr<PullRequestLocator> locator)
 {
     Model = std::make_unique<MainWindowViewModel>(launch, std::make_shared<GitRepositoryFactory>(),
-                                                  std::make_shared<JsonSettingsStore>(Data.path()), std::move(locator), nullptr, Time);
+                                                  std::make_shared<JsonSettingsStore>(Data.path()), std::move(locator), nullptr, Time,
+                                                  nullptr, nullptr, nullptr, UpdateService, Build);
     Window = MainWindow::Create(*Model, Time.get(), look.value_or(Look));
     Window->resize(MainWindow::DefaultSize);
     Window->show();

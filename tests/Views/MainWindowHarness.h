@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Launch/AppBuild.h"
 #include "App/Launch/LaunchOptions.h"
 #include "App/Platform/AppTheme.h"
 #include "App/Settings/PlatformStyle.h"
@@ -15,6 +16,7 @@
 
 namespace velmor {
 class DocumentViewModel;
+class IUpdateService;
 class MainWindow;
 class MainWindowViewModel;
 class PullRequestLocator;
@@ -53,6 +55,10 @@ public:
     QTemporaryDir Data;
     AppTheme Theme;
     std::shared_ptr<ManualTimeProvider> Time;
+    // What the model's updates ask and which build they compare with, when set before Open
+    // (none: nowhere to look, and the model's own build).
+    std::shared_ptr<IUpdateService> UpdateService;
+    std::optional<AppBuild> Build;
     std::unique_ptr<MainWindowViewModel> Model;
     std::unique_ptr<MainWindow> Window;
 };
