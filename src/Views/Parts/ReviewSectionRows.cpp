@@ -267,9 +267,9 @@ QWidget* Policy(QObject* row)
     return view;
 }
 
-QWidget* DiscussionThread(const ResourceRegistry& resources, QObject* row)
+QWidget* DiscussionThread(const ResourceRegistry& resources, QObject*)
 {
-    QWidget* view = RowWidget("DiscussionThread", row);
+    auto* view = new QWidget();
     auto* stack = new QVBoxLayout(view);
     stack->setContentsMargins(0, 0, 0, 8);
     auto* comments = new ValueListModel(view);
@@ -342,10 +342,9 @@ QWidget* Update(QObject* row)
     return view;
 }
 
-QWidget* Commit(int index)
+QWidget* Commit(QObject*)
 {
     auto* view = new QWidget();
-    view->setObjectName(RowName("CommitRow", index));
     auto* grid = new QHBoxLayout(view);
     grid->setContentsMargins(8, 6, 8, 6);
     grid->setSpacing(12);
@@ -361,9 +360,9 @@ QWidget* Commit(int index)
     return view;
 }
 
-QWidget* Suggestion(QObject* row)
+QWidget* Suggestion(QObject*)
 {
-    QWidget* view = RowWidget("SuggestionRow", row);
+    auto* view = new QWidget();
     const SummaryParts parts = SummaryRow(view, QStringLiteral("CategoryPill"), QStringLiteral("DiffSuggestionAccent"), QStringLiteral("Dismiss"),
                                           QStringLiteral("Dismiss"), [](DocumentViewModel& document) { return document.OpenSuggestionCommand(); },
                                           &DismissSummary);
@@ -377,9 +376,9 @@ QWidget* Suggestion(QObject* row)
     return view;
 }
 
-QWidget* Draft(QObject* row)
+QWidget* Draft(QObject*)
 {
-    QWidget* view = RowWidget("DraftRow", row);
+    auto* view = new QWidget();
     const SummaryParts parts = SummaryRow(view, QStringLiteral("PendingPill"), QStringLiteral("DiffCommentAccent"), QStringLiteral("Discard"),
                                           QStringLiteral("Discard"), [](DocumentViewModel& document) { return document.OpenDraftCommand(); },
                                           &DiscardPending);
@@ -393,9 +392,9 @@ QWidget* Draft(QObject* row)
     return view;
 }
 
-QWidget* Thread(QObject* row)
+QWidget* Thread(QObject*)
 {
-    QWidget* view = RowWidget("ThreadRow", row);
+    auto* view = new QWidget();
     auto* outer = new QVBoxLayout(view);
     outer->setContentsMargins(0, 0, 0, 6);
     auto* card = new CardButton(view);

@@ -17,12 +17,13 @@ namespace ReviewSectionRows {
 
 QWidget* Reviewer(QObject* row);
 QWidget* Policy(QObject* row);
-// The comments of a discussion thread that people wrote, one comment row each.
-QWidget* DiscussionThread(const ResourceRegistry& resources, QObject* row);
 QWidget* Comment(const ResourceRegistry& resources, QObject* row);
 QWidget* Update(QObject* row);
-// `index`: the row's place when it was made.
-QWidget* Commit(int index);
+// The rows of the long lists below are named by the host that shows them, which gives a
+// view another row as the page scrolls.
+// The comments of a discussion thread that people wrote, one comment row each.
+QWidget* DiscussionThread(const ResourceRegistry& resources, QObject* row);
+QWidget* Commit(QObject* row);
 QWidget* Suggestion(QObject* row);
 QWidget* Draft(QObject* row);
 QWidget* Thread(QObject* row);

@@ -2,6 +2,7 @@
 
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/Binding/ItemsHost.h"
+#include "App/Controls/Binding/VirtualItemsHost.h"
 #include "App/Controls/LocalStyleSheet.h"
 #include "App/Controls/Markdown/MarkdownView.h"
 #include "App/Ui/ObjectListModel.h"
@@ -102,6 +103,18 @@ QWidget* ThreadsBlock(const QString& name, QWidget* parent)
     return block;
 }
 
+// Fills `list` from the list of records at `path` of the view's data context, one row
+// object per item that `read` gives.
+template <typename Host>
+Host* FedFrom(QObject* view, Host* list, const QString& path, QVariantList (*read)(const QVariant&))
+{
+    // Held by the view, not the host: a host must not outlive the model's end notice.
+    auto* values = new ValueListModel(view);
+    list->SetModel(values);
+    Bind(view, path, [values, read](const QVariant& value) { values->SetValues(read(value)); });
+    return list;
+}
+
 void ShowWhile(QObject* view, QWidget* widget, const QString& path)
 {
     Bind(view, path, [widget](const QVariant& value) { widget->setVisible(value.toBool()); }, false);
@@ -139,11 +152,15 @@ ItemsHost* ReviewSectionsView::ValueList(const QString& name, const QString& pat
     auto* list = new ItemsHost(std::move(make), ItemsHost::Arrangement::Vertical, parent);
     list->setObjectName(name);
     list->layout()->setSpacing(0);
-    // Held by the view, not the host: a host must not outlive the model's end notice.
-    auto* values = new ValueListModel(this);
-    list->SetModel(values);
-    Bind(this, path, [values, read = std::move(read)](const QVariant& value) { values->SetValues(read(value)); });
-    return list;
+    return FedFrom(this, list, path, read);
+}
+
+VirtualItemsHost* ReviewSectionsView::VirtualValueList(const QString& name, const QString& rowName, const QString& path, ListReader read,
+                                                       RowFactory make, QWidget* parent)
+{
+    auto* list = new VirtualItemsHost(rowName, std::move(make), parent);
+    list->setObjectName(name);
+    return FedFrom(this, list, path, read);
 }
 
 QScrollArea* ReviewSectionsView::BuildOverview()
@@ -184,8 +201,8 @@ QScrollArea* ReviewSectionsView::BuildOverview()
 
     QVBoxLayout* discussion = block(blocks);
     discussion->addWidget(Heading(QStringLiteral("DiscussionHeading"), QStringLiteral("Discussion"), blocks));
-    m_discussionList = ValueList(QStringLiteral("DiscussionList"), QStringLiteral("PullRequest.Comments.Discussion"), &Items,
-                                 [this](QObject* row) { return ReviewSectionRows::DiscussionThread(m_resources, row); }, blocks);
+    m_discussionList = VirtualValueList(QStringLiteral("DiscussionList"), QStringLiteral("DiscussionThread"), QStringLiteral("PullRequest.Comments.Discussion"),
+                                        &Items, [this](QObject* row) { return ReviewSectionRows::DiscussionThread(m_resources, row); }, blocks);
     discussion->addWidget(m_discussionList);
     auto* composerPanel = new QWidget(blocks);
     composerPanel->setObjectName(QStringLiteral("ComposerPanel"));
@@ -214,20 +231,11 @@ QScrollArea* ReviewSectionsView::BuildCommits()
     m_commitsPage = Page(QStringLiteral("CommitsPage"), this);
     QWidget* content = PageContent(m_commitsPage);
     auto* stack = Stack(content, 0);
-    // The factory names a row by its place; it reads the host through a pointer set below.
-    auto host = std::make_shared<ItemsHost*>(nullptr);
-    auto* list = new ItemsHost(
-        [host](QObject* commit) {
-            const ObjectListModel* commits = (*host)->Model();
-            return ReviewSectionRows::Commit(commits ? commits->IndexOf(commit) : 0);
-        },
-        ItemsHost::Arrangement::Vertical, content);
-    *host = list;
+    auto* list = new VirtualItemsHost(QStringLiteral("CommitRow"), &ReviewSectionRows::Commit, content);
     list->setObjectName(QStringLiteral("CommitList"));
-    list->layout()->setSpacing(0);
     stack->addWidget(list);
     stack->addStretch(1);
-    BindItems(this, list, QStringLiteral("Commits"));
+    Bind(this, QStringLiteral("Commits"), [list](const QVariant& value) { list->SetModel(qobject_cast<ObjectListModel*>(ObjectFromVariant(value))); });
     return m_commitsPage;
 }
 
@@ -238,8 +246,8 @@ QScrollArea* ReviewSectionsView::BuildThreads()
     auto* stack = Stack(content, 6);
     stack->addWidget(BuildSuggestionsBlock(content));
     stack->addWidget(BuildPendingBlock(content));
-    m_threadList = ValueList(QStringLiteral("ThreadList"), QStringLiteral("PullRequest.Comments.ThreadSummaries"), &Items, &ReviewSectionRows::Thread,
-                             content);
+    m_threadList = VirtualValueList(QStringLiteral("ThreadList"), QStringLiteral("ThreadRow"), QStringLiteral("PullRequest.Comments.ThreadSummaries"), &Items,
+                                    &ReviewSectionRows::Thread, content);
     stack->addWidget(m_threadList);
     stack->addStretch(1);
     return m_threadsPage;
@@ -270,8 +278,8 @@ QWidget* ReviewSectionsView::BuildSuggestionsBlock(QWidget* parent)
     BindCommand(this, dismissAll, QStringLiteral("PullRequest.Suggestions.DismissAllCommand"));
     grid->addWidget(dismissAll, 0, Qt::AlignTop);
     stack->addLayout(grid);
-    m_suggestionList = ValueList(QStringLiteral("SuggestionList"), QStringLiteral("PullRequest.Suggestions.Open"), &Items, &ReviewSectionRows::Suggestion,
-                                 block);
+    m_suggestionList = VirtualValueList(QStringLiteral("SuggestionList"), QStringLiteral("SuggestionRow"), QStringLiteral("PullRequest.Suggestions.Open"),
+                                        &Items, &ReviewSectionRows::Suggestion, block);
     stack->addWidget(m_suggestionList);
     ShowWhile(this, block, QStringLiteral("PullRequest.Suggestions.HasOpen"));
     return block;
@@ -282,7 +290,8 @@ QWidget* ReviewSectionsView::BuildPendingBlock(QWidget* parent)
     QWidget* block = ThreadsBlock(QStringLiteral("PendingBlock"), parent);
     auto* stack = static_cast<QVBoxLayout*>(block->layout());
     stack->addWidget(Heading(QStringLiteral("PendingHeading"), QStringLiteral("Pending in your review"), block));
-    m_pendingList = ValueList(QStringLiteral("PendingList"), QStringLiteral("PullRequest.Comments.PendingDrafts"), &Items, &ReviewSectionRows::Draft, block);
+    m_pendingList = VirtualValueList(QStringLiteral("PendingList"), QStringLiteral("DraftRow"), QStringLiteral("PullRequest.Comments.PendingDrafts"), &Items,
+                                     &ReviewSectionRows::Draft, block);
     stack->addWidget(m_pendingList);
     ShowWhile(this, block, QStringLiteral("PullRequest.Comments.HasPending"));
     return block;

@@ -15,6 +15,7 @@ class DocumentViewModel;
 class ItemsHost;
 class MarkdownView;
 class ResourceRegistry;
+class VirtualItemsHost;
 
 // The pages of an open pull request other than its files (data context: the document):
 // Overview (description, reviewers, policies, the discussion and its composer), Updates
@@ -38,12 +39,12 @@ public:
     QScrollArea* ThreadsPage() const { return m_threadsPage; }
 
     MarkdownView* DescriptionText() const { return m_descriptionText; }
-    ItemsHost* DiscussionList() const { return m_discussionList; }
+    VirtualItemsHost* DiscussionList() const { return m_discussionList; }
     CommentComposer* PullRequestComposer() const { return m_pullRequestComposer; }
     QLabel* SuggestionsHeading() const { return m_suggestionsHeading; }
-    ItemsHost* SuggestionList() const { return m_suggestionList; }
-    ItemsHost* PendingList() const { return m_pendingList; }
-    ItemsHost* ThreadList() const { return m_threadList; }
+    VirtualItemsHost* SuggestionList() const { return m_suggestionList; }
+    VirtualItemsHost* PendingList() const { return m_pendingList; }
+    VirtualItemsHost* ThreadList() const { return m_threadList; }
 
     // The document of the nearest enclosing sections view of `inside` (a row's widget),
     // whose commands the rows run; null when there is none.
@@ -61,6 +62,10 @@ private:
     // A list of rows over the list of records at `path` (its items as `read` gives them),
     // one row view from `make` per item.
     ItemsHost* ValueList(const QString& name, const QString& path, ListReader read, RowFactory make, QWidget* parent);
+    // As ValueList, for lists that can be long: views only for the rows near the page's
+    // viewport, named "<rowName>:<row>".
+    VirtualItemsHost* VirtualValueList(const QString& name, const QString& rowName, const QString& path, ListReader read, RowFactory make,
+                                       QWidget* parent);
 
     const ResourceRegistry& m_resources;
     QScrollArea* m_overviewPage = nullptr;
@@ -68,12 +73,12 @@ private:
     QScrollArea* m_commitsPage = nullptr;
     QScrollArea* m_threadsPage = nullptr;
     MarkdownView* m_descriptionText = nullptr;
-    ItemsHost* m_discussionList = nullptr;
+    VirtualItemsHost* m_discussionList = nullptr;
     CommentComposer* m_pullRequestComposer = nullptr;
     QLabel* m_suggestionsHeading = nullptr;
-    ItemsHost* m_suggestionList = nullptr;
-    ItemsHost* m_pendingList = nullptr;
-    ItemsHost* m_threadList = nullptr;
+    VirtualItemsHost* m_suggestionList = nullptr;
+    VirtualItemsHost* m_pendingList = nullptr;
+    VirtualItemsHost* m_threadList = nullptr;
 };
 
 } // namespace velmor

@@ -3,7 +3,7 @@
 // run.
 #include "App/Agents/SuggestionDelivery.h"
 #include "App/Controls/Binding/Bindings.h"
-#include "App/Controls/Binding/ItemsHost.h"
+#include "App/Controls/Binding/VirtualItemsHost.h"
 #include "App/Controls/Markdown/MarkdownView.h"
 #include "App/Controls/Pill.h"
 #include "App/Controls/Widgets/ElidedLabel.h"
@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -258,6 +260,41 @@ TEST_F(ReviewSectionsViewTest, ThreadRowsShowEitherPillOrBothOrNone)
     auto* excerpt = Find<ElidedLabel>(QStringLiteral("ThreadRow:1/Open/Excerpt"));
     EXPECT_TRUE(excerpt->DisplayedText().endsWith(u'\u2026')) << "a long excerpt is cut on its line";
     EXPECT_EQ(excerpt->height(), Find<ElidedLabel>(QStringLiteral("ThreadRow:0/Open/Excerpt"))->height());
+}
+
+TEST_F(ReviewSectionsViewTest, ALongThreadListHasRowsNearTheViewOnlyAndACardOpensTheThreadItShowsNow)
+{
+    std::vector<ReviewThread> threads;
+    for (int line = 0; line < 80; ++line)
+        threads.push_back({QStringLiteral("t%1").arg(line), ThreadAnchor{QStringLiteral("a.txt"), ThreadSide::Right, line, line}, ThreadStatus::Active,
+                           {Said(QStringLiteral("c%1").arg(line), QStringLiteral("Ann"), QStringLiteral("Line %1?").arg(line))}});
+    h.Provider->EntryOf(7).Threads = threads;
+    Open();
+    Show(ReviewSection::Threads);
+    ASSERT_EQ(view.ThreadList()->RowCount(), 80);
+    EXPECT_TRUE(Find(QStringLiteral("ThreadRow:0/Open")));
+    EXPECT_FALSE(Find(QStringLiteral("ThreadRow:79"))) << "no view far below the page";
+
+    QScrollBar* scroll = view.ThreadsPage()->verticalScrollBar();
+    for (int value = 0; value < scroll->maximum(); value += view.ThreadsPage()->viewport()->height() / 2) {
+        scroll->setValue(value);
+        DocumentHarness::SettleAll();
+    }
+    scroll->setValue(scroll->maximum());
+    DocumentHarness::SettleAll();
+    EXPECT_FALSE(Find(QStringLiteral("ThreadRow:0"))) << "no view far above the page";
+    const QString location = TextOf(QStringLiteral("ThreadRow:79/Open/Location"));
+    ASSERT_TRUE(location.startsWith(QStringLiteral("a.txt:"))) << location.toStdString();
+
+    // The card's view showed other threads before; it opens the one it shows now.
+    Click(QStringLiteral("ThreadRow:79/Open"));
+    EXPECT_TRUE(document.IsFilesSection());
+    ASSERT_EQ(document.DiffPath(), QStringLiteral("a.txt"));
+    Show(ReviewSection::Threads);
+    QSignalSpy reveals(&document, &DocumentViewModel::RevealRequested);
+    Click(QStringLiteral("ThreadRow:79/Open"));
+    ASSERT_EQ(reveals.size(), 1);
+    EXPECT_EQ(reveals[0][1].toInt() + 1, location.mid(6).toInt()) << location.toStdString();
 }
 
 // A draft on the shown comparison, one made on iteration 1 and one on the pull request;
