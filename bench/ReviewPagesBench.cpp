@@ -1,7 +1,7 @@
 // The review section pages of a pull request with 1,000 threads, 200 commits and 50 open
 // agent suggestions: the first show of the threads page (a new view bound to the document,
-// every row made, laid out and painted) and a switch between the threads and overview
-// pages of a bound view.
+// its rows near the viewport made, laid out and painted), a switch between the threads and
+// overview pages of a bound view, and a scroll of the threads page.
 #include "App/Agents/SuggestionDelivery.h"
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Platform/AppTheme.h"
@@ -22,6 +22,8 @@
 #include "fakes/FakePullRequestProvider.h"
 #include "gui/GuiBenchmarkMain.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -179,6 +181,27 @@ void BM_SectionSwitch(benchmark::State& state)
     test::Settle();
 }
 BENCHMARK(BM_SectionSwitch)->Unit(benchmark::kMillisecond);
+
+// The threads page of a bound view scrolled down by one viewport (to the top again at the
+// end), until it is painted: rows that come take views that left.
+void BM_ScrollOfTheThreadsPage(benchmark::State& state)
+{
+    PagesFixture& fixture = *Fixture();
+    fixture.Show(ReviewSection::Threads);
+    auto* view = new ReviewSectionsView(fixture.Theme.Registry(), &fixture.Shown);
+    fixture.Layout->addWidget(view);
+    SetDataContext(view, fixture.Document);
+    PagesFixture::Paint(fixture.Shown);
+    QScrollBar* scroll = view->ThreadsPage()->verticalScrollBar();
+    for (auto _ : state) {
+        const int next = scroll->value() + view->ThreadsPage()->viewport()->height();
+        scroll->setValue(next > scroll->maximum() ? 0 : next);
+        PagesFixture::Paint(fixture.Shown);
+    }
+    delete view;
+    test::Settle();
+}
+BENCHMARK(BM_ScrollOfTheThreadsPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
