@@ -150,6 +150,27 @@ TEST_F(VirtualItemsHostTest, MakesNothingWhileHidden)
     EXPECT_GT(m_made, 0);
 }
 
+TEST_F(VirtualItemsHostTest, TheRowWithTheFocusKeepsItsViewAndTheScrollStaysWhereTheReaderPutIt)
+{
+    Fill(200);
+    m_host->SetModel(&m_model);
+    m_page.show();
+    m_page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_page));
+    ASSERT_TRUE(test::Settle());
+    QWidget* const focused = m_host->RowView(1);
+    ASSERT_TRUE(focused);
+    focused->setFocus();
+    ASSERT_TRUE(focused->hasFocus());
+
+    for (const int value : {300, 600, 900, 1200})
+        ScrollTo(value);
+    EXPECT_EQ(m_page.verticalScrollBar()->value(), 1200);
+    EXPECT_EQ(m_host->RowView(1), focused);
+    EXPECT_TRUE(focused->hasFocus());
+    EXPECT_EQ(m_host->RowView(0), nullptr) << "the rows around it have gone";
+}
+
 TEST_F(VirtualItemsHostTest, TabGoesThroughTheRowsTopToBottomAfterTheirViewsCameBackFromThePool)
 {
     Fill(200);

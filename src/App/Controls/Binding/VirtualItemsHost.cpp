@@ -3,6 +3,7 @@
 #include "App/Controls/Binding/Bindings.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
@@ -118,7 +119,8 @@ bool VirtualItemsHost::event(QEvent* event)
             if (!row.View)
                 row.Height = -1;
         }
-        Arrange();
+        // Once the row views have taken the new style too.
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
         break;
     default:
         break;
@@ -280,20 +282,24 @@ bool VirtualItemsHost::ArrangeOnce()
     }
 
     const QRect near = NearArea();
+    const QWidget* focused = QApplication::focusWidget();
     std::vector<bool> isNear(m_rows.size());
     int top = 0;
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const int height = HeightOf(m_rows[i]);
         isNear[i] = top < near.bottom() + 1 && top + std::max(height, 1) > near.top();
         top += height;
-        if (!isNear[i] && m_rows[i].View)
+        // The row with the focus keeps its view: hiding it would move the focus to
+        // another widget, which the scroll area would then scroll to.
+        QWidget* view = m_rows[i].View;
+        if (!isNear[i] && view && !(focused && view->isAncestorOf(focused)))
             Retire(m_rows[i]);
     }
     bool changed = false;
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (!isNear[i])
-            continue;
         Row& row = m_rows[i];
+        if (!isNear[i] && !row.View)
+            continue;
         if (!row.View)
             TakeView(static_cast<int>(i));
         const int height = Measure(row.View);
