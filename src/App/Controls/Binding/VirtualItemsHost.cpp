@@ -4,7 +4,6 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
 
