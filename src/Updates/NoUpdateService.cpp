@@ -10,6 +10,11 @@ NoUpdateService& NoUpdateService::Instance()
     return instance;
 }
 
+std::shared_ptr<IUpdateService> NoUpdateService::Shared()
+{
+    return std::shared_ptr<IUpdateService>(std::shared_ptr<void>(), &Instance());
+}
+
 QCoro::Task<UpdateRelease> NoUpdateService::GetLatestAsync(UpdateChannel, std::stop_token)
 {
     throw UpdateCheckException(QStringLiteral("This copy of Velmor has nowhere to look for updates."));

@@ -149,7 +149,7 @@ std::unique_ptr<ServiceProvider> BuildProbeServices(const LaunchOptions& options
     return Program::BuildServices(options, [&](ServiceCollection& first) {
         first.AddSingleton<TimeProvider>(clock);
         // A script never asks the maker's real downloads server: its checks fail at once.
-        first.AddSingleton<IUpdateService>(std::shared_ptr<IUpdateService>(std::shared_ptr<void>(), &NoUpdateService::Instance()));
+        first.AddSingleton<IUpdateService>(NoUpdateService::Shared());
         if (fakeProvider)
             first.AddSingleton<IPullRequestProvider>(std::shared_ptr<IPullRequestProvider>(test::FakePullRequestProvider::FromJsonFile(*fakeProvider)));
         if (data) {

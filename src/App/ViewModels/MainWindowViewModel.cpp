@@ -17,7 +17,6 @@
 #include "Review/IAccountSession.h"
 #include "Updates/IUpdateService.h"
 #include "Updates/NoUpdateService.h"
-#include "Updates/UpdateCheckException.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -27,18 +26,6 @@ namespace velmor {
 namespace {
 
 Q_LOGGING_CATEGORY(settingsLog, "velmor.settings")
-
-// The update client of a copy that was given none.
-class NowhereUpdateService final : public IUpdateService
-{
-public:
-    QCoro::Task<UpdateRelease> GetLatestAsync(UpdateChannel, std::stop_token) override
-    {
-        // Fails inside the task, as a real query would.
-        co_await []() -> QCoro::Task<> { co_return; }();
-        throw UpdateCheckException(QStringLiteral("This copy of Velmor has nowhere to look for updates."));
-    }
-};
 
 AppBuild LocalBuild()
 {
@@ -74,9 +61,8 @@ MainWindowViewModel::MainWindowViewModel(LaunchOptions launchOptions, std::share
     , m_gitConfig(Or<IGitConfig>(std::move(gitConfig), std::make_shared<GlobalGitConfig>()))
     , m_accountSession(std::move(accountSession))
     , m_suggestionEndpoint(std::move(suggestionEndpoint))
-    , m_updateService(Or<IUpdateService>(std::move(updateService), std::make_shared<NowhereUpdateService>()))
-    , m_hasUpdateServer(!std::dynamic_pointer_cast<NowhereUpdateService>(m_updateService)
-                        && !std::dynamic_pointer_cast<NoUpdateService>(m_updateService))
+    , m_updateService(Or<IUpdateService>(std::move(updateService), NoUpdateService::Shared()))
+    , m_hasUpdateServer(!std::dynamic_pointer_cast<NoUpdateService>(m_updateService))
     , m_build(build.value_or(LocalBuild()))
     , m_crashReports(std::move(crashReports))
     , m_enterpriseHosts(std::move(enterpriseHosts))

@@ -55,8 +55,7 @@ std::shared_ptr<IUpdateService> OrNowhere(std::shared_ptr<IUpdateService> servic
 {
     if (service)
         return service;
-    // The stand-in lives as long as the process: a handle that owns nothing.
-    return std::shared_ptr<IUpdateService>(std::shared_ptr<void>(), &NoUpdateService::Instance());
+    return NoUpdateService::Shared();
 }
 
 } // namespace
