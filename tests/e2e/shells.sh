@@ -27,6 +27,16 @@ drag() {
   xdotool mouseup 1
 }
 
+# Waits until the window's title is no longer Velmor's own: the document is open and its
+# tab laid out.
+wait_document_title() {
+  for _ in $(seq 1 600); do
+    [[ "$(xdotool getwindowname "$window")" != "Velmor" ]] && return 0
+    sleep 0.1
+  done
+  fail "the document did not open: the window's title stayed Velmor"
+}
+
 # Waits until the window is no longer at "X Y W H".
 wait_moved() {
   for _ in $(seq 1 600); do
@@ -59,6 +69,7 @@ case "$case_name" in
     start -C "$fixture" --ui-style mac
     expect "$(frame_extents)" "0, 0, 0, 0"
     expect "$(decorations)" "0x0"
+    wait_document_title
     before="$(geometry)"
     read -r x y w h <<<"$before"
     # A drag that starts on the first tab (the main column starts at 296 and its title row
