@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
-#include <QPointer>
-#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
@@ -177,80 +175,6 @@ void TextButton::paintEvent(QPaintEvent*)
         option.initFrom(this);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
-}
-
-CardScrollArea::CardScrollArea(QWidget* content, QWidget* parent)
-    : QScrollArea(parent)
-    , m_content(content)
-{
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &CardScrollArea::PlaceBar);
-    content->setParent(viewport());
-    content->hide();
-    viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void CardScrollArea::resizeEvent(QResizeEvent* event)
-{
-    QScrollArea::resizeEvent(event);
-    if (!widget() && m_content) {
-        // Already as wide as the viewport, it is not first sized to its hint.
-        m_content->resize(viewport()->size());
-        setWidget(m_content);
-        m_content->setAutoFillBackground(false);
-    }
-    PlaceBar();
-}
-
-QScrollBar* CardScrollArea::Bar() const
-{
-    if (!m_bar) {
-        m_bar = new QScrollBar(Qt::Vertical, const_cast<CardScrollArea*>(this));
-        m_bar->setObjectName(QStringLiteral("ScrollBar"));
-        m_bar->hide();
-        QScrollBar* own = verticalScrollBar();
-        connect(own, &QScrollBar::valueChanged, m_bar, &QScrollBar::setValue);
-        connect(m_bar, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
-    }
-    return m_bar;
-}
-
-void CardScrollArea::PlaceBar()
-{
-    const QScrollBar* own = verticalScrollBar();
-    if (!m_bar && own->maximum() <= own->minimum())
-        return;
-    Bar();
-    m_bar->setRange(own->minimum(), own->maximum());
-    m_bar->setPageStep(own->pageStep());
-    m_bar->setSingleStep(own->singleStep());
-    m_bar->setValue(own->value());
-    const int width = m_bar->sizeHint().width();
-    m_bar->setGeometry(viewport()->geometry().right() + 1 - width, viewport()->y(), width, viewport()->height());
-    m_bar->setVisible(own->maximum() > own->minimum());
-    m_bar->raise();
-}
-
-int CardScrollArea::heightForWidth(int width) const
-{
-    const QWidget* content = m_content;
-    if (!content)
-        return 0;
-    const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : -1;
-    return height >= 0 ? height : content->sizeHint().height();
-}
-
-QSize CardScrollArea::sizeHint() const
-{
-    const QWidget* content = m_content;
-    return content ? content->sizeHint() : QSize();
 }
 
 } // namespace velmor

@@ -3,13 +3,10 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
 #include <QStringView>
 #include <QWidget>
 
 #include <functional>
-
-class QScrollBar;
 
 namespace velmor {
 
@@ -17,7 +14,7 @@ class Pill;
 class ResourceRegistry;
 
 // Pieces the review cards are built from: sized and key-coloured texts, sections with a
-// fill and a top line, flat text buttons and the scroll area of a long card.
+// fill and a top line, and flat text buttons.
 namespace CardParts {
 
 // The widget's font at `pixels` logical pixels (set in points) and that weight.
@@ -103,40 +100,6 @@ protected:
 
 private:
     QMargins m_padding;
-};
-
-// The scroll area of an unfolded card: it asks for the whole height of its content at
-// any width (so the card can ask for the rows it needs) and shows a vertical bar only when
-// the pane gives it less. The bar lies over the content's right edge rather than beside
-// it, so that the content keeps its width (and its text its layout) whether the bar shows
-// or not. A wheel it cannot use (its content fits, or it is at that end) goes on to the
-// diff.
-class CardScrollArea : public QScrollArea
-{
-    Q_OBJECT
-
-public:
-    explicit CardScrollArea(QWidget* content, QWidget* parent = nullptr);
-
-    // The bar shown over the content, a mirror of the area's own (hidden) vertical bar;
-    // made when first needed (most cards never scroll).
-    QScrollBar* Bar() const;
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {0, 0}; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    // Until the area first has its size: a scroll area measures its content for its
-    // viewport's width at once, and text laid out for a width it never gets is wasted.
-    QPointer<QWidget> m_content;
-    mutable QScrollBar* m_bar = nullptr;
-
-    void PlaceBar();
 };
 
 } // namespace velmor

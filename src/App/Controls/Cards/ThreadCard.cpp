@@ -1,6 +1,7 @@
 #include "App/Controls/Cards/ThreadCard.h"
 
 #include "App/Controls/Cards/CardParts.h"
+#include "App/Controls/Cards/CardScrollArea.h"
 #include "App/Controls/Pill.h"
 #include "App/Controls/Widgets/ElidedLabel.h"
 #include "App/Themes/ResourceKeys.h"

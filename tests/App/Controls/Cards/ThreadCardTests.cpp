@@ -6,6 +6,7 @@
 #include "App/Controls/Cards/DraftCard.h"
 #include "App/Controls/Cards/ThreadCard.h"
 #include "App/Controls/Cards/CardParts.h"
+#include "App/Controls/Cards/CardScrollArea.h"
 #include "App/Controls/Markdown/MarkdownBody.h"
 #include "App/Controls/Model/DiffThread.h"
 #include "App/Controls/Pill.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -453,10 +453,24 @@ TEST_F(ThreadCardTest, ALongThreadScrollsInsideTheCardAndAWheelItCannotUseGoesOn
     test::SettleView();
     EXPECT_TRUE(scroll->Bar()->isVisible());
     // The bar lies over the content, which keeps its width.
-    EXPECT_EQ(scroll->widget()->width(), scroll->viewport()->width());
-    EXPECT_EQ(scroll->Bar()->geometry().right(), scroll->viewport()->geometry().right());
+    EXPECT_EQ(scroll->Content()->width(), scroll->width());
+    EXPECT_EQ(scroll->Bar()->geometry().right(), scroll->rect().right());
     EXPECT_LE(scroll->geometry().bottom(), card->height());
-    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(scroll->Bar()->maximum(), 0);
+
+    // A wheel and the page keys scroll the content, and the bar follows.
+    QWheelEvent down(QPointF(10, 10), scroll->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase,
+                     false);
+    QApplication::sendEvent(scroll, &down);
+    EXPECT_TRUE(down.isAccepted());
+    const int wheeled = scroll->Offset();
+    EXPECT_GT(wheeled, 0);
+    EXPECT_EQ(scroll->Content()->y(), -wheeled);
+    QTest::keyClick(scroll, Qt::Key_PageDown);
+    EXPECT_EQ(scroll->Offset(), wheeled + scroll->height());
+    EXPECT_EQ(scroll->Bar()->value(), scroll->Offset());
+    QTest::keyClick(scroll, Qt::Key_PageUp);
+    EXPECT_EQ(scroll->Offset(), wheeled);
 
     // A short thread has no bar; a wheel over it is left for the diff.
     const auto shortCard = Card(ThreadOf(ThreadStatus::Active, {Comment(QStringLiteral("c1"), QStringLiteral("ann"), QStringLiteral("short"))}),
@@ -466,9 +480,9 @@ TEST_F(ThreadCardTest, ALongThreadScrollsInsideTheCardAndAWheelItCannotUseGoesOn
     test::SettleView();
     auto* shortScroll = Find<CardScrollArea>(*shortCard, QStringLiteral("Scroll"));
     EXPECT_FALSE(shortScroll->Bar()->isVisible());
-    QWheelEvent wheel(QPointF(10, 10), shortScroll->viewport()->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120), Qt::NoButton, {},
+    QWheelEvent wheel(QPointF(10, 10), shortScroll->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120), Qt::NoButton, {},
                       Qt::NoScrollPhase, false);
-    QApplication::sendEvent(shortScroll->viewport(), &wheel);
+    QApplication::sendEvent(shortScroll, &wheel);
     EXPECT_FALSE(wheel.isAccepted());
 }
 

@@ -11,7 +11,6 @@
 #include "App/Controls/Model/SuggestionItem.h"
 #include "App/Controls/Text/RowTextArea.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -527,16 +526,16 @@ TEST_F(DiffCardsTest, AWheelOverAThreadCardThatNeedsNoScrollingScrollsTheDiff)
     ShowItems({Thread()});
     auto* card = view->findChild<QWidget*>(QStringLiteral("Card:T"));
     ASSERT_NE(card, nullptr);
-    auto* scroll = card->findChild<QAbstractScrollArea*>(QStringLiteral("Scroll"));
+    auto* scroll = card->findChild<QWidget*>(QStringLiteral("Scroll"));
     ASSERT_NE(scroll, nullptr);
     RowTextArea& editor = view->Panes().back()->Editor();
     ASSERT_EQ(editor.ScrollOffset().y(), 0);
     const QPoint at(10, 10);
-    QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, scroll->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
     // As the platform delivers it (spontaneous, which sendEvent would clear): a wheel
     // nobody takes goes on to the parents.
     QSpontaneKeyEvent::setSpontaneous(&wheel);
-    QApplication::instance()->notify(scroll->viewport(), &wheel);
+    QApplication::instance()->notify(scroll, &wheel);
     test::SettleView();
     EXPECT_GT(editor.ScrollOffset().y(), 0);
 }
