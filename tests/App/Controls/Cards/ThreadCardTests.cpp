@@ -350,6 +350,27 @@ TEST_F(ThreadCardTest, TheFooterResolvesOrReactivatesAndHoldsTheReplyComposer)
     EXPECT_EQ(Find(*readOnly, QStringLiteral("Footer")), nullptr);
 }
 
+TEST_F(ThreadCardTest, TabGoesThroughTheCardInReadingOrder)
+{
+    recorded.Own = {QStringLiteral("ann")};
+    ThreadCardActions actions = recorded.Make(true);
+    actions.Composer->setObjectName(QStringLiteral("ReplyComposer"));
+    const auto card = Card(ThreadOf(ThreadStatus::Active,
+                                    {Comment(QStringLiteral("c1"), QStringLiteral("ann"), QStringLiteral("one")),
+                                     Comment(QStringLiteral("c2"), QStringLiteral("bob"), QStringLiteral("two")),
+                                     Comment(QStringLiteral("c3"), QStringLiteral("ann"), QStringLiteral("three"))},
+                                    {Reply(QStringLiteral("r1"), QStringLiteral("reply"))}),
+                           {true, true, std::nullopt, std::nullopt}, std::move(actions));
+    QStringList order;
+    for (QWidget* widget = card->nextInFocusChain(); widget != card.get(); widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->objectName().isEmpty())
+            order.append(widget->parentWidget()->objectName() + QLatin1Char('/') + widget->objectName());
+    }
+    EXPECT_EQ(order.join(QLatin1Char(' ')), QStringLiteral("Card:T/Scroll CommentBlock:c1/CommentMenu CommentBlock:c3/CommentMenu "
+                                                           "PendingBlock:r1/EditLink PendingBlock:r1/DiscardLink Footer/ReplyComposer "
+                                                           "Footer/StatusButton"));
+}
+
 TEST_F(ThreadCardTest, OnlyAResolvedThreadFoldsByAPress)
 {
     const std::vector<ReviewComment> comments{Comment(QStringLiteral("c1"), QStringLiteral("dev"), QStringLiteral("looks good"))};
