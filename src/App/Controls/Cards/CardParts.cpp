@@ -50,9 +50,9 @@ void AdoptUnplaced(QWidget* owner, QWidget* composer)
     }
 }
 
-Pill* OutlinedPill(const QString& text, QStringView key, const ResourceRegistry& registry, const QString& objectName)
+Pill* OutlinedPill(const QString& text, QStringView key, const ResourceRegistry& registry, const QString& objectName, QWidget* parent)
 {
-    auto* pill = new Pill;
+    auto* pill = new Pill(parent);
     pill->setObjectName(objectName);
     pill->SetRegistry(&registry);
     PillLook look;

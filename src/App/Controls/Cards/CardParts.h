@@ -28,7 +28,8 @@ void ColourText(QWidget* widget, QStringView key, const ResourceRegistry& regist
 void AdoptUnplaced(QWidget* owner, QWidget* composer);
 // A pill of 11.5-pixel text outlined in its text's colour, on no fill (statuses,
 // "Pending", categories).
-Pill* OutlinedPill(const QString& text, QStringView key, const ResourceRegistry& registry, const QString& objectName);
+Pill* OutlinedPill(const QString& text, QStringView key, const ResourceRegistry& registry, const QString& objectName,
+                   QWidget* parent = nullptr);
 // A label of plain text (names, statuses, rationales are never markup), a
 // `PlainTextLabel`.
 QLabel* PlainLabel(const QString& text, const QString& objectName, QWidget* parent = nullptr);

@@ -18,32 +18,26 @@ constexpr int VisibleMargin = 50;
 
 } // namespace
 
-CardScrollArea::CardScrollArea(QWidget* content, QWidget* parent)
+CardScrollArea::CardScrollArea(QWidget* parent)
     : QWidget(parent)
-    , m_content(content)
+    , m_content(new QWidget(this))
 {
     // A tab stop whose keys scroll, as a scroll area is.
     setFocusPolicy(Qt::StrongFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    content->setParent(this);
-    content->setAutoFillBackground(false);
 }
 
 int CardScrollArea::heightForWidth(int width) const
 {
-    const QWidget* content = m_content;
-    if (!content)
-        return 0;
-    const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : -1;
-    return height >= 0 ? height : content->sizeHint().height();
+    const int height = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : -1;
+    return height >= 0 ? height : m_content->sizeHint().height();
 }
 
 QSize CardScrollArea::sizeHint() const
 {
-    const QWidget* content = m_content;
-    return content ? content->sizeHint() : QSize();
+    return m_content->sizeHint();
 }
 
 QScrollBar* CardScrollArea::Bar() const
@@ -83,8 +77,6 @@ void CardScrollArea::resizeEvent(QResizeEvent* event)
 
 void CardScrollArea::Place()
 {
-    if (!m_content)
-        return;
     // The content gets the whole width, and at least the area's height.
     m_placedHeight = heightForWidth(width());
     const int contentHeight = std::max(height(), m_placedHeight);
@@ -107,7 +99,7 @@ void CardScrollArea::Place()
 void CardScrollArea::ScrollTo(int offset)
 {
     offset = std::clamp(offset, 0, std::max(0, m_range));
-    if (offset == m_offset || !m_content)
+    if (offset == m_offset)
         return;
     m_offset = offset;
     m_content->move(0, -m_offset);
@@ -146,7 +138,7 @@ bool CardScrollArea::focusNextPrevChild(bool next)
 {
     if (!QWidget::focusNextPrevChild(next))
         return false;
-    if (const QWidget* focused = focusWidget(); focused && m_content && m_content->isAncestorOf(focused))
+    if (const QWidget* focused = focusWidget(); focused && m_content->isAncestorOf(focused))
         EnsureVisible(*focused);
     return true;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 class QScrollBar;
@@ -20,9 +19,9 @@ class CardScrollArea : public QWidget
     Q_OBJECT
 
 public:
-    // Adopts the content, which it lays out at its own width once it has its size.
-    explicit CardScrollArea(QWidget* content, QWidget* parent = nullptr);
+    explicit CardScrollArea(QWidget* parent = nullptr);
 
+    // The widget scrolled, to be filled by the owner; laid out at the area's width.
     QWidget* Content() const { return m_content; }
     // The bar shown over the content, made when first needed (most cards never scroll).
     QScrollBar* Bar() const;
@@ -48,7 +47,7 @@ private:
     // Scrolls the least that shows the child, with a margin, as far as it fits.
     void EnsureVisible(const QWidget& child);
 
-    QPointer<QWidget> m_content;
+    QWidget* m_content;
     mutable QScrollBar* m_bar = nullptr;
     int m_offset = 0;
     int m_range = 0;

@@ -134,12 +134,12 @@ ThreadCard::MentionResolver ThreadCard::MentionResolverFor(const ReviewThread& t
     };
 }
 
-Pill* ThreadCard::StatusPill(const ReviewThread& thread, const ResourceRegistry& resources)
+Pill* ThreadCard::StatusPill(const ReviewThread& thread, const ResourceRegistry& resources, QWidget* parent)
 {
     const bool resolved = thread.IsResolved();
     return CardParts::OutlinedPill(resolved ? StatusName(thread.Status) : QStringLiteral("Unresolved"),
                                    resolved ? ResourceKeys::DiffDimForeground : ResourceKeys::DiffCommentAccent, resources,
-                                   QStringLiteral("StatusPill"));
+                                   QStringLiteral("StatusPill"), parent);
 }
 
 void ThreadCard::BuildFolded()
@@ -155,7 +155,7 @@ void ThreadCard::BuildFolded()
     line->setSpacing(0);
     line->addWidget(header, 1, Qt::AlignVCenter);
     line->addSpacing(8);
-    line->addWidget(StatusPill(m_thread->Thread, m_resources), 0, Qt::AlignVCenter);
+    line->addWidget(StatusPill(m_thread->Thread, m_resources, row), 0, Qt::AlignVCenter);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(row);
@@ -164,30 +164,30 @@ void ThreadCard::BuildFolded()
 
 void ThreadCard::BuildUnfolded(const std::vector<const ReviewComment*>& comments)
 {
-    auto* content = new QWidget;
+    auto* scroll = new CardScrollArea(this);
+    scroll->setObjectName(QStringLiteral("Scroll"));
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(scroll);
+    QWidget* content = scroll->Content();
     content->setObjectName(QStringLiteral("Content"));
     auto* blocks = new QVBoxLayout(content);
     blocks->setContentsMargins(0, 0, 0, 0);
     blocks->setSpacing(0);
     for (const ReviewComment* comment : comments)
-        blocks->addWidget(CommentBlock(*comment, comment == comments.front()));
+        blocks->addWidget(CommentBlock(*comment, comment == comments.front(), content));
     if (m_thread->PendingReplies) {
         for (const CommentDraft& reply : *m_thread->PendingReplies) {
             const bool edited = IsEditing(reply.Id);
             QWidget* block = PendingBlock(reply, m_resolver, State().AnchoredText, edited ? m_actions->EditComposer.data() : nullptr,
-                                          edited || !m_actions ? nullptr : &*m_actions, m_resources);
+                                          edited || !m_actions ? nullptr : &*m_actions, m_resources, content);
             static_cast<CardSection*>(block)->SetTopLineKey(ResourceKeys::DiffSeparator);
             blocks->addWidget(block);
         }
     }
     if (m_actions)
-        blocks->addWidget(Footer());
+        blocks->addWidget(Footer(content));
     blocks->addStretch(1);
-    auto* scroll = new CardScrollArea(content, this);
-    scroll->setObjectName(QStringLiteral("Scroll"));
-    auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(scroll);
 }
 
 void ThreadCard::MakeToggling(QWidget* widget)

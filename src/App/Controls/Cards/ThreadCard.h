@@ -53,13 +53,15 @@ public:
     // Maps an author's identity id (without case; the first author wins) to their name.
     static MentionResolver MentionResolverFor(const ReviewThread& thread);
     // "Unresolved" or the status name, outlined, dim for a resolved thread.
-    static Pill* StatusPill(const ReviewThread& thread, const ResourceRegistry& resources);
+    static Pill* StatusPill(const ReviewThread& thread, const ResourceRegistry& resources, QWidget* parent = nullptr);
     // One pending draft: "In your review", a "Pending" pill, "Edit" and "Discard" (with
     // actions and no editor), and its body or the editor, which it adopts.
     static QWidget* PendingBlock(const CommentDraft& draft, const MentionResolver& resolver, const std::optional<QString>& anchoredText,
-                                 QWidget* editComposer, const ThreadCardActions* actions, const ResourceRegistry& resources);
+                                 QWidget* editComposer, const ThreadCardActions* actions, const ResourceRegistry& resources,
+                                 QWidget* parent = nullptr);
     // A text button of size 12 that calls `action` when clicked.
-    static QAbstractButton* LinkButton(const QString& text, const QString& objectName, std::function<void()> action);
+    static QAbstractButton* LinkButton(const QString& text, const QString& objectName, std::function<void()> action,
+                                       QWidget* parent = nullptr);
 
     // The open delete confirmation, if any.
     Flyout* Confirmation() const { return m_confirmation; }
@@ -70,10 +72,12 @@ protected:
 private:
     void BuildFolded();
     void BuildUnfolded(const std::vector<const ReviewComment*>& comments);
-    QWidget* CommentBlock(const ReviewComment& comment, bool first);
-    QWidget* CommentMenu(const ReviewComment& comment);
+    // The parts are made in their places: a widget made without a parent is a window
+    // until a layout reparents it, and that costs as much again.
+    QWidget* CommentBlock(const ReviewComment& comment, bool first, QWidget* parent);
+    QWidget* CommentMenu(const ReviewComment& comment, QWidget* parent);
     void ConfirmDelete(const ReviewComment& comment, QWidget* anchor);
-    QWidget* Footer();
+    QWidget* Footer(QWidget* parent);
     // A press on this widget folds or unfolds a resolved thread.
     void MakeToggling(QWidget* widget);
     // The comment or draft with this editing key is edited here now.

@@ -28,36 +28,36 @@ QString CommentKeyOf(const QString& threadId, const QString& commentId)
 }
 
 // The body of a comment or draft: its Markdown, or the editor that replaces it.
-void AddCardBody(QVBoxLayout& block, const QString& markdown, const ThreadCard::MentionResolver& resolver,
+void AddCardBody(QWidget& owner, QVBoxLayout& block, const QString& markdown, const ThreadCard::MentionResolver& resolver,
                  const std::optional<QString>& anchoredText, QWidget* editComposer, const ResourceRegistry& resources)
 {
     auto* place = new QVBoxLayout;
+    block.addLayout(place);
     if (editComposer) {
         place->setContentsMargins(30, 6, 0, 0);
         place->addWidget(editComposer);
         editComposer->show();
     } else {
-        auto* body = new MarkdownBody(resources, markdown, resolver, anchoredText);
+        auto* body = new MarkdownBody(resources, markdown, resolver, anchoredText, &owner);
         body->setObjectName(QStringLiteral("Body"));
         place->setContentsMargins(30, 4, 0, 0);
         place->addWidget(body);
     }
-    block.addLayout(place);
 }
 
 } // namespace
 
-QWidget* ThreadCard::CommentBlock(const ReviewComment& comment, bool first)
+QWidget* ThreadCard::CommentBlock(const ReviewComment& comment, bool first, QWidget* parent)
 {
-    auto* block = new CardSection(m_resources, {}, first ? QStringView() : ResourceKeys::DiffSeparator);
+    auto* block = new CardSection(m_resources, {}, first ? QStringView() : ResourceKeys::DiffSeparator, parent);
     block->setObjectName(QStringLiteral("CommentBlock:") + comment.Id);
 
-    auto* avatar = new Avatar;
+    auto* avatar = new Avatar(block);
     avatar->setObjectName(QStringLiteral("Avatar"));
     avatar->SetDisplayName(comment.Author.DisplayName);
-    QLabel* author = CardParts::PlainLabel(comment.Author.DisplayName, QStringLiteral("Author"));
+    QLabel* author = CardParts::PlainLabel(comment.Author.DisplayName, QStringLiteral("Author"), block);
     CardParts::SetWeight(author, QFont::DemiBold);
-    QLabel* age = CardParts::PlainLabel(RelativeTime::Format(comment.PublishedAt, m_now), QStringLiteral("Age"));
+    QLabel* age = CardParts::PlainLabel(RelativeTime::Format(comment.PublishedAt, m_now), QStringLiteral("Age"), block);
     CardParts::ColourText(age, ResourceKeys::DiffDimForeground, m_resources);
     // One row for the whole header (nested rows cost a layout each in every measure):
     // the author on the left, 8 apart; on the right the menu and the pill, 4 apart, the
@@ -73,25 +73,25 @@ QWidget* ThreadCard::CommentBlock(const ReviewComment& comment, bool first)
     const bool edited = IsEditing(CommentKeyOf(m_thread->Thread.Id, comment.Id));
     const bool menu = m_actions && !edited && m_actions->IsOwnComment(comment);
     if (menu)
-        header->addWidget(CommentMenu(comment), 0, Qt::AlignVCenter);
+        header->addWidget(CommentMenu(comment, block), 0, Qt::AlignVCenter);
     if (first) {
         header->addSpacing(menu ? 4 + 8 : 8);
-        header->addWidget(StatusPill(m_thread->Thread, m_resources), 0, Qt::AlignVCenter);
+        header->addWidget(StatusPill(m_thread->Thread, m_resources, block), 0, Qt::AlignVCenter);
     }
 
     auto* stack = new QVBoxLayout(block);
     stack->setContentsMargins(14, 10, 14, 10);
     stack->setSpacing(0);
     stack->addLayout(header);
-    AddCardBody(*stack, comment.Content, m_resolver, State().AnchoredText, edited ? m_actions->EditComposer.data() : nullptr, m_resources);
+    AddCardBody(*block, *stack, comment.Content, m_resolver, State().AnchoredText, edited ? m_actions->EditComposer.data() : nullptr, m_resources);
     if (first)
         MakeToggling(block);
     return block;
 }
 
-QWidget* ThreadCard::CommentMenu(const ReviewComment& comment)
+QWidget* ThreadCard::CommentMenu(const ReviewComment& comment, QWidget* parent)
 {
-    auto* button = new TextButton(QStringLiteral("\u22EF"), QMargins(6, 0, 6, 0), 13);
+    auto* button = new TextButton(QStringLiteral("\u22EF"), QMargins(6, 0, 6, 0), 13, parent);
     button->setObjectName(QStringLiteral("CommentMenu"));
     button->setAccessibleName(QStringLiteral("Comment actions"));
     auto* menu = new QMenu(button);
@@ -135,14 +135,16 @@ void ThreadCard::ConfirmDelete(const ReviewComment& comment, QWidget* anchor)
 }
 
 QWidget* ThreadCard::PendingBlock(const CommentDraft& draft, const MentionResolver& resolver, const std::optional<QString>& anchoredText,
-                                  QWidget* editComposer, const ThreadCardActions* actions, const ResourceRegistry& resources)
+                                  QWidget* editComposer, const ThreadCardActions* actions, const ResourceRegistry& resources,
+                                  QWidget* parent)
 {
-    auto* block = new CardSection(resources, {}, {});
+    auto* block = new CardSection(resources, {}, {}, parent);
     block->setObjectName(QStringLiteral("PendingBlock:") + draft.Id);
 
-    QLabel* title = CardParts::PlainLabel(QStringLiteral("In your review"), QStringLiteral("PendingTitle"));
+    QLabel* title = CardParts::PlainLabel(QStringLiteral("In your review"), QStringLiteral("PendingTitle"), block);
     CardParts::SetWeight(title, QFont::DemiBold);
-    Pill* pending = CardParts::OutlinedPill(QStringLiteral("Pending"), ResourceKeys::DiffCommentAccent, resources, QStringLiteral("PendingPill"));
+    Pill* pending =
+        CardParts::OutlinedPill(QStringLiteral("Pending"), ResourceKeys::DiffCommentAccent, resources, QStringLiteral("PendingPill"), block);
 
     // One row: the title and the pill 8 apart on the left; the links 4 apart on the right.
     auto* header = new QHBoxLayout;
@@ -156,50 +158,51 @@ QWidget* ThreadCard::PendingBlock(const CommentDraft& draft, const MentionResolv
         header->addWidget(LinkButton(QStringLiteral("Edit"), QStringLiteral("EditLink"), [edit = actions->EditDraft, draft] {
             if (edit)
                 edit(draft);
-        }));
+        }, block));
         header->addSpacing(4);
         header->addWidget(LinkButton(QStringLiteral("Discard"), QStringLiteral("DiscardLink"), [discard = actions->DiscardDraft, draft] {
             if (discard)
                 discard(draft);
-        }));
+        }, block));
     }
 
     auto* stack = new QVBoxLayout(block);
     stack->setContentsMargins(14, 10, 14, 10);
     stack->setSpacing(0);
     stack->addLayout(header);
-    AddCardBody(*stack, draft.Content, resolver, anchoredText, editComposer, resources);
+    AddCardBody(*block, *stack, draft.Content, resolver, anchoredText, editComposer, resources);
     return block;
 }
 
-QAbstractButton* ThreadCard::LinkButton(const QString& text, const QString& objectName, std::function<void()> action)
+QAbstractButton* ThreadCard::LinkButton(const QString& text, const QString& objectName, std::function<void()> action, QWidget* parent)
 {
-    auto* button = new TextButton(text, QMargins(6, 0, 6, 0), 12);
+    auto* button = new TextButton(text, QMargins(6, 0, 6, 0), 12, parent);
     button->setObjectName(objectName);
     button->OnClick(std::move(action));
     return button;
 }
 
-QWidget* ThreadCard::Footer()
+QWidget* ThreadCard::Footer(QWidget* parent)
 {
-    auto* footer = new CardSection(m_resources, ResourceKeys::DiffHeaderBackground, ResourceKeys::DiffSeparator);
+    auto* footer = new CardSection(m_resources, ResourceKeys::DiffHeaderBackground, ResourceKeys::DiffSeparator, parent);
     footer->setObjectName(QStringLiteral("Footer"));
+    auto* grid = new QGridLayout(footer);
+    grid->setContentsMargins(14, 10, 14, 10);
+    grid->setHorizontalSpacing(10);
+    grid->setColumnStretch(0, 1);
+    // The composer first: Tab reaches it before the button.
+    if (QWidget* composer = m_actions->Composer) {
+        grid->addWidget(composer, 0, 0);
+        composer->show();
+    }
     const bool resolved = m_thread->Thread.IsResolved();
-    auto* status = new QPushButton(resolved ? QStringLiteral("Reactivate") : QStringLiteral("Resolve"));
+    auto* status = new QPushButton(resolved ? QStringLiteral("Reactivate") : QStringLiteral("Resolve"), footer);
     status->setObjectName(QStringLiteral("StatusButton"));
     CardParts::SetTextSize(status, 12.5);
     connect(status, &QPushButton::clicked, this, [setStatus = m_actions->SetStatus, resolved] {
         if (setStatus)
             setStatus(resolved ? ThreadStatus::Active : ThreadStatus::Resolved);
     });
-    auto* grid = new QGridLayout(footer);
-    grid->setContentsMargins(14, 10, 14, 10);
-    grid->setHorizontalSpacing(10);
-    grid->setColumnStretch(0, 1);
-    if (QWidget* composer = m_actions->Composer) {
-        grid->addWidget(composer, 0, 0);
-        composer->show();
-    }
     grid->addWidget(status, 0, 1, Qt::AlignTop);
     return footer;
 }
