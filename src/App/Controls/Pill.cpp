@@ -1,6 +1,7 @@
 #include "App/Controls/Pill.h"
 
 #include "App/Controls/PaintResources.h"
+#include "App/Controls/Widgets/TextMeasures.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -66,8 +67,9 @@ QFont Pill::TextFont() const
 
 QSize Pill::sizeHint() const
 {
-    const QFontMetrics metrics(TextFont());
-    const int width = std::max(metrics.horizontalAdvance(m_text) + 2 * m_look.SidePadding, m_look.MinimumWidth);
+    const QFont font = TextFont();
+    const QFontMetrics metrics(font);
+    const int width = std::max(TextMeasures::HorizontalAdvance(font, m_text) + 2 * m_look.SidePadding, m_look.MinimumWidth);
     return {width, m_look.Height.value_or(metrics.height() + 2 * m_look.EndPadding)};
 }
 

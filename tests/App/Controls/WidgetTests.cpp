@@ -5,6 +5,7 @@
 #include "App/Controls/Widgets/NullableSpinBox.h"
 #include "App/Controls/Widgets/OneWayToggle.h"
 #include "App/Controls/Widgets/RunsLabel.h"
+#include "App/Controls/Widgets/TextMeasures.h"
 #include "App/Controls/Widgets/ToggleSwitch.h"
 #include "App/Platform/AppTheme.h"
 #include "App/Platform/PlatformTheme.h"
@@ -366,6 +367,39 @@ TEST_F(FlyoutTest, AClickOutsideClosesIt)
     // Mouse input goes to the open pop-up; a press outside it closes it.
     QTest::mouseClick(m_flyout, Qt::LeftButton, {}, QPoint(-50, 100));
     EXPECT_FALSE(m_flyout->isVisible());
+}
+
+} // namespace
+} // namespace velmor
+
+namespace velmor {
+namespace {
+
+TEST(TextMeasuresTest, KeptMeasuresAreTheFontMetricsOwnForEachFontAndText)
+{
+    QFont small = QApplication::font();
+    small.setPixelSize(10);
+    QFont large = small;
+    large.setPixelSize(20);
+    QFont bold = small;
+    bold.setWeight(QFont::Bold);
+    const QString texts[] = {QStringLiteral("Ann"), QString(), QStringLiteral("two\nlines"), QStringLiteral("tab\there"),
+                             QStringLiteral("\u2726 \u0391\u0392\u0393")};
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
+    // Twice round, so that the second asks get what the first kept, and a text kept in one
+    // font is never the answer for another.
+    for (int round = 0; round < 2; ++round) {
+        for (const QFont& font : {small, large, bold}) {
+            for (const QString& text : texts) {
+                SCOPED_TRACE(testing::Message() << text.toStdString() << " " << font.pixelSize() << " " << font.weight());
+                const QFontMetrics metrics(font);
+                EXPECT_EQ(TextMeasures::HorizontalAdvance(font, text), metrics.horizontalAdvance(text));
+                EXPECT_EQ(TextMeasures::BoundingRect(font, QSize(2000, 2000), flags, text), metrics.boundingRect(0, 0, 2000, 2000, flags, text));
+                EXPECT_EQ(TextMeasures::BoundingRect(font, QSize(40, 40), Qt::TextWordWrap, text),
+                          metrics.boundingRect(0, 0, 40, 40, Qt::TextWordWrap, text));
+            }
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "App/Controls/PaintResources.h"
 #include "App/Controls/Pill.h"
+#include "App/Controls/Widgets/TextMeasures.h"
 #include "App/Themes/ResourceRegistry.h"
 
 #include <QLabel>
@@ -96,7 +97,7 @@ QSize PlainTextLabel::sizeHint() const
     if (m_hint.isValid() && m_measuredText == text() && m_measuredFont == current)
         return m_hint;
     // As a QLabel measures its text: left aligned in a box of 2000 × 2000, tabs expanded.
-    const QRect box = fontMetrics().boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs, text());
+    const QRect box = TextMeasures::BoundingRect(current, QSize(2000, 2000), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs, text());
     const QMargins margins = contentsMargins();
     m_hint = QSize(box.width() + margins.left() + margins.right(), box.height() + margins.top() + margins.bottom()).expandedTo(minimumSize());
     m_measuredText = text();
@@ -154,7 +155,8 @@ void TextButton::OnClick(std::function<void()> action)
 QSize TextButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + m_padding.left() + m_padding.right(), metrics.height() + m_padding.top() + m_padding.bottom()};
+    return {TextMeasures::HorizontalAdvance(font(), text()) + m_padding.left() + m_padding.right(),
+            metrics.height() + m_padding.top() + m_padding.bottom()};
 }
 
 void TextButton::paintEvent(QPaintEvent*)
