@@ -7,6 +7,7 @@
 #include "App/ViewModels/SuggestionChanges.h"
 #include "Foundation/ArgumentException.h"
 #include "Foundation/Detach.h"
+#include "Foundation/ThreadPoolRun.h"
 
 #include <algorithm>
 
@@ -36,9 +37,12 @@ LocalNotesViewModel::LocalNotesViewModel(Load load, ReviewStateSlot::WriteThroug
     : ObservableObject(parent)
     , m_load(std::move(load))
     , m_write(std::move(write))
-    , m_slot(m_load(), m_write)
+    , m_slot(ReviewState::Empty(), m_write)
 {
     Recount();
+    // Started from the event loop: a read that ends at once still raises Changed after the
+    // creator has connected to it.
+    QMetaObject::invokeMethod(this, &LocalNotesViewModel::Reload, Qt::QueuedConnection);
 }
 
 LocalNotesViewModel::~LocalNotesViewModel() = default;
@@ -155,6 +159,7 @@ QCoro::Task<> LocalNotesViewModel::Retain(const QSet<QString>* changedPaths)
 {
     if (!changedPaths)
         throw ArgumentNullException(QStringLiteral("changedPaths"));
+    m_changedPaths = *changedPaths;
     const auto isGone = [paths = *changedPaths](const StoredSuggestion& note) {
         return SuggestionChanges::IsOpen(note) && !paths.contains(note.Suggestion.Anchor.Path);
     };
@@ -169,9 +174,31 @@ QCoro::Task<> LocalNotesViewModel::Retain(const QSet<QString>* changedPaths)
 
 void LocalNotesViewModel::Reload()
 {
-    m_slot = ReviewStateSlot(m_load(), m_write);
+    Detach(ReloadAsync());
+}
+
+QCoro::Task<> LocalNotesViewModel::ReloadAsync()
+{
+    const LifetimeToken alive = Lifetime();
+    const quint64 generation = ++m_readGeneration;
+    // reviews.json may be megabytes: read and parsed on the pool, from a copy of the reader
+    // that outlives this model.
+    Load load = m_load;
+    QCoro::Task<ReviewState> reading = RunOnThreadPoolAsync(std::move(load), {});
+    ReviewState state = co_await std::move(reading);
+    if (!alive || generation != m_readGeneration)
+        co_return;
+    // A new slot, not a new value in the old one: a change under way may be reading the
+    // old slot's state on the pool right now.
+    m_slot = ReviewStateSlot(std::move(state), m_write);
+    ++m_slotReplacements;
     Recount();
     emit Changed();
+    // The panel may have listed its changes before this read arrived.
+    if (m_changedPaths) {
+        const QSet<QString> changedPaths = *m_changedPaths;
+        Detach(Retain(&changedPaths));
+    }
 }
 
 std::optional<LocalAnchor> LocalNotesViewModel::Fingerprints(const FileChange& change, const FileDiffPtr& diff) const
@@ -186,10 +213,19 @@ std::optional<LocalAnchor> LocalNotesViewModel::Fingerprints(const FileChange& c
 QCoro::Task<> LocalNotesViewModel::ApplyAsync(ReviewStateSlot::Change change)
 {
     const LifetimeToken alive = Lifetime();
+    const quint64 replacements = m_slotReplacements;
     QCoro::Task<ReviewState> update = m_slot.Update(std::move(change));
-    co_await std::move(update);
+    ReviewState kept = co_await std::move(update);
     if (!alive)
         co_return;
+    // A read still under way may have begun before this change was stored.
+    ++m_readGeneration;
+    // The slot this change began on was replaced meanwhile, by a read that may not hold it
+    // or by an earlier change that does not.
+    if (replacements != m_slotReplacements) {
+        m_slot = ReviewStateSlot(std::move(kept), m_write);
+        ++m_slotReplacements;
+    }
     Recount();
     emit Changed();
 }

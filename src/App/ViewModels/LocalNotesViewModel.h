@@ -25,7 +25,8 @@ namespace velmor {
 // in the working tree's local review state. A note is shown while its file still has the
 // content the agent saw, is counted as outdated otherwise, and is dropped while open once
 // its file is no longer changed. Every change is written through the review state and
-// raises Changed once it is kept.
+// raises Changed once it is kept. The stored state is read on the thread pool: the notes
+// are empty until the first read arrives, which raises Changed.
 class LocalNotesViewModel final : public ObservableObject
 {
     Q_OBJECT
@@ -35,9 +36,12 @@ class LocalNotesViewModel final : public ObservableObject
     Q_PROPERTY(velmor::Command* ResolveAllCommand READ ResolveAllCommand CONSTANT)
 
 public:
-    // The working tree's stored state now (the empty state when nothing is stored).
+    // The working tree's stored state now (the empty state when nothing is stored). Runs
+    // on the thread pool, so it must not touch objects of the UI thread.
     using Load = std::function<ReviewState()>;
 
+    // Returns at once; the first read of the stored state (see Reload) starts when the
+    // event loop next runs.
     LocalNotesViewModel(Load load, ReviewStateSlot::WriteThrough write, QObject* parent = nullptr);
     ~LocalNotesViewModel() override;
 
@@ -71,15 +75,20 @@ public:
     Q_INVOKABLE QCoro::Task<> React(QString key, QVariant reaction);
     QCoro::Task<> ResolveAll();
     // Drops the open notes of files that are not among `changedPaths` (not null); writes
-    // and raises nothing when there are none.
+    // and raises nothing when there are none. The paths are kept and applied again to
+    // each read of the stored state that is shown later.
     QCoro::Task<> Retain(const QSet<QString>* changedPaths);
-    // Reads the stored state again, so that notes an agent stored meanwhile appear.
+    // Reads the stored state again off the UI thread, so that notes an agent stored
+    // meanwhile appear, and raises Changed when the read is shown. A read is dropped when
+    // another reload started or a change was kept after it began: what it read is older
+    // than what is shown by then.
     void Reload();
 
 signals:
     void Changed();
 
 private:
+    QCoro::Task<> ReloadAsync();
     // Applies `change` through the review state, then recounts and raises Changed.
     QCoro::Task<> ApplyAsync(ReviewStateSlot::Change change);
     void Recount();
@@ -98,6 +107,14 @@ private:
     Load m_load;
     ReviewStateSlot::WriteThrough m_write;
     ReviewStateSlot m_slot;
+    // Counts the reloads started and the changes kept; a read is shown only while it is
+    // unchanged since the read began.
+    quint64 m_readGeneration = 0;
+    // Counts the slots replaced; a change kept after the slot it began on was replaced
+    // keeps its result in a new one.
+    quint64 m_slotReplacements = 0;
+    // The changed paths that Retain was given last.
+    std::optional<QSet<QString>> m_changedPaths;
     int m_openCount = 0;
     Command* m_resolveAll = nullptr;
     mutable ShownContent m_shown;

@@ -124,6 +124,7 @@ TEST_F(DocumentNotes, BecomingActiveReloadsNotesStoredMeanwhile)
     }));
     EXPECT_EQ(Notes().OpenCount(), 0);
     m_document->SetIsActive(true);
+    ASSERT_TRUE(test::Settle());
     EXPECT_EQ(Notes().OpenCount(), 1);
 }
 

@@ -8,17 +8,45 @@
 #include "Foundation/ArgumentException.h"
 #include "Git/GitRepository.h"
 #include "common/Await.h"
+#include "common/settle/Settle.h"
 #include "common/TestRepository.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace velmor {
 namespace {
 
 using test::Await;
+
+// Holds work on the thread pool at one point until the test lets it go.
+class Gate
+{
+public:
+    // Called by the held work: notes its arrival and waits to be let go.
+    void Pass()
+    {
+        m_arrived.release();
+        m_open.tryAcquire(1, 30'000);
+    }
+    // Runs the event loop until held work has arrived.
+    bool WaitForArrival()
+    {
+        return QTest::qWaitFor([this] { return m_arrived.tryAcquire(); }, 20'000);
+    }
+    void Open() { m_open.release(); }
+
+private:
+    QSemaphore m_arrived;
+    QSemaphore m_open;
+};
 
 // A clone whose "a.txt" has an uncommitted edit, a review-state file in its own folder,
 // and the notes of the clone over both.
@@ -34,12 +62,55 @@ protected:
         m_notes = MakeNotes();
     }
 
-    std::unique_ptr<LocalNotesViewModel> MakeNotes()
+    LocalNotesViewModel::Load StoredLoad() const
     {
         const std::shared_ptr<IReviewStateStore> store = m_store;
-        const QString folder = m_repository.Path();
-        return std::make_unique<LocalNotesViewModel>([store, folder] { return store->LoadLocal(folder); },
-                                                     [store, folder](ReviewStateChange change) { return store->UpdateLocal(folder, std::move(change)); });
+        return [store, folder = m_repository.Path()] { return store->LoadLocal(folder); };
+    }
+
+    ReviewStateSlot::WriteThrough StoredWrite() const
+    {
+        const std::shared_ptr<IReviewStateStore> store = m_store;
+        return [store, folder = m_repository.Path()](ReviewStateChange change) { return store->UpdateLocal(folder, std::move(change)); };
+    }
+
+    // Notes over the review-state file, once their first read is shown.
+    std::unique_ptr<LocalNotesViewModel> MakeNotes(ReviewStateSlot::WriteThrough write = {})
+    {
+        auto notes = std::make_unique<LocalNotesViewModel>(StoredLoad(), write ? std::move(write) : StoredWrite());
+        EXPECT_TRUE(test::Settle());
+        return notes;
+    }
+
+    // Notes whose first read of the file stops, once it has read, at the gate; `readOn`
+    // (when given) is set to the thread that read it.
+    std::unique_ptr<LocalNotesViewModel> MakeNotesHeldAt(const std::shared_ptr<Gate>& gate,
+                                                         std::shared_ptr<std::atomic<QThread*>> readOn = {})
+    {
+        auto reads = std::make_shared<std::atomic<int>>(0);
+        auto notes = std::make_unique<LocalNotesViewModel>(
+            [load = StoredLoad(), gate, reads, readOn] {
+                ReviewState state = load();
+                if ((*reads)++ == 0) {
+                    if (readOn)
+                        *readOn = QThread::currentThread();
+                    gate->Pass();
+                }
+                return state;
+            },
+            StoredWrite());
+        EXPECT_TRUE(gate->WaitForArrival());
+        return notes;
+    }
+
+    // Stores the note as an agent command in another process does.
+    void StoreNote(const StoredSuggestion& note)
+    {
+        Await(m_store->UpdateLocal(m_repository.Path(), [note](std::optional<ReviewState> stored) {
+            ReviewState state = stored ? *stored : ReviewState::Empty();
+            state.Suggestions.push_back(note);
+            return state;
+        }));
     }
 
     // The unstaged change of the path and its diff as the working tree holds them now.
@@ -218,19 +289,104 @@ TEST_F(LocalNotes, RetainDropsOnlyOpenNotesOfFilesNoLongerChanged)
 
 TEST_F(LocalNotes, ReloadPicksUpNotesStoredMeanwhile)
 {
-    const StoredSuggestion note = Note(QStringLiteral("later"), RightLine);
-    // As an agent command in another process stores them.
-    Await(m_store->UpdateLocal(m_repository.Path(), [note](std::optional<ReviewState> stored) {
-        ReviewState state = stored ? *stored : ReviewState::Empty();
-        state.Suggestions.push_back(note);
-        return state;
-    }));
+    StoreNote(Note(QStringLiteral("later"), RightLine));
     EXPECT_EQ(m_notes->OpenCount(), 0);
 
     QSignalSpy changed(m_notes.get(), &LocalNotesViewModel::Changed);
     m_notes->Reload();
+    ASSERT_TRUE(changed.count() > 0 || changed.wait(20'000));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(m_notes->OpenCount(), 1);
+}
+
+TEST_F(LocalNotes, TheFileIsReadOnThePoolAndShownWhenTheReadArrives)
+{
+    StoreNote(Note(QStringLiteral("stored"), RightLine));
+    const auto gate = std::make_shared<Gate>();
+    const auto readOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+    // The constructor has returned while the read is held.
+    m_notes = MakeNotesHeldAt(gate, readOn);
+    EXPECT_NE(readOn->load(), nullptr);
+    EXPECT_NE(readOn->load(), QThread::currentThread());
+    EXPECT_EQ(m_notes->OpenCount(), 0);
+
+    QSignalSpy changed(m_notes.get(), &LocalNotesViewModel::Changed);
+    gate->Open();
+    ASSERT_TRUE(changed.wait(20'000));
+    EXPECT_EQ(m_notes->OpenCount(), 1);
+}
+
+TEST_F(LocalNotes, AReadThatEndsAfterANewerOneIsDropped)
+{
+    const auto gate = std::make_shared<Gate>();
+    // The first read has found nothing stored and is held.
+    std::unique_ptr<LocalNotesViewModel> notes = MakeNotesHeldAt(gate);
+    StoreNote(Note(QStringLiteral("stored"), RightLine));
+    QSignalSpy changed(notes.get(), &LocalNotesViewModel::Changed);
+    notes->Reload();
+    ASSERT_TRUE(changed.count() > 0 || changed.wait(20'000));
+    EXPECT_EQ(notes->OpenCount(), 1);
+
+    gate->Open();
+    ASSERT_TRUE(test::Settle());
+    EXPECT_EQ(notes->OpenCount(), 1) << "the older read came last and was shown";
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(LocalNotes, AReadThatBeganBeforeAChangeWasKeptDoesNotUndoIt)
+{
+    const auto gate = std::make_shared<Gate>();
+    m_notes = MakeNotesHeldAt(gate);
+    Import(Delivery({Note(QStringLiteral("one"), RightLine)}));
+    EXPECT_EQ(m_notes->OpenCount(), 1);
+
+    gate->Open();
+    ASSERT_TRUE(test::Settle());
+    EXPECT_EQ(m_notes->OpenCount(), 1) << "the read from before the import was shown";
+}
+
+TEST_F(LocalNotes, PathsRetainedBeforeAReadArrivesApplyToIt)
+{
+    m_repository.WriteFile(QStringLiteral("b.txt"), "b\n");
+    StoreNote(Note(QStringLiteral("gone"), RightLine));
+    StoreNote(Note(QStringLiteral("kept"), ThreadAnchor{QStringLiteral("b.txt"), ThreadSide::Right, 0, 0}));
+    const auto gate = std::make_shared<Gate>();
+    m_notes = MakeNotesHeldAt(gate);
+    // The panel lists its changes while the first read is still under way.
+    const QSet<QString> onlyB{QStringLiteral("b.txt")};
+    Await(m_notes->Retain(&onlyB));
+
+    gate->Open();
+    ASSERT_TRUE(test::Settle());
+    EXPECT_FALSE(m_notes->Find(QStringLiteral("suggestion:agent:gone")));
+    EXPECT_TRUE(m_notes->Find(QStringLiteral("suggestion:agent:kept")));
+    EXPECT_EQ(m_store->LoadLocal(m_repository.Path()).Suggestions.size(), 1u);
+}
+
+TEST_F(LocalNotes, AChangeUnderWayWhenAReadIsShownKeepsItsResult)
+{
+    const auto gate = std::make_shared<Gate>();
+    const std::shared_ptr<IReviewStateStore> store = m_store;
+    // Each change of the stored state waits at the gate, on the pool, before it is made.
+    m_notes = MakeNotes([store, folder = m_repository.Path(), gate](ReviewStateChange change) {
+        return store->UpdateLocal(folder, [change = std::move(change), gate](std::optional<ReviewState> stored) {
+            gate->Pass();
+            return change(std::move(stored));
+        });
+    });
+    QSignalSpy changed(m_notes.get(), &LocalNotesViewModel::Changed);
+    const SuggestionDelivery delivery = Delivery({Note(QStringLiteral("one"), RightLine)});
+    m_notes->Import(&delivery);
+    ASSERT_TRUE(gate->WaitForArrival());
+    // The file holds nothing yet: the read shows no notes and replaces the state.
+    m_notes->Reload();
+    ASSERT_TRUE(changed.count() > 0 || changed.wait(20'000));
+    EXPECT_EQ(m_notes->OpenCount(), 0);
+
+    gate->Open();
+    ASSERT_TRUE(test::Settle());
+    EXPECT_EQ(m_notes->OpenCount(), 1) << "the import was kept in the state the read replaced";
+    EXPECT_EQ(changed.count(), 2);
 }
 
 TEST_F(LocalNotes, HeadingsCountTheOpenNotes)
