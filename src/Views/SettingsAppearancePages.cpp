@@ -6,6 +6,8 @@
 #include "App/Controls/SettingsCard.h"
 #include "App/Controls/Widgets/NullableDecimalBox.h"
 #include "App/Controls/Widgets/ToggleSwitch.h"
+#include "App/Themes/ResourceKeys.h"
+#include "App/Themes/ResourceRegistry.h"
 #include "Views/SettingsPageParts.h"
 
 #include <QComboBox>
@@ -40,6 +42,13 @@ QWidget* CodeFontSizeRow(QObject* view, QWidget* parent)
     box->SetRange(8, 32);
     box->SetSingleStep(0.5);
     box->SetPlaceholderText(QStringLiteral("Default"));
+    // The empty box stands for the look's own size, so the arrows step from that.
+    box->SetEmptyNumber([]() -> std::optional<double> {
+        const ResourceRegistry* registry = ResourceRegistry::Current();
+        const ResourceValue* size = registry ? registry->Find(ResourceKeys::CodeFontSize).Value : nullptr;
+        const double* number = size ? std::get_if<double>(size) : nullptr;
+        return number ? std::optional<double>(*number) : std::nullopt;
+    });
     box->setFixedWidth(130);
     box->setAccessibleName(QStringLiteral("Code font size"));
     BindTwoWay(view, QStringLiteral("CodeFontSize"), [box](const QVariant& value) { box->SetValueVariant(value); }, box,

@@ -143,6 +143,32 @@ TEST(SettingsAppearancePagesTests, TheCodeFontSizeStepsByHalvesWithinItsBoundsAn
     EXPECT_EQ(test.Harness.Stored().CodeFontSize, std::nullopt);
 }
 
+TEST(SettingsAppearancePagesTests, TheArrowsStepAnEmptyCodeFontSizeFromTheLooksOwnSize)
+{
+    struct Row
+    {
+        PlatformStyle look;
+        int steps;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {PlatformStyle::Windows, 1, "13.5"},
+        {PlatformStyle::Windows, -1, "12.5"},
+        {PlatformStyle::Mac, 1, "13"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shown);
+        SettingsViewHarness test(row.look);
+        test.Harness.Screen().SetPage(SettingsPage::Appearance);
+        auto* box = test.Named<NullableDecimalBox>(QStringLiteral("CodeFontSizeBox"));
+        ASSERT_EQ(box->Value(), std::nullopt);
+        box->stepBy(row.steps);
+        EXPECT_EQ(EditOf(box)->text(), QLatin1String(row.shown));
+        SettingsHarness::Settle();
+        EXPECT_EQ(test.Harness.Stored().CodeFontSize, QString::fromLatin1(row.shown).toDouble());
+    }
+}
+
 TEST(SettingsAppearancePagesTests, TypedCodeFontSizesAreTakenOnlyWithinTheBoundsAndOneDecimal)
 {
     struct Row

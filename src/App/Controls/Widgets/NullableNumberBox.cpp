@@ -50,7 +50,8 @@ void NullableNumberBox::SetStep(double step)
 
 void NullableNumberBox::stepBy(int steps)
 {
-    SetNumber(m_value ? *m_value + steps * m_singleStep : std::clamp(0.0, m_minimum, m_maximum));
+    const std::optional<double> from = m_value ? m_value : m_emptyNumber ? m_emptyNumber() : std::nullopt;
+    SetNumber(from ? *from + steps * m_singleStep : std::clamp(0.0, m_minimum, m_maximum));
     selectAll();
 }
 

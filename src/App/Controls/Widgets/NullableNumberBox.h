@@ -3,6 +3,7 @@
 #include <QAbstractSpinBox>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace velmor {
@@ -21,6 +22,10 @@ class NullableNumberBox : public QAbstractSpinBox
 public:
     QVariant ValueVariant() const;
     void SetValueVariant(const QVariant& value);
+
+    // The number that an empty box stands for (what applies without a value), read when
+    // the user steps from the empty box; none, or no function, starts stepping at 0.
+    void SetEmptyNumber(std::function<std::optional<double>()> number) { m_emptyNumber = std::move(number); }
 
     void stepBy(int steps) override;
     void fixup(QString& input) const override;
@@ -60,6 +65,7 @@ private:
     double m_minimum = 0;
     double m_maximum = 99;
     double m_singleStep = 1;
+    std::function<std::optional<double>()> m_emptyNumber;
 };
 
 } // namespace velmor
