@@ -107,6 +107,8 @@ public:
     QString PendingSummary() const;
     QString SubmitText() const;
     bool CanComment() const { return Capabilities().Comments; }
+    // Whether the service lets the user edit a posted comment.
+    bool CanEditComments() const { return Capabilities().EditComments; }
     CommentComposerViewModel* PullRequestComposer();
     // The people a comment may mention: the author, the reviewers and everyone who wrote
     // in a thread, each once, without the signed-in user, by display name.

@@ -11,6 +11,7 @@
 #include "App/Controls/Model/DiffDraftItem.h"
 #include "App/Controls/Model/DiffThread.h"
 #include "App/Controls/Model/SuggestionItem.h"
+#include "App/ViewModels/ReviewCommentsViewModel.h"
 
 #include <algorithm>
 
@@ -180,10 +181,16 @@ ThreadCardActions DiffCards::ActionsFor(const DiffThread& item, const InlineCard
             ReviewCalls::SetThreadStatus(*view->CommentHost(), threadId, status);
     };
     actions.IsOwn = [view](const ReviewComment& comment) { return view && view->CommentHost() && view->CommentHost()->IsOwn(comment); };
-    actions.Edit = [view, threadId](const ReviewComment& comment) {
-        if (view)
-            view->StartEditing(CommentEditingKey(threadId, comment.Id));
-    };
+    // A service that cannot edit posted comments gets no "Edit": its edit composer would
+    // never open.
+    const IDiffCommentHost* host = m_view.CommentHost();
+    const ReviewCommentsViewModel* comments = host ? host->Comments() : nullptr;
+    if (!comments || comments->CanEditComments()) {
+        actions.Edit = [view, threadId](const ReviewComment& comment) {
+            if (view)
+                view->StartEditing(CommentEditingKey(threadId, comment.Id));
+        };
+    }
     actions.Delete = [view, threadId](const ReviewComment& comment) {
         if (view && view->CommentHost())
             ReviewCalls::DeleteComment(*view->CommentHost(), threadId, comment.Id);

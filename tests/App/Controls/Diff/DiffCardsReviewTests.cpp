@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velmor {
 namespace {
 
@@ -179,7 +181,10 @@ TEST_F(DiffCardsReviewTest, TheCardsButtonsReachTheCommentsViewModel)
     ASSERT_NE(menuButton, nullptr);
     auto* menu = menuButton->findChild<QMenu*>();
     ASSERT_NE(menu, nullptr);
-    menu->actions().at(1)->trigger();
+    const QList<QAction*> entries = menu->actions();
+    const auto remove = std::find_if(entries.begin(), entries.end(), [](const QAction* entry) { return entry->text() == QStringLiteral("Delete\u2026"); });
+    ASSERT_NE(remove, entries.end());
+    (*remove)->trigger();
     auto* card = view->findChild<ThreadCard*>(QStringLiteral("Card:T"));
     ASSERT_NE(card->Confirmation(), nullptr);
     Provider->Calls.clear();
@@ -187,6 +192,24 @@ TEST_F(DiffCardsReviewTest, TheCardsButtonsReachTheCommentsViewModel)
     Finish();
     EXPECT_TRUE(Provider->Calls.contains(QStringLiteral("DeleteComment T/c1"))) << Provider->Calls.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Panel->Error, std::nullopt);
+}
+
+TEST_F(DiffCardsReviewTest, TheCommentMenuOffersNoEditWhereTheServiceCannotEditComments)
+{
+    host.OwnAuthors = {QStringLiteral("me")};
+    view->show();
+    Provider->Offered.EditComments = true;
+    EXPECT_TRUE(ActionsOf(*ThreadItem()).Edit);
+
+    Provider->Offered.EditComments = false;
+    EXPECT_FALSE(ActionsOf(*ThreadItem()).Edit);
+    ShowItems();
+    auto* menuButton = InCard<QAbstractButton>(QStringLiteral("T"), QStringLiteral("CommentMenu"));
+    ASSERT_NE(menuButton, nullptr);
+    QStringList entries;
+    for (const QAction* action : menuButton->findChild<QMenu*>()->actions())
+        entries.append(action->text());
+    EXPECT_EQ(entries, QStringList{QStringLiteral("Delete\u2026")});
 }
 
 TEST_F(DiffCardsReviewTest, AReplyBeingTypedSurvivesANewItemList)
