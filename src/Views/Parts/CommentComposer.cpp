@@ -3,6 +3,7 @@
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/LocalStyleSheet.h"
 #include "App/Controls/Markdown/MarkdownView.h"
+#include "App/Controls/Widgets/ElidedLabel.h"
 #include "App/Controls/Widgets/OneWayToggle.h"
 #include "App/Controls/Widgets/StyleClass.h"
 #include "App/ViewModels/CommentComposerViewModel.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,7 +38,7 @@ QPlainTextEdit#Editor { font-size: 13px; }
 QPlainTextEdit[styleClass~="expanded"] { min-height: 64px; }
 QFrame#PreviewPane { min-height: 64px; padding: 8px 10px; border: 1px solid @{DiffSeparator}; border-radius: 4px; }
 QPushButton#CancelButton, QPushButton#AddToReviewButton, QPushButton#PostButton { font-size: 12.5px; }
-QLabel#PostHint { font-size: 11.5px; color: @{DiffDimForeground}; font-family: @{CodeFontFamily}; }
+velmor--ElidedLabel#PostHint { font-size: 11.5px; color: @{DiffDimForeground}; font-family: @{CodeFontFamily}; }
 )qss";
 
 // The pop-up lies on the window, out of reach of the composer's own rules.
@@ -312,9 +312,8 @@ QWidget* CommentComposer::BuildActionRow()
     auto* actions = new QWidget(this);
     actions->setObjectName(QStringLiteral("ActionRow"));
     QHBoxLayout* dock = ComposerRow(actions, 8);
-    m_postHint = new QLabel(actions);
+    m_postHint = new ElidedLabel(actions);
     m_postHint->setObjectName(QStringLiteral("PostHint"));
-    m_postHint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     BindText(this, m_postHint, QStringLiteral("PostHint"));
     dock->addWidget(m_postHint, 1);
 
@@ -331,7 +330,7 @@ QWidget* CommentComposer::BuildActionRow()
     SetStyleClass(m_postButton, QStringLiteral("primary"), true);
     Bind(this, QStringLiteral("PostText"), [this](const QVariant& value) { m_postButton->setText(value.toString()); }, QString());
     BindCommand(this, m_postButton, QStringLiteral("PostCommand"));
-    // In a narrow card the hint gives way; the buttons keep their texts whole.
+    // In a narrow card the hint gives way, ending in "…"; the buttons keep their texts whole.
     m_postHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     for (QPushButton* button : {m_cancelButton, m_addToReviewButton, m_postButton}) {
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

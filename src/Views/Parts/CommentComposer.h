@@ -8,7 +8,6 @@
 #include <memory>
 
 class QKeyEvent;
-class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -17,6 +16,7 @@ namespace velmor {
 
 class CommentComposerViewModel;
 class ComposerTextBinder;
+class ElidedLabel;
 class MarkdownView;
 class OneWayToggle;
 class ResourceRegistry;
@@ -108,7 +108,7 @@ private:
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_addToReviewButton = nullptr;
     QPushButton* m_postButton = nullptr;
-    QLabel* m_postHint = nullptr;
+    ElidedLabel* m_postHint = nullptr;
     ComposerTextBinder* m_textBinder = nullptr;
     // The window the composer was last shown in; leaving it keeps the text.
     QPointer<QWidget> m_shownIn;

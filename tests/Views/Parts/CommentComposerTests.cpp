@@ -1,9 +1,11 @@
 // The comment composer over a real view model whose setup records what it is asked to do,
 // on a page of a shown window with a line edit "Outside" beside the page: the editor's
 // keys, the gestures of each look, the mention list's place and picking, the focus and
-// lifetime rules, the tabs, the preview, and what the text box hands the view model.
+// lifetime rules, the tabs, the preview, what the text box hands the view model, and the
+// action row in a narrow card.
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/Markdown/MarkdownView.h"
+#include "App/Controls/Widgets/ElidedLabel.h"
 #include "App/Controls/Widgets/OneWayToggle.h"
 #include "App/ViewModels/CommentComposerViewModel.h"
 #include "Views/Parts/CommentComposer.h"
@@ -390,6 +392,31 @@ TEST_F(CommentComposerTest, ToolbarEditsReachTheEditorAsOneEdit)
     EXPECT_EQ(QApplication::focusWidget(), Editor()) << "tools never take the focus";
     Key(QStringLiteral("Ctrl+Z"));
     EXPECT_EQ(Model->Text(), QStringLiteral("word"));
+}
+
+TEST_F(CommentComposerTest, InANarrowCardThePostHintEndsInAnEllipsisAndTheButtonsStayWhole)
+{
+    Make({.AddToReview = true});
+    auto* hint = Composer->findChild<ElidedLabel*>(QStringLiteral("PostHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->DisplayedText(), QStringLiteral("Ctrl+Enter"));
+
+    // A card gives the composer its width, however narrow: room for the buttons and half
+    // the hint.
+    const QWidget* actions = Composer->findChild<QWidget*>(QStringLiteral("ActionRow"));
+    ASSERT_NE(actions, nullptr);
+    const int narrow = actions->minimumSizeHint().width() + hint->fontMetrics().horizontalAdvance(QStringLiteral("Ctrl+Enter")) / 2;
+    Page->layout()->removeWidget(Composer);
+    Composer->setGeometry(0, 0, narrow, Composer->sizeHint().height());
+    ASSERT_TRUE(test::Settle());
+    const QString shown = hint->DisplayedText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(hint->fontMetrics().horizontalAdvance(shown), hint->contentsRect().width());
+    for (const char* name : {"CancelButton", "AddToReviewButton", "PostButton"}) {
+        const auto* button = Composer->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+    }
 }
 
 TEST(CommentComposerWithoutModel, LeavesEveryKeyToTheTextBox)
