@@ -11,11 +11,6 @@ QString BuildStamp::InformationalVersion()
     return QStringLiteral(VELMOR_INFORMATIONAL_VERSION);
 }
 
-QString BuildStamp::SiteBaseUrl()
-{
-    return QStringLiteral(VELMOR_SITE_URL);
-}
-
 std::optional<QString> BuildStamp::EntraClientId()
 {
     const QString id = QStringLiteral(VELMOR_ENTRA_CLIENT_ID);

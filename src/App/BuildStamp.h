@@ -14,8 +14,6 @@ public:
     // "<project version>+<full commit id>", or the project version alone when the build
     // was not made from a git checkout.
     static QString InformationalVersion();
-    // The product site's address, ending in "/".
-    static QString SiteBaseUrl();
     // The identity-platform client id built in; none when the build has none.
     static std::optional<QString> EntraClientId();
 };
