@@ -70,6 +70,7 @@ void BM_SwitchTheWholeWindow(benchmark::State& state)
 BENCHMARK(BM_SwitchTheWholeWindow)
     ->ArgName("look")
     ->Arg(static_cast<int>(PlatformStyle::Windows))
+    ->Arg(static_cast<int>(PlatformStyle::Mac))
     ->Arg(static_cast<int>(PlatformStyle::Kde))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);

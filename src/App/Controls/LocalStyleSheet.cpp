@@ -2,6 +2,7 @@
 
 #include "App/Themes/ControlStyleSheet.h"
 #include "App/Themes/ResourceRegistry.h"
+#include "App/Themes/ThemeRestyler.h"
 
 #include <QWidget>
 
@@ -31,10 +32,18 @@ LocalStyleSheet::LocalStyleSheet(QWidget* view, QString templateText, std::funct
 void LocalStyleSheet::Refresh()
 {
     const ResourceRegistry* registry = ResourceRegistry::Current();
-    const QString text = m_fillOwn ? m_fillOwn(m_template) : m_template;
-    if (!registry && text.contains(QLatin1String("@{")))
-        return;
-    const QString sheet = registry ? ControlStyleSheet::Expand(text, *registry) : text;
+    const auto fill = [this] { return m_fillOwn ? m_fillOwn(m_template) : m_template; };
+    QString sheet;
+    if (!registry) {
+        sheet = fill();
+        if (sheet.contains(QLatin1String("@{")))
+            return;
+    } else if (ThemeRestyler::Active()) {
+        // Both variants' rules, so that a light/dark switch leaves the text alone.
+        sheet = ControlStyleSheet::BothVariants(*registry, [&] { return ControlStyleSheet::Expand(fill(), *registry); });
+    } else {
+        sheet = ControlStyleSheet::Expand(fill(), *registry);
+    }
     if (sheet != m_view->styleSheet())
         m_view->setStyleSheet(sheet);
 }

@@ -5,6 +5,9 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace velmor {
 
@@ -117,6 +120,79 @@ QString ValueText(const ResourceRegistry& registry, const QString& key, const QS
     throw ArgumentException(QStringLiteral("The resource '%1' cannot stand in a style sheet.").arg(key), QStringLiteral("key"));
 }
 
+QString WithoutComments(QStringView text)
+{
+    QString result;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype start = text.indexOf(u"/*", at);
+        if (start < 0)
+            break;
+        result += text.sliced(at, start - at);
+        const qsizetype stop = text.indexOf(u"*/", start + 2);
+        at = stop < 0 ? text.size() : stop + 2;
+    }
+    result += text.sliced(std::min(at, text.size()));
+    return result;
+}
+
+// The selectors of a list, split at the commas outside brackets, parentheses and quotes.
+QList<QStringView> SplitSelectors(QStringView list)
+{
+    QList<QStringView> selectors;
+    int depth = 0;
+    QChar quote;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QChar c = list.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'[' || c == u'(') {
+            ++depth;
+        } else if (c == u']' || c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            selectors.append(list.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    selectors.append(list.sliced(start));
+    return selectors;
+}
+
+// Where the last compound of a selector starts: after its last combinator (a space or
+// '>') outside brackets and quotes.
+qsizetype LastCompoundStart(QStringView selector)
+{
+    int depth = 0;
+    QChar quote;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < selector.size(); ++i) {
+        const QChar c = selector.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'[' || c == u'(') {
+            ++depth;
+        } else if (c == u']' || c == u')') {
+            --depth;
+        } else if (depth == 0 && (c.isSpace() || c == u'>')) {
+            start = i + 1;
+        }
+    }
+    return start;
+}
+
+bool IsElementNameCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'*';
+}
+
 } // namespace
 
 QString ControlStyleSheet::Expand(QStringView text, const ResourceRegistry& registry)
@@ -137,6 +213,55 @@ QString ControlStyleSheet::Expand(QStringView text, const ResourceRegistry& regi
 QString ControlStyleSheet::Generate(const ResourceRegistry& registry)
 {
     return Expand(Template, registry);
+}
+
+QString ControlStyleSheet::BothVariants(const ResourceRegistry& registry, const std::function<QString()>& fill)
+{
+    QString light;
+    QString dark;
+    {
+        const ResourceRegistry::VariantOverride scope(registry, ThemeVariant::Light);
+        light = fill();
+    }
+    {
+        const ResourceRegistry::VariantOverride scope(registry, ThemeVariant::Dark);
+        dark = fill();
+    }
+    return light + u'\n' + NarrowToDark(dark);
+}
+
+QString ControlStyleSheet::NarrowToDark(QStringView sheet)
+{
+    const QString marker = QStringLiteral("[%1=\"true\"]").arg(QLatin1String(DarkProperty));
+    QString result;
+    result.reserve(sheet.size() * 5 / 4);
+    qsizetype at = 0;
+    while (at < sheet.size()) {
+        const qsizetype open = sheet.indexOf(u'{', at);
+        if (open < 0)
+            break;
+        const qsizetype close = sheet.indexOf(u'}', open);
+        const qsizetype end = close < 0 ? sheet.size() : close + 1;
+        const QString selectors = WithoutComments(sheet.sliced(at, open - at));
+        QStringList narrowed;
+        for (const QStringView selector : SplitSelectors(selectors)) {
+            const QStringView trimmed = selector.trimmed();
+            if (trimmed.isEmpty())
+                continue;
+            // The attribute joins the last compound, after its element name, so that it
+            // comes before any id, class, pseudo-state or sub-control.
+            qsizetype insert = LastCompoundStart(trimmed);
+            while (insert < trimmed.size() && IsElementNameCharacter(trimmed.at(insert)))
+                ++insert;
+            narrowed.append(trimmed.first(insert).toString() + marker + trimmed.sliced(insert).toString());
+        }
+        result += narrowed.join(QStringLiteral(", "));
+        result += u' ';
+        result += sheet.sliced(open, end - open);
+        result += u'\n';
+        at = end;
+    }
+    return result;
 }
 
 } // namespace velmor

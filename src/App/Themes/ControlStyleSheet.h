@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 namespace velmor {
 
 class ResourceRegistry;
@@ -22,6 +24,19 @@ public:
 
     // `text` with its placeholders filled.
     static QString Expand(QStringView text, const ResourceRegistry& registry);
+
+    // The widget property that picks the dark rules of a sheet made by `BothVariants`.
+    static constexpr const char* DarkProperty = "velmorDark";
+
+    // One sheet for both variants: what `fill` gives in the light variant, then what it
+    // gives in the dark one with every selector narrowed to widgets whose `DarkProperty` is
+    // true. Each dark rule is its light twin's selector made more specific, so on such a
+    // widget the dark rules win exactly as they would alone, and a light/dark switch needs
+    // no new sheet text (setting one makes the toolkit polish every widget below it again).
+    static QString BothVariants(const ResourceRegistry& registry, const std::function<QString()>& fill);
+
+    // `sheet` with each selector narrowed to widgets whose `DarkProperty` is true.
+    static QString NarrowToDark(QStringView sheet);
 };
 
 } // namespace velmor

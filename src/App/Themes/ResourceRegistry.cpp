@@ -216,6 +216,8 @@ void ResourceRegistry::Invalidate()
 
 ThemeVariant ResourceRegistry::Variant() const
 {
+    if (m_override)
+        return *m_override;
     switch (m_preference) {
     case ThemePreference::Light:
         return ThemeVariant::Light;
@@ -225,6 +227,18 @@ ThemeVariant ResourceRegistry::Variant() const
         break;
     }
     return m_systemVariant;
+}
+
+ResourceRegistry::VariantOverride::VariantOverride(const ResourceRegistry& registry, ThemeVariant variant)
+    : m_registry(registry)
+    , m_previous(registry.m_override)
+{
+    m_registry.m_override = variant;
+}
+
+ResourceRegistry::VariantOverride::~VariantOverride()
+{
+    m_registry.m_override = m_previous;
 }
 
 void ResourceRegistry::SetPreference(ThemePreference preference)

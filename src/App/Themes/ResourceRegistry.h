@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace velmor {
@@ -78,6 +79,21 @@ public:
     void SetSystemVariant(ThemeVariant variant);
     ThemeVariant Variant() const;
 
+    // While alive, the registry answers as in `variant`, so that style rules can be filled
+    // for both variants at once. It emits nothing; nothing else may run meanwhile.
+    class VariantOverride
+    {
+    public:
+        VariantOverride(const ResourceRegistry& registry, ThemeVariant variant);
+        ~VariantOverride();
+        VariantOverride(const VariantOverride&) = delete;
+        VariantOverride& operator=(const VariantOverride&) = delete;
+
+    private:
+        const ResourceRegistry& m_registry;
+        std::optional<ThemeVariant> m_previous;
+    };
+
 signals:
     void Changed();
 
@@ -92,6 +108,7 @@ private:
     std::unique_ptr<ResourceDictionary> m_default;
     ThemePreference m_preference = ThemePreference::System;
     ThemeVariant m_systemVariant = ThemeVariant::Light;
+    mutable std::optional<ThemeVariant> m_override;
 
     // Answers per variant; references are resolved into brushes kept here.
     mutable std::unordered_map<QString, Found> m_cache[2];

@@ -93,11 +93,13 @@ void ThemeApplier::Apply()
 {
     QApplication::setPalette(PaletteFor(m_registry));
     QApplication::setFont(m_registry.FontFor(ResourceKeys::UiFontFamily, ResourceKeys::UiFontSize));
-    // Setting the sheet polishes every widget again, which is most of a switch's cost; a
-    // change the sheet does not show (a code font size) leaves it alone.
-    const QString sheet = ControlStyleSheet::Generate(m_registry);
+    // Setting the sheet polishes every widget again (those deep in the window once for
+    // each widget above them), so it is set only when its text changes: a new look, not a
+    // light/dark switch (the restyler's) nor a code font size, which the sheet does not show.
+    const QString sheet = ControlStyleSheet::BothVariants(m_registry, [this] { return ControlStyleSheet::Generate(m_registry); });
     if (sheet != qApp->styleSheet())
         qApp->setStyleSheet(sheet);
+    m_restyler.SetDark(m_registry.Variant() == ThemeVariant::Dark);
     // Widgets that paint from the registry rather than the palette learn of the change
     // only through a repaint.
     for (QWidget* widget : QApplication::allWidgets())

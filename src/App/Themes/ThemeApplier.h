@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/Themes/ThemeRestyler.h"
+
 #include <QObject>
 #include <QPalette>
 #include <QStringView>
@@ -11,9 +13,11 @@ namespace velmor {
 class ResourceRegistry;
 
 // Carries the registry's answers into the toolkit: the Fusion style in every look, an
-// application palette and font made from the look's keys, the control styles' sheet, and
-// a repaint of every widget whenever the registry changes. Widgets are never rebuilt; those that paint from the
-// registry look their brushes up again when they repaint.
+// application palette and font made from the look's keys, the control styles' sheet with
+// the rules of both variants, and a repaint of every widget whenever the registry changes.
+// A light/dark switch keeps every sheet's text and lets the restyler polish the shown
+// widgets again, each once. Widgets are never rebuilt; those that paint from the registry
+// look their brushes up again when they repaint.
 class ThemeApplier : public QObject
 {
     Q_OBJECT
@@ -39,6 +43,7 @@ private:
     void Apply();
 
     const ResourceRegistry& m_registry;
+    ThemeRestyler m_restyler;
 };
 
 } // namespace velmor

@@ -1,4 +1,5 @@
 #include "App/Controls/Widgets/StyleClass.h"
+#include "App/Themes/ControlStyleSheet.h"
 #include "App/Themes/ResourceKeys.h"
 #include "App/Themes/ResourceRegistry.h"
 #include "App/Themes/ResourceText.h"
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -172,6 +175,118 @@ TEST_F(ThemeApplierTest, AChangeTheSheetDoesNotShowPolishesNothingAgain)
     EXPECT_EQ(counter.changes, 0);
     registry->SetPreference(ThemePreference::Dark);
     EXPECT_GT(counter.changes, 0);
+}
+
+
+TEST_F(ThemeApplierTest, AHiddenPageShownAfterASwitchHasTheNewThemesColours)
+{
+    const auto registry = RegistryFor(PlatformStyle::Windows, ThemePreference::Light);
+    ThemeApplier applier(*registry);
+    QStackedWidget stack;
+    auto* shown = new QLabel(QStringLiteral("Shown"));
+    auto* page = new QWidget;
+    auto* hidden = new QLabel(QStringLiteral("Hidden"), page);
+    for (QLabel* label : {shown, hidden})
+        SetStyleClass(label, QStringLiteral("secondary"), true);
+    stack.addWidget(shown);
+    stack.addWidget(page);
+    stack.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stack));
+    stack.setCurrentWidget(page);
+    stack.setCurrentWidget(shown);
+    const auto colour = [](const QLabel* label) { return ArgbText(label->palette().color(QPalette::WindowText)); };
+    const QString light = colour(shown);
+    ASSERT_EQ(colour(hidden), light);
+
+    registry->SetPreference(ThemePreference::Dark);
+    const QString dark = colour(shown);
+    ASSERT_NE(dark, light);
+    stack.setCurrentWidget(page);
+    EXPECT_EQ(colour(hidden), dark);
+
+    // And back, with the page hidden again.
+    stack.setCurrentWidget(shown);
+    registry->SetPreference(ThemePreference::Light);
+    EXPECT_EQ(colour(shown), light);
+    stack.setCurrentWidget(page);
+    EXPECT_EQ(colour(hidden), light);
+}
+
+TEST_F(ThemeApplierTest, ASwitchPolishesEachShownWidgetOnce)
+{
+    const auto registry = RegistryFor(PlatformStyle::Windows, ThemePreference::Light);
+    ThemeApplier applier(*registry);
+    // Deep nesting: setting the application's sheet again makes the toolkit polish a widget
+    // once for every widget above it.
+    QWidget window;
+    QWidget* parent = &window;
+    for (int level = 0; level < 6; ++level) {
+        auto* child = new QWidget(parent);
+        (new QVBoxLayout(parent))->addWidget(child);
+        parent = child;
+    }
+    auto* label = new QLabel(QStringLiteral("Deep"), parent);
+    SetStyleClass(label, QStringLiteral("secondary"), true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    StyleChangeCounter counter;
+    label->installEventFilter(&counter);
+
+    registry->SetPreference(ThemePreference::Dark);
+    EXPECT_EQ(counter.changes, 1);
+}
+
+TEST(ControlStyleSheetTest, DarkRulesNarrowEverySelectorAtItsLastCompound)
+{
+    struct Case
+    {
+        const char* name;
+        const char* sheet;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a type", "QLabel { color: red; }", R"(QLabel[velmorDark="true"] { color: red; })"},
+        {"a list with states", "QPushButton:hover, QToolButton:pressed {}",
+            R"(QPushButton[velmorDark="true"]:hover, QToolButton[velmorDark="true"]:pressed {})"},
+        {"descendants and children", "velmor--InfoBar QLabel#PART_Title, QFrame > QLabel {}",
+            R"(velmor--InfoBar QLabel[velmorDark="true"]#PART_Title, QFrame > QLabel[velmorDark="true"] {})"},
+        {"a sub-control", "QScrollBar::handle:vertical {}", R"(QScrollBar[velmorDark="true"]::handle:vertical {})"},
+        {"no element name", R"(#Name, *, [a="x y, z"] {})", R"([velmorDark="true"]#Name, *[velmorDark="true"], [velmorDark="true"][a="x y, z"] {})"},
+        {"an attribute with a space in its value and a comment", R"(/* c */ QLabel[styleClass~="a b"]{})",
+            R"(QLabel[velmorDark="true"][styleClass~="a b"] {})"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ControlStyleSheet::NarrowToDark(QString::fromUtf8(c.sheet)).trimmed().toStdString(), c.expected) << c.name;
+}
+
+TEST_F(ThemeApplierTest, BothVariantsInOneSheetGiveWhatEachGivesAlone)
+{
+    const auto registry = RegistryFor(PlatformStyle::Windows, ThemePreference::Light);
+    // In the dark variant a plain label's rule would lose to the light rule of a named
+    // label (an id outweighs the marker attribute) but for its own dark twin.
+    const auto fill = [&] {
+        return registry->Variant() == ThemeVariant::Dark ? QStringLiteral("QLabel { color: #030303; } QLabel#Named { color: #040404; }")
+                                                         : QStringLiteral("QLabel { color: #010101; } QLabel#Named { color: #020202; }");
+    };
+    QWidget window;
+    window.setStyleSheet(ControlStyleSheet::BothVariants(*registry, fill));
+    auto* layout = new QVBoxLayout(&window);
+    auto* plain = new QLabel(QStringLiteral("Plain"));
+    auto* named = new QLabel(QStringLiteral("Named"));
+    named->setObjectName(QStringLiteral("Named"));
+    layout->addWidget(plain);
+    layout->addWidget(named);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(ArgbText(plain->palette().color(QPalette::WindowText)), u"#FF010101");
+    EXPECT_EQ(ArgbText(named->palette().color(QPalette::WindowText)), u"#FF020202");
+
+    for (QLabel* label : {plain, named}) {
+        label->setProperty(ControlStyleSheet::DarkProperty, true);
+        label->style()->polish(label);
+    }
+    EXPECT_EQ(ArgbText(plain->palette().color(QPalette::WindowText)), u"#FF030303");
+    EXPECT_EQ(ArgbText(named->palette().color(QPalette::WindowText)), u"#FF040404");
 }
 
 } // namespace

@@ -1,0 +1,88 @@
+#include "App/Themes/ThemeRestyler.h"
+
+#include "App/Themes/ControlStyleSheet.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QStyle>
+#include <QWidget>
+
+namespace velmor {
+
+namespace {
+
+ThemeRestyler* active = nullptr;
+
+} // namespace
+
+ThemeRestyler::ThemeRestyler(QObject* parent)
+    : QObject(parent)
+{
+    active = this;
+    qApp->installEventFilter(this);
+}
+
+ThemeRestyler::~ThemeRestyler()
+{
+    if (active == this)
+        active = nullptr;
+}
+
+ThemeRestyler* ThemeRestyler::Active()
+{
+    return active;
+}
+
+void ThemeRestyler::SetDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (!widget->parentWidget())
+            Restyle(widget);
+}
+
+bool ThemeRestyler::IsStale(const QWidget* widget) const
+{
+    // A widget never marked has the light rules.
+    return widget->property(ControlStyleSheet::DarkProperty).toBool() != m_dark;
+}
+
+void ThemeRestyler::Restyle(QWidget* widget)
+{
+    if (!widget->isVisible())
+        return;
+    if (IsStale(widget)) {
+        widget->setProperty(ControlStyleSheet::DarkProperty, m_dark);
+        // What the toolkit does for a widget when a sheet above it changes.
+        widget->style()->polish(widget);
+        QEvent change(QEvent::StyleChange);
+        QCoreApplication::sendEvent(widget, &change);
+    }
+    const QObjectList children = widget->children();
+    for (QObject* child : children)
+        if (child->isWidgetType())
+            Restyle(static_cast<QWidget*>(child));
+}
+
+bool ThemeRestyler::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+        // Before the style polishes it, so that its first rules are the right ones.
+        if (IsStale(static_cast<QWidget*>(watched)))
+            watched->setProperty(ControlStyleSheet::DarkProperty, m_dark);
+    } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        // Children are shown before their parent: restyle from the highest stale one.
+        auto* widget = static_cast<QWidget*>(watched);
+        if (IsStale(widget)) {
+            QWidget* root = widget;
+            while (!root->isWindow() && root->parentWidget() && IsStale(root->parentWidget()))
+                root = root->parentWidget();
+            Restyle(root);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace velmor
