@@ -51,14 +51,15 @@ bool ThemeRestyler::IsStale(const QWidget* widget) const
 
 void ThemeRestyler::Restyle(QWidget* widget)
 {
-    if (!widget->isVisible())
-        return;
     if (IsStale(widget)) {
         widget->setProperty(ControlStyleSheet::DarkProperty, m_dark);
-        // What the toolkit does for a widget when a sheet above it changes.
-        widget->style()->polish(widget);
-        QEvent change(QEvent::StyleChange);
-        QCoreApplication::sendEvent(widget, &change);
+        // One not polished yet takes the mark at its first polish. Otherwise this is what
+        // the toolkit does for a widget when a sheet above it changes.
+        if (widget->testAttribute(Qt::WA_WState_Polished)) {
+            widget->style()->polish(widget);
+            QEvent change(QEvent::StyleChange);
+            QCoreApplication::sendEvent(widget, &change);
+        }
     }
     const QObjectList children = widget->children();
     for (QObject* child : children)
@@ -72,15 +73,6 @@ bool ThemeRestyler::eventFilter(QObject* watched, QEvent* event)
         // Before the style polishes it, so that its first rules are the right ones.
         if (IsStale(static_cast<QWidget*>(watched)))
             watched->setProperty(ControlStyleSheet::DarkProperty, m_dark);
-    } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
-        // Children are shown before their parent: restyle from the highest stale one.
-        auto* widget = static_cast<QWidget*>(watched);
-        if (IsStale(widget)) {
-            QWidget* root = widget;
-            while (!root->isWindow() && root->parentWidget() && IsStale(root->parentWidget()))
-                root = root->parentWidget();
-            Restyle(root);
-        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -8,9 +8,10 @@ namespace velmor {
 
 // Switches widgets between the light and dark rules of sheets made by
 // `ControlStyleSheet::BothVariants` by flipping their `DarkProperty` and polishing them
-// again, each widget once. A widget that is not shown keeps its old rules until it is:
-// hidden pages cost nothing at a switch. New widgets take the variant in force when they
-// are first polished. Watches the whole application while it lives.
+// again, each widget once, hidden ones too: views that set palettes of their own on a
+// theme change do so after this, and a later polish would put back the palette of the
+// one before. New widgets take the variant in force when they are first polished.
+// Watches the whole application while it lives.
 class ThemeRestyler final : public QObject
 {
     Q_OBJECT
@@ -23,7 +24,7 @@ public:
     static ThemeRestyler* Active();
 
     bool IsDark() const { return m_dark; }
-    // Restyles every shown widget whose variant differs, now; the others when shown.
+    // Restyles every widget whose variant differs.
     void SetDark(bool dark);
 
 protected:
@@ -31,7 +32,7 @@ protected:
 
 private:
     bool IsStale(const QWidget* widget) const;
-    // `widget` and the shown widgets below it, parents before children.
+    // `widget` and every widget below it, parents before children.
     void Restyle(QWidget* widget);
 
     bool m_dark = false;
