@@ -136,15 +136,14 @@ QString WithoutComments(QStringView text)
     return result;
 }
 
-// The selectors of a list, split at the commas outside brackets, parentheses and quotes.
-QList<QStringView> SplitSelectors(QStringView list)
+// Calls `visit(i)` for each character of `text` outside brackets, parentheses and quotes.
+template <typename Visit>
+void ForEachOutsideBrackets(QStringView text, Visit visit)
 {
-    QList<QStringView> selectors;
     int depth = 0;
     QChar quote;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const QChar c = list.at(i);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
@@ -154,11 +153,23 @@ QList<QStringView> SplitSelectors(QStringView list)
             ++depth;
         } else if (c == u']' || c == u')') {
             --depth;
-        } else if (c == u',' && depth == 0) {
+        } else if (depth == 0) {
+            visit(i);
+        }
+    }
+}
+
+// The selectors of a list, split at the commas outside brackets, parentheses and quotes.
+QList<QStringView> SplitSelectors(QStringView list)
+{
+    QList<QStringView> selectors;
+    qsizetype start = 0;
+    ForEachOutsideBrackets(list, [&](qsizetype i) {
+        if (list.at(i) == u',') {
             selectors.append(list.sliced(start, i - start));
             start = i + 1;
         }
-    }
+    });
     selectors.append(list.sliced(start));
     return selectors;
 }
@@ -167,24 +178,11 @@ QList<QStringView> SplitSelectors(QStringView list)
 // '>') outside brackets and quotes.
 qsizetype LastCompoundStart(QStringView selector)
 {
-    int depth = 0;
-    QChar quote;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < selector.size(); ++i) {
-        const QChar c = selector.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-        } else if (c == u'[' || c == u'(') {
-            ++depth;
-        } else if (c == u']' || c == u')') {
-            --depth;
-        } else if (depth == 0 && (c.isSpace() || c == u'>')) {
+    ForEachOutsideBrackets(selector, [&](qsizetype i) {
+        if (selector.at(i).isSpace() || selector.at(i) == u'>')
             start = i + 1;
-        }
-    }
+    });
     return start;
 }
 
