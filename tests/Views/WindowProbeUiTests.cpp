@@ -167,17 +167,18 @@ protected:
         m_server.GitIn(m_clone, {QStringLiteral("checkout"), QStringLiteral("-q"), m_base});
     }
 
-    // The window on the clone with the service, whose signed-in user is `me` (JSON), with
-    // the probe's `options`; the lines that `dump` printed.
-    std::vector<Json> Dumps(const QByteArray& script, const char* me = R"({"id": "ann", "displayName": "Ann Lee"})", QStringList options = {})
+    // The window on the clone with the service, whose signed-in user is `me` (JSON) and
+    // whose provider id is `providerId`, with the probe's `options`.
+    test::ProbeResult Run(const QByteArray& script, const char* me = R"({"id": "ann", "displayName": "Ann Lee"})", QStringList options = {},
+                          const QString& providerId = QStringLiteral("fake"))
     {
         QTemporaryDir data;
         const QString service = data.filePath(QStringLiteral("service.json"));
         QFile file(service);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral(R"({"me": %3, "pullRequests": [{"number": 7, "title": "Longer a", "sourceBranch": "feature",
+        file.write(QStringLiteral(R"({"id": "%4", "me": %3, "pullRequests": [{"number": 7, "title": "Longer a", "sourceBranch": "feature",
             "iterations": [{"sourceCommit": "%2", "targetCommit": "%1", "mergeBaseCommit": "%1"}]}]})")
-                       .arg(m_base, m_head, QString::fromUtf8(me))
+                       .arg(m_base, m_head, QString::fromUtf8(me), providerId)
                        .toUtf8());
         file.close();
         const test::ProbeResult result = test::RunProbe(
@@ -185,6 +186,13 @@ protected:
                 + options + QStringList{QStringLiteral("--"), QStringLiteral("-C"), m_clone},
             script);
         EXPECT_EQ(result.Error, QString());
+        return result;
+    }
+
+    // As `Run`; the lines that `dump` printed.
+    std::vector<Json> Dumps(const QByteArray& script, const char* me = R"({"id": "ann", "displayName": "Ann Lee"})", QStringList options = {})
+    {
+        const test::ProbeResult result = Run(script, me, std::move(options));
         std::vector<Json> lines;
         for (const QByteArray& line : result.Output.split('\n')) {
             if (line.startsWith('{'))
@@ -233,6 +241,31 @@ TEST_F(WindowPullRequestProbe, TheLookShowsWhoIsSignedInToTheActivePullRequest)
         for (size_t child = 0; child < c.Children.size(); ++child)
             EXPECT_EQ(lines[half + 1 + child]["name"], c.Children[child]) << c.Name;
         EXPECT_EQ(lines.back()["text"], c.Text) << c.Name;
+    }
+}
+
+// A pull request's tab names its service in the badge before the number: "GH" on dark grey
+// for GitHub, "AZ" on blue for Azure DevOps.
+TEST_F(WindowPullRequestProbe, ThePullRequestsTabShowsItsServicesBadge)
+{
+    const struct
+    {
+        QString ProviderId;
+        QByteArray Badge;
+        QByteArray Fill;
+    } cases[] = {
+        {QStringLiteral("github"), "\"GH\"", "#FF3A3A40"},
+        {QStringLiteral("azure-devops"), "\"AZ\"", "#FF1F6FD1"},
+    };
+    for (const auto& c : cases) {
+        const test::ProbeResult result = Run("open-pr 7\ndump KindBadge\npixel KindBadge 8 2\n", R"({"id": "ann", "displayName": "Ann Lee"})", {},
+                                             c.ProviderId);
+        const QList<QByteArray> lines = result.Output.trimmed().split('\n');
+        ASSERT_EQ(lines.size(), 2) << result.Output.toStdString();
+        const Json badge = Json::parse(lines[0].toStdString());
+        EXPECT_EQ(badge["visible"], true) << c.ProviderId.toStdString();
+        EXPECT_EQ(QByteArray::fromStdString(badge["text"].dump()), c.Badge) << c.ProviderId.toStdString();
+        EXPECT_EQ(lines[1], c.Fill) << c.ProviderId.toStdString();
     }
 }
 

@@ -323,6 +323,8 @@ QWidget* CompareBarView::BuildComparison(QWidget* parent)
     m_basePicker = new QComboBox(comparison);
     m_basePicker->setObjectName(QStringLiteral("BasePicker"));
     m_basePicker->setMinimumWidth(170);
+    // Labels change after the first show ("· your vote" once the user votes): the width follows them.
+    m_basePicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* arrow = new Icon(comparison);
     arrow->SetDataKey(QStringLiteral("Icon.ArrowRight"));
     arrow->SetForegroundKey(QStringLiteral("TextTertiaryBrush"));
@@ -330,6 +332,7 @@ QWidget* CompareBarView::BuildComparison(QWidget* parent)
     m_iterationPicker = new QComboBox(comparison);
     m_iterationPicker->setObjectName(QStringLiteral("IterationPicker"));
     m_iterationPicker->setMinimumWidth(170);
+    m_iterationPicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* updates = new QLabel(comparison);
     updates->setObjectName(QStringLiteral("UpdatesText"));
     updates->setTextFormat(Qt::PlainText);

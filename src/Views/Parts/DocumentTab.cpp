@@ -33,10 +33,11 @@ ElidedLabel* TabTextLabel(const QString& name, const QString& styleClass, QWidge
     return label;
 }
 
-// The provider badge: "GH" or "AZ" in white on a fixed colour; the change count on the
-// control styles' badge brushes.
+// The provider badge: "GH" or "AZ" in white on a fixed colour, blue for Azure DevOps; the
+// change count on the control styles' badge brushes.
 const PillLook ProviderBadgeLook{.TextSize = 7.5, .Weight = 700, .SidePadding = 0, .Radius = 4, .MinimumWidth = 16, .Height = 16,
                                  .Fill = QColor(0x3A, 0x3A, 0x40), .TextColor = QColor(Qt::white)};
+const QColor AzureBadgeFill(0x1F, 0x6F, 0xD1);
 const PillLook ChangesBadgeLook{.TextSize = 10.5, .Weight = 600, .SidePadding = 5, .Radius = 8, .MinimumWidth = 16, .Height = 16};
 
 } // namespace
@@ -95,6 +96,14 @@ DocumentTab::DocumentTab(QObject* document, QWidget* parent)
     BindCommand(this, this, QStringLiteral("Window.ActivateCommand"), self);
     BindToolTip(this, this, QStringLiteral("TabTip"));
     Bind(this, QStringLiteral("IsPullRequest"), [this](const QVariant& value) { m_kindBadge->setVisible(value.toBool()); }, false);
+    Bind(this, QStringLiteral("PullRequest.ProviderBadge"), [this](const QVariant& value) { m_kindBadge->SetText(value.toString()); },
+         QString());
+    Bind(this, QStringLiteral("PullRequest.IsAzure"), [this](const QVariant& value) {
+        PillLook look = ProviderBadgeLook;
+        if (value.toBool())
+            look.Fill = AzureBadgeFill;
+        m_kindBadge->SetLook(look);
+    }, false);
     Bind(this, QStringLiteral("IsRepositoryTab"), [this](const QVariant& value) { m_folderIcon->setVisible(value.toBool()); }, false);
     Bind(this, QStringLiteral("IsStartPage"), [this](const QVariant& value) { m_startIcon->setVisible(value.toBool()); }, false);
     BindText(this, m_label, QStringLiteral("TabLabel"));

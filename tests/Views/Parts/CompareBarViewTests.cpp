@@ -30,6 +30,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 namespace velmor {
@@ -461,6 +462,42 @@ TEST(CompareBarPullRequestTest, ComparesIterationsAndDrawsThePips)
     pullRequest.HasUpdatesSinceReview = false;
     emit pullRequest.Changed();
     EXPECT_FALSE(bar.findChild<QWidget*>(QStringLiteral("UpdatesText"))->isVisibleTo(&bar));
+}
+
+// A label that grows after the bar was first shown (the user's vote marks the latest
+// iteration) still shows whole.
+TEST(CompareBarPullRequestTest, ThePickersWidenWhenTheirLabelsGrow)
+{
+    AppTheme theme(PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt));
+    theme.SetPreference(ThemePreference::Light);
+    FakePullRequestDocument document;
+    FakePullRequest& pullRequest = document.Model;
+    pullRequest.BaseOptions = {IterationOption::MergeBase()};
+    pullRequest.SelectedBase = IterationOption::MergeBase();
+    pullRequest.Iterations = {IterationOption{QStringLiteral("Iteration 2 \u00B7 latest"), 2}};
+    pullRequest.SelectedIteration = pullRequest.Iterations.front();
+
+    CompareBarView bar;
+    SetDataContext(&bar, &document);
+    bar.resize(1200, 56);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    pullRequest.BaseOptions = {IterationOption::MergeBase(), IterationOption{QStringLiteral("Iteration 1 \u00B7 your vote, long ago"), 1}};
+    pullRequest.Iterations = {IterationOption{QStringLiteral("Iteration 2 \u00B7 latest, your vote"), 2}};
+    pullRequest.SelectedIteration = pullRequest.Iterations.front();
+    emit pullRequest.Changed();
+    pullRequest.SelectedBase = pullRequest.BaseOptions.back();
+    emit pullRequest.Changed();
+    Settle();
+
+    for (QComboBox* picker : {bar.BasePicker(), bar.IterationPicker()}) {
+        QStyleOptionComboBox option;
+        option.initFrom(picker);
+        option.currentText = picker->currentText();
+        const QRect field = picker->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, picker);
+        EXPECT_GE(field.width(), picker->fontMetrics().horizontalAdvance(picker->currentText()))
+            << picker->objectName().toStdString() << ": " << picker->currentText().toStdString();
+    }
 }
 
 } // namespace
