@@ -123,6 +123,18 @@ TEST_F(ReviewHeaderProbe, TheVoteMenuListsTheServicesChoicesAndAPickCastsThatVot
     }
 }
 
+// The auto-complete button sets auto-complete as the signed-in user, then cancels it.
+TEST_F(ReviewHeaderProbe, TheAutoCompleteButtonSetsAndThenCancels)
+{
+    WriteService("azure-devops", R"(["Approved"])");
+    const ReviewHeaderOutput output = Run("calls\nclick AutoCompleteButton\ndump AutoCompleteButton\ncalls\n"
+                                          "click AutoCompleteButton\ndump AutoCompleteButton\ncalls\n");
+    EXPECT_TRUE(output.Lines.contains(QStringLiteral("\"SetAutoComplete ann\""))) << output.Lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(output.Lines.isEmpty());
+    EXPECT_EQ(output.Lines.back(), QStringLiteral("\"SetAutoComplete off\""));
+    EXPECT_EQ(output.Field("AutoCompleteButton", "text"), "Set auto-complete");
+}
+
 TEST_F(ReviewHeaderProbe, MenuWordsNameWhatTheyCannotFind)
 {
     WriteService("azure-devops", R"(["Approved"])");

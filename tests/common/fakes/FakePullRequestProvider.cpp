@@ -357,7 +357,10 @@ QCoro::Task<void> FakePullRequestProvider::VoteAsync(PullRequestRef pullRequest,
 QCoro::Task<void> FakePullRequestProvider::SetAutoCompleteAsync(PullRequestRef, std::optional<ReviewIdentity> setBy,
                                                                 SignInPrompts prompts, std::stop_token stop)
 {
-    co_await EnterAsync(QStringLiteral("SetAutoComplete ") + (setBy ? setBy->Id : QStringLiteral("off")), prompts, stop);
+    // The text is made before the co_await: GCC 12 mishandles a conditional's temporaries
+    // inside a co_await's full expression, and the cancelling call (no identity) crashed.
+    const QString who = setBy ? setBy->Id : QStringLiteral("off");
+    co_await EnterAsync(QStringLiteral("SetAutoComplete ") + who, prompts, stop);
 }
 
 QCoro::Task<std::vector<PolicyEvaluation>> FakePullRequestProvider::GetPolicyEvaluationsAsync(PullRequestRef pullRequest,
