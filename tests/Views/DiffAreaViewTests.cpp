@@ -191,6 +191,25 @@ TEST_F(DiffAreaViewTest, StacksTheErrorOverTheBusyPanelOverTheMessage)
     Settle();
 }
 
+TEST_F(DiffAreaViewTest, AShortOverlayTextStaysOnOneLine)
+{
+    OpenRange(DiffPageRange::Form::Text);
+    OverlayContext context;
+    SetDataContext(Area(), &context);
+    const QString text = QStringLiteral("Binary file changed \u00b7 5 B \u2192 6 B \u00b7 6ebbd4f1");
+    for (QLabel* label : {Area()->DiffMessageText(), Area()->BusyText(), Area()->ErrorText()}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        context.DiffMessage = label == Area()->DiffMessageText() ? QVariant(text) : QVariant();
+        context.BusyMessage = label == Area()->BusyText() ? QVariant(text) : QVariant();
+        context.ErrorMessage = label == Area()->ErrorText() ? QVariant(text) : QVariant();
+        emit context.Changed();
+        Settle();
+        ASSERT_TRUE(label->isVisible());
+        EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing()) << "the text broke into lines in a wide area";
+    }
+    SetDataContext(Area(), nullptr);
+}
+
 TEST_F(DiffAreaViewTest, ALocalDocumentStagesAHunkThroughTheDocumentAndShowsThePill)
 {
     // Two changes far apart: two hunks.

@@ -18,12 +18,16 @@
 #include "Foundation/Detach.h"
 #include "Views/Parts/CommentComposer.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace velmor {
 
@@ -60,9 +64,29 @@ QWidget* CentredStack(const QString& name, int spacing, QWidget* parent, QVBoxLa
     return panel;
 }
 
+// Asks for the width of its longest line, up to its maximum width. A word-wrapped QLabel
+// hints at half or a quarter of that for a short text, which broke a one-line message
+// in two.
+class WrappedLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(font());
+        qreal widest = 0;
+        for (const QString& line : text().split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        const QMargins margins = contentsMargins();
+        const int width = std::min(qCeil(widest) + margins.left() + margins.right() + 2 * margin(), maximumWidth());
+        return {width, heightForWidth(width)};
+    }
+};
+
 QLabel* WrappedText(const QString& name, int maximumWidth, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new WrappedLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
