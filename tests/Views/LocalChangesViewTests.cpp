@@ -19,6 +19,7 @@
 #include "Views/MainWindow.h"
 #include "Views/Parts/LocalChangesCards.h"
 #include "Views/Parts/LocalChangesView.h"
+#include "Views/Parts/LocalCommitRowDelegate.h"
 #include "Views/Parts/LocalFileRowDelegate.h"
 #include "common/Await.h"
 #include "common/settle/Settle.h"
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <map>
@@ -208,6 +210,32 @@ TEST(LocalChangesViewWithoutPanelTest, ShowsEmptyListsWithDisabledButtonsAndCopi
     view.AgentCard()->CopyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 }
+
+class LocalChangesViewLookTest : public testing::TestWithParam<PlatformStyle>
+{
+};
+
+TEST_P(LocalChangesViewLookTest, TheLongerStagedAgentCommandKeepsTheSidebarWithinItsWidth)
+{
+    MainWindowHarness m(GetParam());
+    const QString clone = m.NewClone(QStringLiteral("clone"), 3);
+    m.Repository.GitIn(clone, {QStringLiteral("add"), QStringLiteral("a.txt")});
+    m.Open(clone);
+    m.Model->ActiveDocument()->SetSource(ChangeSource::Staged());
+    ASSERT_TRUE(Settle());
+    auto* view = m.Named<LocalChangesView>(QStringLiteral("LocalChangesView"));
+    ASSERT_EQ(view->AgentCard()->findChild<QLabel*>(QStringLiteral("AgentCommandText"))->text(), QStringLiteral("/velmor-review --local --staged"));
+    auto* body = m.Named<QScrollArea>(QStringLiteral("LocalChangesBody"));
+    // Without horizontal scrolling, content wider than the view is cut off at its right.
+    EXPECT_LE(body->widget()->width(), body->viewport()->width());
+    QAbstractButton* copy = view->AgentCard()->CopyButton();
+    EXPECT_LE(copy->mapTo(body->viewport(), QPoint(copy->width(), 0)).x(), body->viewport()->width());
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, LocalChangesViewLookTest, testing::Values(PlatformStyle::Windows, PlatformStyle::Mac, PlatformStyle::Kde),
+                         [](const testing::TestParamInfo<PlatformStyle>& info) {
+                             return std::string(info.param == PlatformStyle::Windows ? "Windows" : info.param == PlatformStyle::Mac ? "Mac" : "Kde");
+                         });
 
 TEST_F(LocalChangesViewTest, ListsBothKindsOfChangesWithTheirParts)
 {
@@ -455,6 +483,32 @@ TEST_F(LocalChangesViewTest, TheScopeTogglesShowTheModelsChoiceAndAClickOnTheChe
         EXPECT_EQ(face(step.CompareWithDefault ? branchCommits : unpushed), accent.rgb());
         EXPECT_NE(face(step.CompareWithDefault ? unpushed : branchCommits), accent.rgb());
     }
+}
+
+TEST_F(LocalChangesViewTest, APushedCommitShowsTheWholeWordPushed)
+{
+    Git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("feature")});
+    Git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"), QStringLiteral("second")});
+    PublishToBareRemote();
+    Git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("origin"), QStringLiteral("feature")});
+    Local()->SetCompareWithDefault(true);
+    Await(Document()->RefreshAsync());
+    ASSERT_TRUE(Settle());
+    QListView* list = View()->CommitList();
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    const QModelIndex index = list->model()->index(0, 0);
+    LocalCommitRowDelegate* delegate = View()->CommitDelegate();
+    const QStyleOptionViewItem option = delegate->OptionFor(*list, index);
+    std::optional<RowPart> pushed;
+    for (RowPart& part : delegate->Parts(option, index)) {
+        if (part.Name == QStringLiteral("Pushed"))
+            pushed = std::move(part);
+    }
+    ASSERT_TRUE(pushed && pushed->Visible);
+    // The row paints the word elided to its box, in the caption's 12-pixel type.
+    QFont caption = option.font;
+    caption.setPixelSize(12);
+    EXPECT_EQ(QFontMetrics(caption).elidedText(pushed->Text, Qt::ElideRight, pushed->Rect.width()), QStringLiteral("pushed"));
 }
 
 TEST_F(LocalChangesViewTest, ABranchWithoutADefaultBranchShowsNoScopeLine)

@@ -67,6 +67,9 @@ AgentReviewCard::AgentReviewCard(QObject* view, QWidget* parent)
     m_commandText->setTextFormat(Qt::PlainText);
     m_commandText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     SetStyleClass(m_commandText, QStringLiteral("code"), true);
+    // In a narrow sidebar the command breaks at its spaces instead of widening the
+    // sidebar's content past its right edge.
+    m_commandText->setWordWrap(true);
     m_copyButton->setToolTip(QStringLiteral("Copy the command"));
     commandLine->addWidget(m_commandText, 1, Qt::AlignVCenter);
     commandLine->addWidget(m_copyButton, 0, Qt::AlignVCenter);

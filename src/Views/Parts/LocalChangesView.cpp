@@ -52,6 +52,7 @@ QListView[styleClass~="files"] { border: 0; background: transparent; }
 QLabel[styleClass~="length"][styleClass~="long"] { color: @{DiffCommentAccent}; }
 QLabel[styleClass~="length"][styleClass~="tooLong"] { color: @{DiffRemovedForeground}; }
 QLabel#AgentStar { color: @{DiffSuggestionAccent}; }
+QLabel#AgentCommandText { font-size: 12px; }
 QPlainTextEdit#MessageBox { font-size: 12.5px; }
 QCheckBox#AmendBox, QCheckBox#SignOffBox { font-size: 12.5px; }
 QScrollArea#LocalChangesBody { border: 0; background: transparent; }

@@ -6,6 +6,7 @@
 #include "App/ViewModels/LocalCommitViewModel.h"
 
 #include <QFontMetrics>
+#include <QtMath>
 #include <QPainter>
 
 namespace velmor {
@@ -64,7 +65,8 @@ std::vector<RowPart> LocalCommitRowDelegate::Parts(const QStyleOptionViewItem& o
     RowPart pushed{.Name = CommitPushedPart, .Text = QStringLiteral("pushed"), .ToolTip = dot.ToolTip, .Visible = commit->IsPushed(),
                    .Clickable = true};
     if (pushed.Visible) {
-        const int width = captionMetrics.horizontalAdvance(pushed.Text);
+        // Rounded up: a box one fraction of a pixel short would paint the word elided.
+        const int width = qCeil(QFontMetricsF(CaptionFont(option)).horizontalAdvance(pushed.Text));
         pushed.Rect = QRect(right - width, row.top() + (row.height() - captionMetrics.height()) / 2, width, captionMetrics.height());
         right = pushed.Rect.left() - CommitColumnSpacing;
     }
