@@ -88,5 +88,35 @@ TEST(MainWindowMergeTest, TheMergePageShowsTheDocumentsMergeTakesItsKeysAndGoesB
     EXPECT_EQ(page->Subscribed(), nullptr);
 }
 
+TEST(MainWindowMergeTest, TheMergesTabNamesTheClonesBranch)
+{
+    for (const bool asMergetool : {false, true}) {
+        SCOPED_TRACE(asMergetool ? "git mergetool" : "every conflict");
+        test::MainWindowHarness m;
+        const QString clone = ConflictedClone(m.Repository);
+        MergeTarget target = MergeTarget::AllConflicts();
+        if (asMergetool) {
+            // As git's merge tool is given them: the three versions in files of their own.
+            for (auto [stage, path] : {std::pair{1, &target.BasePath}, std::pair{2, &target.LocalPath}, std::pair{3, &target.RemotePath}}) {
+                *path = QDir(clone).filePath(QStringLiteral("f.%1.txt").arg(stage));
+                QFile file(**path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(m.Repository.GitIn(clone, {QStringLiteral("show"), QStringLiteral(":%1:f.txt").arg(stage)}).toUtf8());
+            }
+            target.MergedPath = QDir(clone).filePath(QStringLiteral("f.txt"));
+        }
+        LaunchOptions launch;
+        launch.RepositoryPath = clone;
+        launch.RepositoryRequested = true;
+        launch.Merge = target;
+        m.Open(launch);
+
+        DocumentViewModel* document = m.Model->ActiveDocument();
+        ASSERT_NE(document->Merge(), nullptr);
+        EXPECT_EQ(document->Merge()->IsMergetool(), asMergetool);
+        EXPECT_EQ(document->TabDetail(), m.Repository.GitIn(clone, {QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed());
+    }
+}
+
 } // namespace
 } // namespace velmor

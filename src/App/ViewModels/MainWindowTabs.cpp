@@ -11,11 +11,13 @@
 #include "App/Merging/MergeViewModel.h"
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/InboxViewModel.h"
+#include "App/ViewModels/LocalChangesViewModel.h"
 #include "App/PullRequests/PullRequestSession.h"
 #include "App/ViewModels/PullRequestViewModel.h"
 #include "App/ViewModels/StartPageViewModel.h"
 #include "Foundation/Detach.h"
 #include "Foundation/TimeProvider.h"
+#include "Git/GitException.h"
 #include "Git/IGitRepository.h"
 
 #include <QCoreApplication>
@@ -303,6 +305,16 @@ QCoro::Task<> MainWindowViewModel::LoadAsync(std::stop_token token)
         SetIsInboxShown(false);
         QCoro::Task<> merging = first->StartMergeAsync(*merge, token);
         co_await std::move(merging);
+        // The tab names the clone's branch, which only a refresh of its local changes
+        // reads; without one it read "No commits yet" all through the merge.
+        if (opened && alive && IsTab(first) && first->Local()) {
+            try {
+                QCoro::Task<> refreshing = first->Local()->RefreshAsync(token);
+                co_await std::move(refreshing);
+            } catch (const GitException&) {
+                // The tab keeps its texts; the merge goes on.
+            }
+        }
     } else if (!opened) {
         const std::optional<QString> launchError = m_launchOptions.RepositoryRequested ? first->ErrorMessage() : std::nullopt;
         DocumentViewModel* startPage = Add(DocumentViewModel::ForStartPage(this, launchError));
