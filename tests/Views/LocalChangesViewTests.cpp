@@ -215,21 +215,38 @@ class LocalChangesViewLookTest : public testing::TestWithParam<PlatformStyle>
 {
 };
 
-TEST_P(LocalChangesViewLookTest, TheLongerStagedAgentCommandKeepsTheSidebarWithinItsWidth)
+TEST_P(LocalChangesViewLookTest, TheLongerStagedAgentCommandAndAnOpenNoteKeepTheSidebarWithinItsWidth)
 {
     MainWindowHarness m(GetParam());
     const QString clone = m.NewClone(QStringLiteral("clone"), 3);
     m.Repository.GitIn(clone, {QStringLiteral("add"), QStringLiteral("a.txt")});
     m.Open(clone);
-    m.Model->ActiveDocument()->SetSource(ChangeSource::Staged());
+    DocumentViewModel* document = m.Model->ActiveDocument();
+    document->SetSource(ChangeSource::Staged());
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(document->Files()->Select(QStringLiteral("a.txt")));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(document->Comparison());
+    // One open note shows "Resolve all" beside the count.
+    StoredSuggestion note;
+    note.Suggestion = ReviewSuggestion{QStringLiteral("n1"), ThreadAnchor{QStringLiteral("a.txt"), ThreadSide::Right, 0, 0},
+                                       SuggestionCategory::Nit, QStringLiteral("Say more."), QString(), std::nullopt};
+    note.SourceId = QStringLiteral("agent");
+    note.SourceName = QStringLiteral("Review Bot");
+    note.Local = ContentFingerprint::Of(document->Comparison()->Change, document->Diff());
+    ASSERT_TRUE(document->TakeSuggestions(SuggestionDelivery{IReviewStateStore::LocalKey(clone), QStringLiteral("agent"), QStringLiteral("Review Bot"), {note}})
+                    .Accepted);
     ASSERT_TRUE(Settle());
     auto* view = m.Named<LocalChangesView>(QStringLiteral("LocalChangesView"));
     ASSERT_EQ(view->AgentCard()->findChild<QLabel*>(QStringLiteral("AgentCommandText"))->text(), QStringLiteral("/velmor-review --local --staged"));
     auto* body = m.Named<QScrollArea>(QStringLiteral("LocalChangesBody"));
     // Without horizontal scrolling, content wider than the view is cut off at its right.
     EXPECT_LE(body->widget()->width(), body->viewport()->width());
-    QAbstractButton* copy = view->AgentCard()->CopyButton();
-    EXPECT_LE(copy->mapTo(body->viewport(), QPoint(copy->width(), 0)).x(), body->viewport()->width());
+    for (QWidget* button : {static_cast<QWidget*>(view->AgentCard()->CopyButton()),
+                            view->AgentCard()->findChild<QWidget*>(QStringLiteral("ResolveNotesButton"))}) {
+        ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+        EXPECT_LE(button->mapTo(body->viewport(), QPoint(button->width(), 0)).x(), body->viewport()->width()) << button->objectName().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, LocalChangesViewLookTest, testing::Values(PlatformStyle::Windows, PlatformStyle::Mac, PlatformStyle::Kde),

@@ -2,14 +2,19 @@
 
 #include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/Icon.h"
+#include "App/Controls/Widgets/ElidedLabel.h"
 #include "App/Controls/Widgets/StyleClass.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace velmor {
 
@@ -20,6 +25,46 @@ QString HeadingWithNoteCount(const QString& count)
 {
     return QStringLiteral("<b>Agent review</b> <span style=\"font-size:11.5px\">%1</span>").arg(count.toHtmlEscaped());
 }
+
+// The agent card's heading: "Agent review" and the note count after it. In a sidebar too
+// narrow for both, the count ends in "…" instead of widening the card past its edge.
+class AgentHeadingLabel final : public QLabel
+{
+public:
+    explicit AgentHeadingLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::RichText); }
+
+    void SetCount(const QString& count)
+    {
+        m_count = count;
+        ShowFitting();
+    }
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        ShowFitting();
+    }
+
+private:
+    void ShowFitting()
+    {
+        QFont bold = font();
+        bold.setBold(true);
+        // The count's 11.5 pixels rounded up, so that what is kept fits.
+        QFont count = font();
+        count.setPixelSize(12);
+        const qreal before = QFontMetricsF(bold).horizontalAdvance(QStringLiteral("Agent review")) + QFontMetricsF(font()).horizontalAdvance(u' ');
+        const int room = std::max(0, contentsRect().width() - qCeil(before));
+        const QString html = HeadingWithNoteCount(ElidedLabel::Elide(m_count, QFontMetrics(count), room));
+        if (text() != html)
+            setText(html);
+    }
+
+    QString m_count;
+};
 
 QPushButton* LinkButton(const QString& name, const QString& text, QWidget* parent)
 {
@@ -39,7 +84,7 @@ void ShowWhileTrue(QObject* view, QWidget* widget, const QString& path)
 
 AgentReviewCard::AgentReviewCard(QObject* view, QWidget* parent)
     : QFrame(parent)
-    , m_heading(new QLabel(this))
+    , m_heading(new AgentHeadingLabel(this))
     , m_commandText(new QLabel(this))
     , m_copyButton(LinkButton(QStringLiteral("CopyAgentCommandButton"), QStringLiteral("Copy"), this))
 {
@@ -54,7 +99,6 @@ AgentReviewCard::AgentReviewCard(QObject* view, QWidget* parent)
     auto* star = new QLabel(QStringLiteral("\u2726"), this);
     star->setObjectName(QStringLiteral("AgentStar"));
     m_heading->setObjectName(QStringLiteral("AgentReviewHeading"));
-    m_heading->setTextFormat(Qt::RichText);
     auto* resolve = LinkButton(QStringLiteral("ResolveNotesButton"), QStringLiteral("Resolve all"), this);
     headingLine->addWidget(star, 0, Qt::AlignVCenter);
     headingLine->addWidget(m_heading, 1, Qt::AlignVCenter);
@@ -80,8 +124,8 @@ AgentReviewCard::AgentReviewCard(QObject* view, QWidget* parent)
     SetStyleClass(caption, QStringLiteral("caption"), true);
     stack->addWidget(caption);
 
-    Bind(view, QStringLiteral("Local.Notes.Heading"), [heading = m_heading](const QVariant& value) {
-        heading->setText(HeadingWithNoteCount(value.toString()));
+    Bind(view, QStringLiteral("Local.Notes.Heading"), [heading = static_cast<AgentHeadingLabel*>(m_heading)](const QVariant& value) {
+        heading->SetCount(value.toString());
     });
     BindCommand(view, resolve, QStringLiteral("Local.Notes.ResolveAllCommand"));
     ShowWhileTrue(view, resolve, QStringLiteral("Local.Notes.HasOpen"));
