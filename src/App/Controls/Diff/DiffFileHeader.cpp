@@ -1,5 +1,6 @@
 #include "App/Controls/Diff/DiffFileHeader.h"
 
+#include "App/Controls/Binding/Bindings.h"
 #include "App/Controls/Diff/HeaderLook.h"
 #include "App/Controls/Icon.h"
 #include "App/Controls/Model/DiffBarTexts.h"
@@ -139,8 +140,9 @@ void DiffFileHeader::Show(const DiffHeaderInfo& info)
     const DiffBarTexts::PathParts path = DiffBarTexts::SplitPath(info.Path);
     m_folder->SetText(path.Folder);
     m_fileName->setText(path.FileName);
-    m_folder->setToolTip(info.Path.value_or(QString()));
-    m_fileName->setToolTip(info.Path.value_or(QString()));
+    // A path is outside text: a tip would read one that looks like markup as markup.
+    m_folder->setToolTip(PlainToolTip(info.Path.value_or(QString())));
+    m_fileName->setToolTip(PlainToolTip(info.Path.value_or(QString())));
     m_added->setText(DiffBarTexts::Added(info.Added));
     m_removed->setText(DiffBarTexts::Removed(info.Removed));
     m_movedChip->SetText(DiffBarTexts::MovedChip(info.Moved));

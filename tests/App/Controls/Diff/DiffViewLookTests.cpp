@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,34 @@ TEST_F(DiffViewLookTest, ALongPathGivesWayInItsFolderAndShowsWholeAsATooltip)
     EXPECT_EQ(name->text(), QStringLiteral("name.txt"));
     EXPECT_EQ(folder->toolTip(), path);
     EXPECT_EQ(name->toolTip(), path);
+}
+
+// The text a tooltip shows: Qt reads one that might be rich text as rich text.
+QString ShownTip(const QString& tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument read;
+    read.setHtml(tip);
+    return read.toPlainText();
+}
+
+TEST_F(DiffViewLookTest, APathThatLooksLikeMarkupShowsAsItIsInTheTooltip)
+{
+    const auto registry = test::DiffRegistry();
+    DiffView view(*registry);
+    view.resize(900, 500);
+    view.show();
+    const QString path = QStringLiteral("docs/<b>bold</b> &amp; <i>notes</i>.txt");
+    view.SetFilePath(path);
+    view.SetDiff(DiffOf(Lines(3), Lines(4)));
+    test::SettleView();
+
+    auto* folder = view.Header().findChild<ElidedLabel*>(QStringLiteral("Folder"));
+    auto* name = view.Header().findChild<QLabel*>(QStringLiteral("FileName"));
+    ASSERT_TRUE(folder && name);
+    EXPECT_EQ(ShownTip(folder->toolTip()), path);
+    EXPECT_EQ(ShownTip(name->toolTip()), path);
 }
 
 TEST_F(DiffViewLookTest, TheBarsReadTheRegistryTheControlIsGivenNotTheApplications)
