@@ -1,5 +1,7 @@
 #include "App/Controls/Widgets/PartsDelegate.h"
 
+#include "App/Controls/Binding/Bindings.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
@@ -92,8 +94,9 @@ bool PartsDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const 
         event->ignore();
         return false;
     }
-    // Outside text shows as typed, never as markup.
-    QToolTip::showText(event->globalPos(), part->ToolTip.toHtmlEscaped(), view->viewport());
+    // Outside text shows as typed, never as markup (escaped only when Qt would read it as
+    // rich text: a plain tip shows its entities as they are written).
+    QToolTip::showText(event->globalPos(), PlainToolTip(part->ToolTip), view->viewport());
     return true;
 }
 
