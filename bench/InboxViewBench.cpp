@@ -16,11 +16,14 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace velmor;
@@ -114,22 +117,28 @@ void BM_ReplaceThousandRows(benchmark::State& state)
 }
 BENCHMARK(BM_ReplaceThousandRows)->Unit(benchmark::kMillisecond);
 
-// One Down key from the middle of 1,000 rows (then back up, untimed).
+// One Down key from a row in the middle of 1,000 rows (then back up, untimed).
 void BM_DownAmongThousandRows(benchmark::State& state)
 {
     InboxFixture& fixture = *Fixture();
     InboxFixture::Settle();
+    // Only the rows near the viewport have widgets: the list is scrolled to its middle.
+    QScrollBar* scrollBar = fixture.View->findChild<QScrollArea*>(QStringLiteral("InboxScroll"))->verticalScrollBar();
+    scrollBar->setValue(scrollBar->maximum() / 2);
+    InboxFixture::Settle();
     QList<InboxRowButton*> rows;
-    for (InboxRowButton* row : fixture.View->findChildren<InboxRowButton*>()) {
-        if (!row->isHidden())
+    for (InboxRowButton* row : fixture.View->findChildren<InboxRowButton*>(QStringLiteral("InboxRow"))) {
+        if (row->isVisibleTo(fixture.View))
             rows.append(row);
     }
-    rows[RowCount / 2]->setFocus(Qt::TabFocusReason);
+    std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+    InboxRowButton* start = rows[rows.size() / 2];
+    start->setFocus(Qt::TabFocusReason);
     for (auto _ : state) {
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         QApplication::sendEvent(fixture.Window.focusWidget(), &down);
         state.PauseTiming();
-        rows[RowCount / 2]->setFocus(Qt::TabFocusReason);
+        start->setFocus(Qt::TabFocusReason);
         state.ResumeTiming();
     }
 }

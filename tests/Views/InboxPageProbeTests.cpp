@@ -61,7 +61,7 @@ TEST_F(InboxPageProbe, ShowsTheRowsMovesTheFocusWithTheKeysAndKeepsItThroughARef
     test::RunningProbe probe(Arguments());
     ASSERT_TRUE(probe.Started());
     probe.Write("run RefreshNowCommand\n"
-                "dump InboxRow[0]/ProviderBadge\ndump InboxRow[1]/RowTitle\ndump InboxView/RefreshButton\n"
+                "dump InboxEntry:0/ProviderBadge\ndump InboxEntry:1/RowTitle\ndump InboxView/RefreshButton\n"
                 "unfocus\nkey Down\nfocus\nkey End\nfocus\nkey Up\nfocus\nget ShownOfTotal\n");
     ASSERT_TRUE(probe.WaitForLine("ShownOfTotal = \"4 of 4\"")) << probe.Output().toStdString();
     std::vector<Json> lines = DumpLines(probe.Output(), 0);

@@ -108,7 +108,7 @@ protected:
     {
         QList<InboxRowButton*> rows;
         for (InboxRowButton* row : m_view->findChildren<InboxRowButton*>(QStringLiteral("InboxRow"))) {
-            if (!row->isHidden())
+            if (row->isVisibleTo(m_view))
                 rows.append(row);
         }
         std::sort(rows.begin(), rows.end(), [this](QWidget* a, QWidget* b) { return a->mapTo(m_view, QPoint()).y() < b->mapTo(m_view, QPoint()).y(); });

@@ -203,6 +203,36 @@ TEST_F(InboxKeysTest, ShowingTheInboxWithNothingFocusedReturnsToTheRememberedRow
     EXPECT_EQ(Focus(), QStringLiteral("0"));
 }
 
+TEST_F(InboxKeysTest, TheKeysReachRowsFarOutOfViewAndTheFocusFollowsItsPullRequestThere)
+{
+    // Far more rows than the page shows at once: those away from the view have no widget.
+    for (int number = 4; number <= 60; ++number)
+        Review(*m_fake, QStringLiteral("octo"), number, std::chrono::hours(72 + number));
+    Refresh();
+    ASSERT_LT(Rows().size(), 60);
+    const auto focusedTitle = [] {
+        auto* row = qobject_cast<InboxRowButton*>(QApplication::focusWidget());
+        return row && !row->visibleRegion().isEmpty() ? row->Item().Title : QString();
+    };
+
+    FocusOn(QStringLiteral("0"));
+    EXPECT_TRUE(Press(Qt::Key_End));
+    EXPECT_EQ(focusedTitle(), QStringLiteral("Change 60"));
+    EXPECT_TRUE(Press(Qt::Key_Up));
+    EXPECT_EQ(focusedTitle(), QStringLiteral("Change 59"));
+
+    // Oldest first, the pull request is near the top; newest first, far down again.
+    for (int sort : {1, 0}) {
+        m_inbox->SetSortIndex(sort);
+        test::Settle();
+        EXPECT_EQ(focusedTitle(), QStringLiteral("Change 59")) << sort;
+    }
+    EXPECT_TRUE(Press(Qt::Key_Home));
+    EXPECT_EQ(focusedTitle(), QStringLiteral("Change 1"));
+    EXPECT_TRUE(Press(Qt::Key_Down));
+    EXPECT_EQ(focusedTitle(), QStringLiteral("Change 2"));
+}
+
 TEST_F(InboxKeysTest, AViewThatLeftItsWindowNoLongerTakesItsKeys)
 {
     QWidget other;

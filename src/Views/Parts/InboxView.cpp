@@ -1,6 +1,7 @@
 #include "Views/Parts/InboxView.h"
 
 #include "App/Controls/Binding/Bindings.h"
+#include "App/Controls/Binding/VirtualItemsHost.h"
 #include "App/Controls/Icon.h"
 #include "App/Controls/InfoBar.h"
 #include "App/Controls/LocalStyleSheet.h"
@@ -9,8 +10,10 @@
 #include "App/Controls/Widgets/RunsLabel.h"
 #include "App/Controls/Widgets/StyleClass.h"
 #include "App/Themes/ResourceRegistry.h"
+#include "App/Ui/ObjectListModel.h"
 #include "App/ViewModels/InboxTypes.h"
 #include "Views/Parts/InboxAccountFilterBox.h"
+#include "Views/Parts/InboxEntryView.h"
 #include "Views/Parts/InboxRowButton.h"
 
 #include <QApplication>
@@ -18,7 +21,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMultiHash>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -267,11 +269,20 @@ QWidget* InboxView::BuildBody()
     auto* stack = new QVBoxLayout(scrolled);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    m_rows = new QWidget(scrolled);
+    // The rows and the day labels above them: widgets only for those near the viewport,
+    // given another pull request as the list scrolls or changes.
+    m_entries = new ObjectListModel(this);
+    m_rows = new VirtualItemsHost(
+        QStringLiteral("InboxEntry"),
+        [this](QObject*) {
+            auto* entry = new InboxEntryView();
+            InboxRowButton* row = entry->Row();
+            connect(row, &InboxRowButton::GotFocus, this, [this, row] { OnRowGotFocus(row); });
+            return entry;
+        },
+        scrolled);
     m_rows->setObjectName(QStringLiteral("Rows"));
-    m_rowsLayout = new QVBoxLayout(m_rows);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
+    m_rows->SetModel(m_entries);
     stack->addWidget(m_rows);
     stack->addWidget(BuildHiddenByFilterRow());
     stack->addStretch(1);
@@ -340,82 +351,15 @@ void InboxView::ShowGroups(const QVariantList& groups)
     if (auto* focusedRow = qobject_cast<InboxRowButton*>(FocusedElement()); focusedRow && m_rows->isAncestorOf(focusedRow))
         setFocus(Qt::OtherFocusReason);
 
-    // Rows are reused, never made while an old one is left: first the row that showed the
-    // same pull request (same address), then any other, given its new item. Making a row
-    // costs far more than refilling and placing it again. The rows and day labels are laid
-    // out in one column, so reusing one never moves it to another parent.
-    QMultiHash<QUrl, InboxRowButton*> byUrl;
-    std::vector<InboxRowButton*> spare;
-    std::vector<QWidget*> retired;
-    while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
-        auto* row = qobject_cast<InboxRowButton*>(item->widget());
-        if (row && row->Item().WebUrl)
-            byUrl.insert(*row->Item().WebUrl, row);
-        else if (row)
-            spare.push_back(row);
-        else if (item->widget())
-            retired.push_back(item->widget());
-        delete item;
-    }
-    std::vector<InboxGroupViewModel> days;
-    std::vector<InboxItemViewModel> items; // every day's, in order
-    std::vector<InboxRowButton*> reused;   // per item; null: not yet
+    std::vector<QObject*> entries;
     for (const QVariant& value : groups) {
-        days.push_back(value.value<InboxGroupViewModel>());
-        for (const QVariant& itemValue : days.back().Items) {
-            items.push_back(itemValue.value<InboxItemViewModel>());
-            const auto found = items.back().WebUrl ? byUrl.find(*items.back().WebUrl) : byUrl.end();
-            reused.push_back(found != byUrl.end() ? *found : nullptr);
-            if (found != byUrl.end())
-                byUrl.erase(found);
+        const auto group = value.value<InboxGroupViewModel>();
+        for (qsizetype index = 0; index < group.Items.size(); ++index) {
+            entries.push_back(new InboxListEntry(group.Items[index].value<InboxItemViewModel>(), index == 0 ? group.Label : QString(),
+                                                 index == group.Items.size() - 1));
         }
     }
-    for (InboxRowButton* row : std::as_const(byUrl))
-        spare.push_back(row);
-    int newRows = 0;
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        if (!reused[index] && !spare.empty()) {
-            reused[index] = spare.back();
-            spare.pop_back();
-        }
-        newRows += reused[index] ? 0 : 1;
-    }
-
-    // Rows added to a shown column are each shown and laid out again on their own, which
-    // grows with the square of their number; while most rows are new, the column is
-    // hidden meanwhile (which costs the kept rows a hide and a show).
-    const bool hideMeanwhile = !m_rows->isHidden() && newRows > static_cast<int>(items.size()) - newRows;
-    if (hideMeanwhile)
-        m_rows->hide();
-    std::size_t next = 0;
-    for (const InboxGroupViewModel& group : days) {
-        auto* day = new QLabel(m_rows);
-        day->setObjectName(QStringLiteral("DayLabel"));
-        day->setTextFormat(Qt::PlainText);
-        day->setText(group.Label);
-        day->setContentsMargins(2, 4, 2, 6);
-        m_rowsLayout->addWidget(day);
-        m_rowsLayout->addSpacing(4);
-        for (qsizetype index = 0; index < group.Items.size(); ++index, ++next) {
-            InboxRowButton* row = reused[next];
-            if (row) {
-                row->SetItem(std::move(items[next]));
-            } else {
-                row = new InboxRowButton(std::move(items[next]), m_rows);
-                connect(row, &InboxRowButton::GotFocus, this, [this, row] { OnRowGotFocus(row); });
-            }
-            m_rowsLayout->addWidget(row);
-        }
-        m_rowsLayout->addSpacing(18);
-    }
-    // The old rows go later: the rebuild may run from a row's own click.
-    retired.insert(retired.end(), spare.begin(), spare.end());
-    for (QWidget* widget : retired) {
-        widget->hide();
-        widget->deleteLater();
-    }
-    if (hideMeanwhile)
-        m_rows->show();
+    m_entries->Reset(std::move(entries));
     QMetaObject::invokeMethod(this, &InboxView::FocusAfterRebuild, Qt::QueuedConnection);
 }
 

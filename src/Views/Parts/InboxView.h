@@ -15,6 +15,8 @@ class QVBoxLayout;
 namespace velmor {
 
 class InboxRowButton;
+class ObjectListModel;
+class VirtualItemsHost;
 
 // The inbox page (data context: an InboxViewModel): a sidebar with the five sections and
 // their counts, the settings entry and the accounts; beside it the section title, the
@@ -26,7 +28,7 @@ class InboxRowButton;
 // the keyboard focus; they are seen before the focused control (an application event
 // filter, installed while the view is shown in a window). Each time the view model
 // replaces its rows, the focus returns to the row of the same pull request, or to the
-// first row.
+// first row. Only the rows near the scrolled part have widgets.
 class InboxView final : public QWidget
 {
     Q_OBJECT
@@ -61,12 +63,14 @@ private:
     bool OnWindowKeyDown(QKeyEvent* event);
     void OnRowGotFocus(InboxRowButton* row);
     void FocusAfterRebuild();
-    std::vector<InboxRowButton*> RowButtons() const;
+    // The position of the focused row in the list; none when no row has the focus.
+    std::optional<int> FocusedRowIndex() const;
     // The focused widget of the view's window; none without a window.
     QWidget* FocusedElement() const;
     // Nothing, the window or this view has the focus.
     bool IsWindowItself(const QWidget* focused) const;
-    void MoveFocusTo(InboxRowButton* row);
+    // Scrolls the row at `index` into view and gives it the focus.
+    void MoveFocusTo(int index);
 
     QPointer<QWidget> m_window;
     // The address of the row that last had the focus (absent until one had it, and for a
@@ -75,8 +79,8 @@ private:
     QWidget* m_accountsList = nullptr;
     QVBoxLayout* m_accountsLayout = nullptr;
     QScrollArea* m_scroll = nullptr;
-    QWidget* m_rows = nullptr;
-    QVBoxLayout* m_rowsLayout = nullptr;
+    ObjectListModel* m_entries = nullptr;
+    VirtualItemsHost* m_rows = nullptr;
 };
 
 } // namespace velmor

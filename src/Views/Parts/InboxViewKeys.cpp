@@ -2,7 +2,10 @@
 // on the same pull request when the rows are rebuilt.
 #include "Views/Parts/InboxView.h"
 
-#include "App/Controls/Widgets/StyleClass.h"
+#include "App/Controls/Binding/Bindings.h"
+#include "App/Controls/Binding/VirtualItemsHost.h"
+#include "App/Ui/ObjectListModel.h"
+#include "Views/Parts/InboxEntryView.h"
 #include "Views/Parts/InboxRowButton.h"
 
 #include <QApplication>
@@ -11,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -95,10 +99,9 @@ bool InboxView::OnWindowKeyDown(QKeyEvent* event)
         return false;
     if (!isVisible())
         return false;
-    const std::vector<InboxRowButton*> rows = RowButtons();
+    const int count = m_entries->Count();
     QWidget* focused = FocusedElement();
-    const auto found = std::find(rows.begin(), rows.end(), focused);
-    const std::optional<int> current = found == rows.end() ? std::nullopt : std::optional<int>(static_cast<int>(found - rows.begin()));
+    const std::optional<int> current = FocusedRowIndex();
     // Another control has the focus: the key is its own.
     if (!current && !IsWindowItself(focused))
         return false;
@@ -118,14 +121,14 @@ bool InboxView::OnWindowKeyDown(QKeyEvent* event)
         break;
     case Qt::Key_End:
         if (current)
-            target = static_cast<int>(rows.size()) - 1;
+            target = count - 1;
         break;
     default:
         break;
     }
-    if (!target || rows.empty())
+    if (!target || count == 0)
         return false;
-    MoveFocusTo(rows[static_cast<size_t>(std::clamp(*target, 0, static_cast<int>(rows.size()) - 1))]);
+    MoveFocusTo(std::clamp(*target, 0, count - 1));
     event->accept();
     return true;
 }
@@ -140,40 +143,46 @@ void InboxView::FocusAfterRebuild()
     if (!isVisible())
         return;
     QWidget* focused = FocusedElement();
-    if (IsTypingOrChoosing(focused))
+    if (IsTypingOrChoosing(focused) || FocusedRowIndex())
         return;
-    const std::vector<InboxRowButton*> rows = RowButtons();
-    InboxRowButton* target = nullptr;
+    if (m_entries->Count() == 0)
+        return;
+    int target = 0;
     if (IsWindowItself(focused)) {
-        const auto remembered = std::find_if(rows.begin(), rows.end(), [this](InboxRowButton* row) { return row->Item().WebUrl == m_rememberedUrl; });
-        target = remembered == rows.end() ? nullptr : *remembered;
-    } else if (std::find(rows.begin(), rows.end(), focused) != rows.end()) {
-        return;
+        const std::vector<QObject*>& entries = m_entries->Rows();
+        const auto remembered = std::find_if(entries.begin(), entries.end(), [this](QObject* entry) {
+            return static_cast<InboxListEntry*>(entry)->Item.WebUrl == m_rememberedUrl;
+        });
+        target = remembered == entries.end() ? 0 : static_cast<int>(remembered - entries.begin());
     }
-    if (!target && rows.empty())
-        return;
-    MoveFocusTo(target ? target : rows.front());
+    MoveFocusTo(target);
 }
 
-std::vector<InboxRowButton*> InboxView::RowButtons() const
+std::optional<int> InboxView::FocusedRowIndex() const
 {
-    // In layout order: the rows from top to bottom across the day groups.
-    std::vector<InboxRowButton*> rows;
-    for (int index = 0; index < m_rowsLayout->count(); ++index) {
-        auto* row = qobject_cast<InboxRowButton*>(m_rowsLayout->itemAt(index)->widget());
-        if (row && HasStyleClass(row, QStringLiteral("inboxRow")))
-            rows.push_back(row);
-    }
-    return rows;
+    auto* row = qobject_cast<InboxRowButton*>(FocusedElement());
+    if (!row || !m_rows->isAncestorOf(row))
+        return std::nullopt;
+    const int index = m_entries->IndexOf(DataContext(row->parentWidget()));
+    return index < 0 ? std::nullopt : std::optional<int>(index);
 }
 
-void InboxView::MoveFocusTo(InboxRowButton* row)
+void InboxView::MoveFocusTo(int index)
 {
-    // As keyboard navigation, so the row shows its focus.
-    row->setFocus(Qt::TabFocusReason);
-    // The rows made by a rebuild may not be laid out yet.
+    // The rows of a rebuild may not be laid out yet, and a row away from the viewport has
+    // no widget until the list is scrolled to it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    m_scroll->ensureWidgetVisible(row, 0, 0);
+    if (!m_rows->RowView(index)) {
+        m_scroll->verticalScrollBar()->setValue(m_rows->y() + m_rows->RowTop(index));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    auto* entry = static_cast<InboxEntryView*>(m_rows->RowView(index));
+    if (!entry)
+        return;
+    // As keyboard navigation, so the row shows its focus.
+    entry->Row()->setFocus(Qt::TabFocusReason);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_scroll->ensureWidgetVisible(entry->Row(), 0, 0);
 }
 
 } // namespace velmor

@@ -190,6 +190,14 @@ QRect VirtualItemsHost::NearArea() const
     return seen.adjusted(0, -margin, 0, margin);
 }
 
+int VirtualItemsHost::RowTop(int row) const
+{
+    int top = 0;
+    for (int index = 0; index < row; ++index)
+        top += HeightOf(m_rows.at(static_cast<size_t>(index)));
+    return top;
+}
+
 int VirtualItemsHost::HeightOf(const Row& row) const
 {
     return row.Height >= 0 ? row.Height : std::max(m_estimate, 0);

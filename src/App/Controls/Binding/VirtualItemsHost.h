@@ -44,6 +44,9 @@ public:
     int RowCount() const { return static_cast<int>(m_rows.size()); }
     // The view that shows `row` now, or null while the row is away from the viewport.
     QWidget* RowView(int row) const { return m_rows.at(static_cast<size_t>(row)).View; }
+    // Where `row` starts in the host, from the heights known so far; scrolling there
+    // gives the row its view.
+    int RowTop(int row) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
