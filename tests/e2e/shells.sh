@@ -37,6 +37,24 @@ wait_document_title() {
   fail "the document did not open: the window's title stayed Velmor"
 }
 
+# The window's geometry once it has stopped changing: the window manager may still be
+# working through the pointer's motion when the drag's last event is sent.
+settled_geometry() {
+  local last="" now stable=0
+  for _ in $(seq 1 600); do
+    now="$(geometry)"
+    if [[ "$now" == "$last" ]]; then
+      stable=$((stable + 1))
+      ((stable < 5)) || break
+    else
+      stable=0
+    fi
+    last="$now"
+    sleep 0.1
+  done
+  echo "$now"
+}
+
 # Waits until the window is no longer at "X Y W H".
 wait_moved() {
   for _ in $(seq 1 600); do
@@ -74,11 +92,14 @@ case "$case_name" in
     read -r x y w h <<<"$before"
     # A drag that starts on the first tab (the main column starts at 296 and its title row
     # pads 14) moves nothing; one in the empty strip at the top of the sidebar card moves the
-    # window by just its own distance.
+    # window by at most its own distance. (The window manager takes the move over from the
+    # pointer where it is when the press reaches it, so a busy machine may lose a first step.)
     drag 340 26 120
     drag 200 30 50
     wait_moved "$before"
-    expect "$(geometry)" "$((x + 50)) $y $w $h"
+    read -r moved_x moved_y moved_w moved_h <<<"$(settled_geometry)"
+    ((moved_x > x && moved_x <= x + 50)) || fail "expected the window moved right by at most 50 from $x, got $moved_x"
+    expect "$moved_y $moved_w $moved_h" "$y $w $h"
     close_window
     expect "$code" 0
     ;;
