@@ -5,12 +5,12 @@
 
 #include "App/Agents/AgentJsonContext.h"
 #include "App/Agents/SuggestionDelivery.h"
+#include "common/Fixtures.h"
 #include "common/Printers.h"
 #include "common/ProbeRun.h"
 #include "common/TestRepository.h"
 #include "gui/GoldenImage.h"
 
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -51,12 +51,6 @@ TEST(DiffPageGolden, TheWindowShowsARangeAsItsGoldenPictures)
     }
 }
 
-bool WriteTo(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Pull request 7 rewrites the ten lines of notes.txt: a thread on line 1 (someone's comment
 // and the user's answer), a pending draft on line 2, a new comment being written on lines
 // 3 and 4 and an agent's suggestion on line 5; the header and the section rail above and
@@ -76,8 +70,8 @@ TEST(DiffPageGolden, APullRequestsCardsShowAsTheirGoldenPictures)
     const QString clone = server.CreateHostedClone(QStringLiteral("clone"), QStringLiteral("https://fake.test/org/repo.git"), base);
     server.GitIn(clone, {QStringLiteral("checkout"), QStringLiteral("-q"), base});
     QTemporaryDir data;
-    const QString service = data.filePath(QStringLiteral("service.json"));
-    ASSERT_TRUE(WriteTo(service, QStringLiteral(R"({"capabilities": {"comments": true, "suggestions": true},
+    const QString service = test::WriteTemporaryFile(
+        data, QStringLiteral("service.json"), QStringLiteral(R"({"capabilities": {"comments": true, "suggestions": true},
         "me": {"id": "me", "displayName": "Me"},
         "pullRequests": [{"number": 7, "title": "Say the notes again", "sourceBranch": "feature",
           "iterations": [{"sourceCommit": "%2", "targetCommit": "%1", "mergeBaseCommit": "%1"}],
@@ -85,7 +79,7 @@ TEST(DiffPageGolden, APullRequestsCardsShowAsTheirGoldenPictures)
             "comments": [{"author": "Robin Reed", "content": "Why **again**? The first time was enough."},
                          {"author": "me", "content": "It reads better twice."}]}]}]})")
                                      .arg(base, source)
-                                     .toUtf8()));
+                                     .toUtf8());
     StoredSuggestion suggestion;
     suggestion.Suggestion = ReviewSuggestion{QStringLiteral("s1"), ThreadAnchor{QStringLiteral("notes.txt"), ThreadSide::Right, 4, 4},
                                              SuggestionCategory::Nit, QStringLiteral("Drop \"said again\"."),
@@ -93,9 +87,8 @@ TEST(DiffPageGolden, APullRequestsCardsShowAsTheirGoldenPictures)
     suggestion.SourceId = QStringLiteral("agent");
     suggestion.SourceName = QStringLiteral("Review Bot");
     suggestion.Iteration = 1;
-    const QString delivery = data.filePath(QStringLiteral("delivery.json"));
-    ASSERT_TRUE(WriteTo(delivery, AgentJsonContext::Shared().SerializeToUtf8(
-                                      SuggestionDelivery{QString(), QStringLiteral("agent"), QStringLiteral("Review Bot"), {suggestion}})));
+    const QString delivery = test::WriteTemporaryFile(data, QStringLiteral("delivery.json"), AgentJsonContext::Shared().SerializeToUtf8(
+                                      SuggestionDelivery{QString(), QStringLiteral("agent"), QStringLiteral("Review Bot"), {suggestion}}));
 
     const QByteArray cards = "deliver " + delivery.toUtf8() + "\n"
         "run ActiveDocument.DismissSuggestionsNoticeCommand\n"

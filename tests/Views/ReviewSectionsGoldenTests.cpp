@@ -2,12 +2,12 @@
 // golden pictures (`ui --window -- … pr 7` at the window's own 1400x860).
 #include "App/Agents/AgentJsonContext.h"
 #include "App/Agents/SuggestionDelivery.h"
+#include "common/Fixtures.h"
 #include "common/Printers.h"
 #include "common/ProbeRun.h"
 #include "common/TestRepository.h"
 #include "gui/GoldenImage.h"
 
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -15,12 +15,6 @@
 
 namespace velmor {
 namespace {
-
-bool WriteTo(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Pull request 7 rewrites notes.txt in one iteration: a description, two reviewers, two
 // policies, a discussion (with a system comment that shows nothing), four threads (one
@@ -35,8 +29,8 @@ TEST(ReviewSectionsGolden, TheOverviewAndThreadsPagesShowAsTheirGoldenPictures)
     const QString clone = server.CreateHostedClone(QStringLiteral("clone"), QStringLiteral("https://fake.test/org/repo.git"), base);
     server.GitIn(clone, {QStringLiteral("checkout"), QStringLiteral("-q"), base});
     QTemporaryDir data;
-    const QString service = data.filePath(QStringLiteral("service.json"));
-    ASSERT_TRUE(WriteTo(service, QStringLiteral(R"({"capabilities": {"comments": true, "suggestions": true, "votes": true, "policies": true},
+    const QString service = test::WriteTemporaryFile(
+        data, QStringLiteral("service.json"), QStringLiteral(R"({"capabilities": {"comments": true, "suggestions": true, "votes": true, "policies": true},
         "me": {"id": "me", "displayName": "Me"},
         "pullRequests": [{"number": 7, "title": "Say the notes again", "sourceBranch": "feature",
           "description": "Says every note **twice**, so that nobody misses one.\n\n- the first line\n- the second line",
@@ -57,7 +51,7 @@ TEST(ReviewSectionsGolden, TheOverviewAndThreadsPagesShowAsTheirGoldenPictures)
             {"path": "old.txt", "side": "Right", "startLine": 2, "endLine": 2, "status": "Active",
              "comments": [{"author": "Sam Stone", "content": "Is this file still needed?"}]}]}]})")
                                      .arg(base, source)
-                                     .toUtf8()));
+                                     .toUtf8());
     StoredSuggestion suggestion;
     suggestion.Suggestion = ReviewSuggestion{QStringLiteral("s1"), ThreadAnchor{QStringLiteral("notes.txt"), ThreadSide::Right, 1, 1},
                                              SuggestionCategory::Nit, QStringLiteral("Drop \"said again\"."),
@@ -65,9 +59,8 @@ TEST(ReviewSectionsGolden, TheOverviewAndThreadsPagesShowAsTheirGoldenPictures)
     suggestion.SourceId = QStringLiteral("agent");
     suggestion.SourceName = QStringLiteral("Review Bot");
     suggestion.Iteration = 1;
-    const QString delivery = data.filePath(QStringLiteral("delivery.json"));
-    ASSERT_TRUE(WriteTo(delivery, AgentJsonContext::Shared().SerializeToUtf8(
-                                      SuggestionDelivery{QString(), QStringLiteral("agent"), QStringLiteral("Review Bot"), {suggestion}})));
+    const QString delivery = test::WriteTemporaryFile(data, QStringLiteral("delivery.json"), AgentJsonContext::Shared().SerializeToUtf8(
+                                      SuggestionDelivery{QString(), QStringLiteral("agent"), QStringLiteral("Review Bot"), {suggestion}}));
     const QByteArray review = "deliver " + delivery.toUtf8() + "\n"
         "run ActiveDocument.DismissSuggestionsNoticeCommand\n"
         "composer {\"Side\": 1, \"StartLine\": 0, \"Line\": 0}\n"

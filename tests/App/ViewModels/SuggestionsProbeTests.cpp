@@ -2,11 +2,11 @@
 // tab, listed, and posted from their composer, through the real executable.
 #include "App/Agents/AgentJsonContext.h"
 #include "App/Agents/SuggestionDelivery.h"
+#include "common/Fixtures.h"
 #include "common/HostedFeatureClone.h"
 #include "common/Printers.h"
 #include "common/ProbeRun.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,30 +14,23 @@
 namespace velmor {
 namespace {
 
-bool WriteTo(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 TEST(SuggestionsProbe, DeliversSuggestionsToThePullRequestTabAndPostsOneFromItsComposer)
 {
     const test::HostedFeatureClone hosted;
     QTemporaryDir data;
-    const QString service = data.filePath(QStringLiteral("service.json"));
-    ASSERT_TRUE(WriteTo(service, QStringLiteral(R"({"pullRequests": [{"number": 7, "title": "Longer letters", "sourceBranch": "feature",
+    const QString service = test::WriteTemporaryFile(
+        data, QStringLiteral("service.json"), QStringLiteral(R"({"pullRequests": [{"number": 7, "title": "Longer letters", "sourceBranch": "feature",
         "iterations": [{"sourceCommit": "%2", "targetCommit": "%1", "mergeBaseCommit": "%1"}]}]})")
                                      .arg(hosted.Base, hosted.Head)
-                                     .toUtf8()));
+                                     .toUtf8());
     StoredSuggestion suggestion;
     suggestion.Suggestion = ReviewSuggestion{QStringLiteral("s1"), ThreadAnchor{QStringLiteral("a.txt"), ThreadSide::Right, 0, 0},
                                              SuggestionCategory::Nit, QStringLiteral("Say which letter."), QString(), std::nullopt};
     suggestion.SourceId = QStringLiteral("agent");
     suggestion.SourceName = QStringLiteral("Review Bot");
     suggestion.Iteration = 1;
-    const QString delivery = data.filePath(QStringLiteral("delivery.json"));
-    ASSERT_TRUE(WriteTo(delivery, AgentJsonContext::Shared().SerializeToUtf8(
-                                      SuggestionDelivery{QString(), QStringLiteral("agent"), QStringLiteral("Review Bot"), {suggestion}})));
+    const QString delivery = test::WriteTemporaryFile(data, QStringLiteral("delivery.json"), AgentJsonContext::Shared().SerializeToUtf8(
+                                      SuggestionDelivery{QString(), QStringLiteral("agent"), QStringLiteral("Review Bot"), {suggestion}}));
 
     const test::ProbeResult result = test::RunProbe(
         {QStringLiteral("vm"), QStringLiteral("--window"), QStringLiteral("--fake-provider"), service, QStringLiteral("--data"), data.path(),
