@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 
 namespace velmor {
 
@@ -319,17 +320,20 @@ QScrollArea* SettingsView::BuildPageContainer()
     centring->addStretch(0);
     centring->addWidget(pages, 1);
     centring->addStretch(0);
-    Bind(this, QStringLiteral("IsWindowsStyle"), [pages, stack](const QVariant& value) {
-        const bool windows = value.toBool();
-        SetStyleClass(pages, QStringLiteral("windows"), windows);
-        stack->setContentsMargins(windows ? QMargins(28, 20, 40, 24) : QMargins(24, 16, 24, 24));
-    }, false);
-
     auto* title = new QLabel(pages);
     title->setObjectName(QStringLiteral("PageTitle"));
     SetStyleClass(title, QStringLiteral("pageTitle"), true);
     BindText(this, title, QStringLiteral("PageTitle"));
     stack->addWidget(title);
+    Bind(this, QStringLiteral("IsWindowsStyle"), [pages, stack, title](const QVariant& value) {
+        const bool windows = value.toBool();
+        SetStyleClass(pages, QStringLiteral("windows"), windows);
+        // The title's rule reads the class of its parent, which the sheet sees only when
+        // the title itself is polished again.
+        title->style()->unpolish(title);
+        title->style()->polish(title);
+        stack->setContentsMargins(windows ? QMargins(28, 20, 40, 24) : QMargins(24, 16, 24, 24));
+    }, false);
 
     for (int position = 0; position < PageCount; ++position) {
         auto* slot = new QWidget(pages);

@@ -194,5 +194,20 @@ TEST(SettingsViewTests, TheMainWindowShowsTheScreenAsItsLookWants)
     }
 }
 
+// The view is built before the window gives it its screen, so the Windows look's large
+// page title must follow the class its page column takes later.
+TEST(SettingsViewTests, TheWindowsLooksPageTitleIsLargeInTheMainWindow)
+{
+    test::MainWindowHarness m;
+    m.Open(std::nullopt, PlatformStyle::Windows);
+    m.Model->OpenSettingsCommand()->Execute();
+    test::Settle();
+    auto* title = m.Named<SettingsView>(QStringLiteral("SettingsView"))->findChild<QLabel*>(QStringLiteral("PageTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("General"));
+    EXPECT_DOUBLE_EQ(title->font().pointSizeF(), 21.0);
+    EXPECT_EQ(title->font().weight(), QFont::DemiBold);
+}
+
 } // namespace
 } // namespace velmor
