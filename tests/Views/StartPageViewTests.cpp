@@ -9,6 +9,7 @@
 #include "App/Platform/PlatformTheme.h"
 #include "App/Themes/ResourceRegistry.h"
 #include "App/Ui/Command.h"
+#include "App/ViewModels/InboxViewModel.h"
 #include "Views/Parts/StartPageView.h"
 #include "common/settle/Settle.h"
 #include "gui/DragAndDrop.h"
@@ -276,6 +277,46 @@ TEST_F(StartPageViewTest, EmptyListsShowTheirCaptionsAndActivityShowsCards)
     ASSERT_TRUE(test::Settle());
     EXPECT_TRUE(Shown(QStringLiteral("ActivityCard")).isEmpty());
     EXPECT_TRUE(Named(QStringLiteral("ActivityEmpty"))->isVisible());
+}
+
+// The text inside "Open Folder…" is a label of its own: it takes the accent button's text
+// colour, as the icon beside it does, in both themes, and its weight.
+TEST_F(StartPageViewTest, TheOpenFolderButtonsTextIsInTheOnAccentColourInBothThemes)
+{
+    auto* button = Named<QAbstractButton>(QStringLiteral("OpenFolderButton"));
+    auto* text = button->findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    for (const ThemePreference theme : {ThemePreference::Light, ThemePreference::Dark}) {
+        m_theme.SetPreference(theme);
+        ASSERT_TRUE(test::Settle());
+        EXPECT_EQ(text->palette().color(QPalette::WindowText), ResourceRegistry::Current()->Color(u"OnAccentBrush"))
+            << static_cast<int>(theme);
+    }
+    EXPECT_EQ(text->font().weight(), QFont::DemiBold);
+}
+
+// The two opening buttons keep their texts whole: the accent one in its heavier weight, the
+// inbox one once the count of pull requests waiting for a review shows beside its text.
+TEST_F(StartPageViewTest, TheOpeningButtonsGrowWithTheirContent)
+{
+    m_model.Provider->Add(QStringLiteral("org"), QStringLiteral("repo"), 1, QStringLiteral("topic"), {});
+    test::Await(m_model.Window->UpdateSettings([](AppSettings settings) {
+        settings.Accounts = {{QStringLiteral("github"), QStringLiteral("fake.test"), QStringLiteral("org"), {}}};
+        return settings;
+    }));
+    test::Await(m_model.Window->Inbox()->RefreshNowAsync());
+    ASSERT_TRUE(test::Settle());
+    auto* count = Named<QLabel>(QStringLiteral("InboxCount"));
+    ASSERT_TRUE(count->isVisible());
+    EXPECT_EQ(count->text(), QStringLiteral("1"));
+
+    for (const char* name : {"OpenFolderButton", "InboxButton"}) {
+        for (const QLabel* label : Named(QString::fromLatin1(name))->findChildren<QLabel*>()) {
+            if (label->isVisible()) {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << name << " " << label->text().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(StartPageViewTest, EmptyCaptionsGetTheHeightTheirWrappedTextNeeds)

@@ -39,6 +39,8 @@ QLabel#StartTitle { font-size: 19.5pt; }
 QPushButton[styleClass~="startAction"] {
     min-height: @{ToolbarControlHeight}px; max-height: @{ToolbarControlHeight}px; padding: 0 14px;
 }
+QPushButton[styleClass~="primary"] QLabel { color: @{OnAccentBrush}; font-weight: 600; }
+QPushButton[styleClass~="primary"] QLabel:disabled { color: @{TextTertiaryBrush}; }
 QFrame[styleClass~="startCard"] { padding: 14px 8px 10px 8px; }
 QPushButton[styleClass~="startRow"] {
     min-height: 44px; padding: 0; text-align: left; background: transparent; border: 0;
@@ -113,6 +115,34 @@ QWidget* StartPageIconText(const QString& iconKey, const QString& text, QWidget*
     return content;
 }
 
+// Keeps a button at least as wide as its content, which grows after the button is made:
+// when the sheet gives the text its weight, or when the inbox count shows.
+class ContentWidthKeeper final : public QObject
+{
+public:
+    ContentWidthKeeper(QPushButton* button, QWidget* content)
+        : QObject(button)
+        , m_button(button)
+        , m_content(content)
+    {
+        content->installEventFilter(this);
+        Update();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_content && event->type() == QEvent::LayoutRequest)
+            Update();
+        return false;
+    }
+
+private:
+    void Update() { m_button->setMinimumWidth(m_content->sizeHint().width() + 28); }
+
+    QPushButton* m_button;
+    QWidget* m_content;
+};
+
 // A button whose content is a row of widgets, sized by that content.
 QPushButton* StartPageContentButton(const QString& name, QWidget* content, QWidget* parent)
 {
@@ -121,7 +151,7 @@ QPushButton* StartPageContentButton(const QString& name, QWidget* content, QWidg
     auto* layout = new QHBoxLayout(button);
     layout->setContentsMargins(14, 0, 14, 0);
     layout->addWidget(content);
-    button->setMinimumWidth(content->sizeHint().width() + 28);
+    new ContentWidthKeeper(button, content);
     return button;
 }
 

@@ -27,8 +27,8 @@ public:
         : Settings(std::make_shared<CountingSettingsStore>(Data.path()))
         , Store(std::make_shared<JsonReviewStateStore>(Data.path()))
     {
-        auto locator = std::make_shared<PullRequestLocator>(
-            std::vector<std::shared_ptr<IPullRequestProvider>>{std::make_shared<FakePullRequestProvider>(providerId)});
+        Provider = std::make_shared<FakePullRequestProvider>(providerId);
+        auto locator = std::make_shared<PullRequestLocator>(std::vector<std::shared_ptr<IPullRequestProvider>>{Provider});
         Window = std::make_unique<MainWindowViewModel>(LaunchOptions::Default(), Factory, Settings, locator,
                                                        reviewStates ? reviewStates : Store, Time);
         Window->NewTab();
@@ -88,6 +88,7 @@ public:
     std::shared_ptr<JsonReviewStateStore> Store;
     std::shared_ptr<TestRepositoryFactory> Factory = std::make_shared<TestRepositoryFactory>();
     std::shared_ptr<ManualTimeProvider> Time = std::make_shared<ManualTimeProvider>();
+    std::shared_ptr<FakePullRequestProvider> Provider;
     std::unique_ptr<MainWindowViewModel> Window;
     DocumentViewModel* Tab = nullptr;
 };
