@@ -93,9 +93,15 @@ QCoro::Task<> MainWindowViewModel::RememberRepository(QString folder)
     QCoro::Task<> updating = UpdateSettings([folder, now](AppSettings settings) {
         QList<RecentRepository> recent{RecentRepository{folder, now}};
         for (const RecentRepository& entry : settings.RecentRepositories) {
-            if (recent.size() >= MaxRecentRepositories)
-                break;
-            if (!IsSameFolder(entry.Path, folder))
+            if (IsSameFolder(entry.Path, folder))
+                continue;
+            if (recent.size() < MaxRecentRepositories) {
+                recent.append(entry);
+                continue;
+            }
+            // A pinned folder stays however many others were opened after it.
+            if (std::any_of(settings.PinnedRecents.cbegin(), settings.PinnedRecents.cend(),
+                            [&entry](const QString& pin) { return IsSameFolder(pin, entry.Path); }))
                 recent.append(entry);
         }
         settings.RecentRepositories = std::move(recent);

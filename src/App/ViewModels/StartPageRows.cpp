@@ -109,7 +109,13 @@ std::vector<RecentItemViewModel> StartPageRows::Recent(MainWindowViewModel& wind
         if (state.LastOpened && WebAddress(state.WebUrl))
             opened.push_back(&state);
     }
-    std::stable_sort(opened.begin(), opened.end(), [](const ReviewState* a, const ReviewState* b) { return *a->LastOpened > *b->LastOpened; });
+    // Pinned pull requests first, so that newer ones never push them out.
+    const auto pinned = [&settings](const ReviewState* state) { return settings.PinnedRecents.contains(*state->WebUrl); };
+    std::stable_sort(opened.begin(), opened.end(), [&pinned](const ReviewState* a, const ReviewState* b) {
+        if (pinned(a) != pinned(b))
+            return pinned(a);
+        return *a->LastOpened > *b->LastOpened;
+    });
     if (opened.size() > static_cast<size_t>(MaxRecent))
         opened.resize(MaxRecent);
     for (const ReviewState* state : opened) {

@@ -134,6 +134,40 @@ TEST(StartPage, RecentPutsPinnedFirstThenNewestAndKeepsTwenty)
     EXPECT_TRUE(fixture.Page().HasRecent());
 }
 
+// Pinning keeps an item on the page: neither twenty newer pull requests nor twenty folders
+// opened after it push a pinned one out.
+TEST(StartPage, APinnedItemStaysWhenTwentyNewerOnesAreOpened)
+{
+    StartPageFixture fixture;
+    const QString pinnedFolder = fixture.Data.filePath(QStringLiteral("pinned/app"));
+    const QString pinnedAddress = QStringLiteral("https://fake.test/org/repo/pull/100");
+    test::Await(fixture.Window->RememberRepository(pinnedFolder));
+    fixture.StorePullRequest(pinnedAddress, [&](ReviewState& state) {
+        state.LastOpened = fixture.HoursAgo(100);
+        state.Title = QStringLiteral("Pinned change");
+    });
+    test::Await(fixture.Window->UpdateSettings([&](AppSettings settings) {
+        settings.PinnedRecents = {pinnedFolder, pinnedAddress};
+        return settings;
+    }));
+    for (int i = 0; i < 20; ++i) {
+        fixture.Time->Advance(std::chrono::minutes(1));
+        test::Await(fixture.Window->RememberRepository(fixture.Data.filePath(QStringLiteral("other/%1").arg(i))));
+        fixture.StorePullRequest(QStringLiteral("https://fake.test/org/repo/pull/%1").arg(i),
+                                 [&](ReviewState& state) { state.LastOpened = fixture.HoursAgo(0); });
+    }
+    fixture.Refresh();
+
+    const std::vector<RecentItemViewModel>& recent = fixture.Page().Recent();
+    ASSERT_EQ(recent.size(), 20u);
+    EXPECT_TRUE(recent[0].IsPinned);
+    EXPECT_TRUE(recent[1].IsPinned);
+    const QStringList keys{recent[0].Key, recent[1].Key};
+    EXPECT_TRUE(keys.contains(pinnedFolder)) << keys.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(keys.contains(pinnedAddress)) << keys.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(recent[2].IsPinned);
+}
+
 struct PullRequestRowCase
 {
     const char* Name;
