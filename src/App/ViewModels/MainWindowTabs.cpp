@@ -300,20 +300,29 @@ QCoro::Task<> MainWindowViewModel::LoadAsync(std::stop_token token)
         Detach(m_inbox->RefreshAsync(false));
     }
 
+    // The tab names the clone's branch and lists its changes, which only a refresh of its
+    // local changes reads; without one a merge's tab read "No commits yet" all through the
+    // merge, and a pull request that could not be opened left the clone looking empty
+    // under its error. The document's own error stays.
+    const auto readLocalChanges = [this, first, token, &alive]() -> QCoro::Task<> {
+        if (!alive || !IsTab(first) || !first->Local())
+            co_return;
+        try {
+            QCoro::Task<> refreshing = first->Local()->RefreshAsync(token);
+            co_await std::move(refreshing);
+        } catch (const GitException&) {
+            // The tab keeps its texts.
+        }
+    };
+
     const std::optional<MergeTarget>& merge = m_launchOptions.Merge;
     if (merge && (opened || merge->IsMergetool())) {
         SetIsInboxShown(false);
         QCoro::Task<> merging = first->StartMergeAsync(*merge, token);
         co_await std::move(merging);
-        // The tab names the clone's branch, which only a refresh of its local changes
-        // reads; without one it read "No commits yet" all through the merge.
-        if (opened && alive && IsTab(first) && first->Local()) {
-            try {
-                QCoro::Task<> refreshing = first->Local()->RefreshAsync(token);
-                co_await std::move(refreshing);
-            } catch (const GitException&) {
-                // The tab keeps its texts; the merge goes on.
-            }
+        if (opened) {
+            QCoro::Task<> reading = readLocalChanges();
+            co_await std::move(reading);
         }
     } else if (!opened) {
         const std::optional<QString> launchError = m_launchOptions.RepositoryRequested ? first->ErrorMessage() : std::nullopt;
@@ -323,6 +332,10 @@ QCoro::Task<> MainWindowViewModel::LoadAsync(std::stop_token token)
     } else if (const std::optional<PullRequestTarget>& pullRequest = m_launchOptions.PullRequest) {
         QCoro::Task<> openingPullRequest = first->OpenPullRequestAsync(*pullRequest, token);
         co_await std::move(openingPullRequest);
+        if (alive && IsTab(first) && !first->PullRequest()) {
+            QCoro::Task<> reading = readLocalChanges();
+            co_await std::move(reading);
+        }
     } else {
         QCoro::Task<> remembering = RememberRepository(first->Repository()->WorkingTree());
         co_await std::move(remembering);

@@ -66,7 +66,8 @@ QWidget* CentredStack(const QString& name, int spacing, QWidget* parent, QVBoxLa
 
 // Asks for the width of its longest line, up to its maximum width. A word-wrapped QLabel
 // hints at half or a quarter of that for a short text, which broke a one-line message
-// in two.
+// in two. Its height is the one it needs at the width it gets: centred in a column, it is
+// never wider than its hint, however wide the column that asks for its height.
 class WrappedLabel final : public QLabel
 {
 public:
@@ -74,13 +75,21 @@ public:
 
     QSize sizeHint() const override
     {
+        const int width = PreferredWidth();
+        return {width, QLabel::heightForWidth(width)};
+    }
+
+    int heightForWidth(int width) const override { return QLabel::heightForWidth(std::min(width, PreferredWidth())); }
+
+private:
+    int PreferredWidth() const
+    {
         const QFontMetricsF metrics(font());
         qreal widest = 0;
         for (const QString& line : text().split(QLatin1Char('\n')))
             widest = std::max(widest, metrics.horizontalAdvance(line));
         const QMargins margins = contentsMargins();
-        const int width = std::min(qCeil(widest) + margins.left() + margins.right() + 2 * margin(), maximumWidth());
-        return {width, heightForWidth(width)};
+        return std::min(qCeil(widest) + margins.left() + margins.right() + 2 * margin(), maximumWidth());
     }
 };
 
