@@ -9,8 +9,6 @@
 #include "App/Agents/SuggestionEndpoint.h"
 #include "App/Agents/SuggestionPipe.h"
 #include "App/Settings/JsonSettingsStore.h"
-#include "Foundation/FileNameCodec.h"
-#include "Foundation/ShutdownHooks.h"
 #include "Foundation/VelmorException.h"
 #include "Foundation/Wakeup.h"
 
@@ -167,14 +165,6 @@ const ProbeRegistration endpointCommand(
             if (fail)
                 throw VelmorException(QStringLiteral("The handler fails as it was asked to."));
             return reply;
-        });
-        // Ended by a signal, the probe withdraws the window as a disposal would: both
-        // paths are known now, and removing them is safe from the signal's thread.
-        const QByteArray instanceFile = FileNameCodec::ToBytes(registry.PathOf(static_cast<qint32>(::getpid())));
-        const QByteArray socket = FileNameCodec::ToBytes(SuggestionPipe(SuggestionPipe::FolderIn(folder)).SocketPath(endpoint.PipeName()));
-        const ShutdownHooks::Registration withdraw = ShutdownHooks::Add([instanceFile, socket] {
-            ::unlink(instanceFile.constData());
-            ::unlink(socket.constData());
         });
         if (key)
             endpoint.SetReviewKey(*key);

@@ -6,11 +6,13 @@
 #include "App/Agents/SuggestionPipe.h"
 #include "Foundation/ArgumentException.h"
 #include "Foundation/Delay.h"
+#include "Foundation/FileNameCodec.h"
 #include "Foundation/IOException.h"
 #include "Foundation/OperationCanceledException.h"
 #include "Http/HttpDeadline.h"
 #include "Foundation/Wakeup.h"
 
+#include <QDir>
 #include <QMetaObject>
 #include <QPointer>
 #include <QUuid>
@@ -213,17 +215,42 @@ void SuggestionEndpoint::Start(QObject* context, Handler handler)
         throw ArgumentNullException(QStringLiteral("handler"));
     if (m_loop)
         return;
+    // Ended by a signal, the window would leave both behind: the instance file until the
+    // next `suggest` finds the process gone, the socket for good. The hook is in place
+    // before either exists, and once it ran the window writes no instance file again,
+    // while the rest of the program runs on until the signal ends it.
+    const QByteArray instanceFile = FileNameCodec::ToBytes(m_registry.PathOf(static_cast<qint32>(::getpid())));
+    const QByteArray socket = FileNameCodec::ToBytes(QDir(m_socketFolder).filePath(m_pipeName));
+    m_withdrawOnSignal = ShutdownHooks::Add([withdrawal = m_withdrawal, instanceFile, socket] {
+        const std::lock_guard lock(withdrawal->Mutex);
+        withdrawal->Done = true;
+        ::unlink(instanceFile.constData());
+        ::unlink(socket.constData());
+    });
     // Made here, so that a failure reaches the caller and the socket exists before the
     // instance file names it.
-    std::unique_ptr<PipeListener> first = PipeListener::Create(m_socketFolder, m_pipeName);
+    std::unique_ptr<PipeListener> first;
+    try {
+        first = PipeListener::Create(m_socketFolder, m_pipeName);
+    } catch (...) {
+        m_withdrawOnSignal = {};
+        throw;
+    }
     HandlerTarget target{context != nullptr, context, std::move(handler)};
     m_loop.emplace(ListenAsync(std::move(first), m_socketFolder, m_pipeName, m_time, std::move(target), m_stop.get_token()));
-    m_registry.Write(m_pipeName, std::nullopt);
+    WriteInstanceFile(std::nullopt);
 }
 
 void SuggestionEndpoint::SetReviewKey(const std::optional<QString>& reviewKey)
 {
     if (m_loop && !m_disposed)
+        WriteInstanceFile(reviewKey);
+}
+
+void SuggestionEndpoint::WriteInstanceFile(const std::optional<QString>& reviewKey)
+{
+    const std::lock_guard lock(m_withdrawal->Mutex);
+    if (!m_withdrawal->Done)
         m_registry.Write(m_pipeName, reviewKey);
 }
 
@@ -234,6 +261,7 @@ QCoro::Task<> SuggestionEndpoint::DisposeAsync()
         co_return;
     }
     m_disposed = true;
+    m_withdrawOnSignal = {};
     m_registry.Remove();
     m_stop.request_stop();
     co_await *m_loop;

@@ -3,6 +3,7 @@
 #include "App/Agents/InstanceRegistry.h"
 #include "App/Agents/SuggestionDelivery.h"
 #include "App/Agents/SuggestionDeliveryReply.h"
+#include "Foundation/ShutdownHooks.h"
 #include "Foundation/TimeProvider.h"
 
 #include <QCoroTask>
@@ -11,6 +12,8 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 
@@ -52,7 +55,8 @@ public:
     // key). With a context object the handler runs by a queued call on it; without one,
     // directly on this thread. A missing handler fails with ArgumentNullException
     // ("handler"); a socket that cannot be made fails with IOException, leaving neither a
-    // loop nor a file. A second call does nothing.
+    // loop nor a file. A second call does nothing. Until DisposeAsync, a termination
+    // signal that ends the program removes the file and the socket, as a disposal would.
     void Start(QObject* context, Handler handler);
 
     // Rewrites the instance file with this key (none: no review shown). Does nothing
@@ -65,6 +69,15 @@ public:
     QCoro::Task<> DisposeAsync();
 
 private:
+    // Whether a termination signal withdrew the window; guards every write of the file.
+    struct Withdrawal
+    {
+        std::mutex Mutex;
+        bool Done = false;
+    };
+
+    void WriteInstanceFile(const std::optional<QString>& reviewKey);
+
     InstanceRegistry m_registry;
     QString m_socketFolder;
     TimeProvider* m_time;
@@ -72,6 +85,8 @@ private:
     std::stop_source m_stop;
     std::optional<QCoro::Task<>> m_loop;
     bool m_disposed = false;
+    std::shared_ptr<Withdrawal> m_withdrawal = std::make_shared<Withdrawal>();
+    ShutdownHooks::Registration m_withdrawOnSignal;
 };
 
 } // namespace velmor
