@@ -6,7 +6,6 @@
 #include "App/ViewModels/DocumentViewModel.h"
 #include "App/ViewModels/LocalChangesViewModel.h"
 #include "App/ViewModels/MainWindowViewModel.h"
-#include "Views/MainWindow.h"
 #include "common/settle/Settle.h"
 
 #include <QLabel>
@@ -14,15 +13,24 @@
 namespace velmor {
 namespace {
 
-TEST(MainWindowPullRequestError, TheClonesTabShowsItsChangesUnderTheError)
+// Opens the window as `velmor -C CLONE pr TARGET` would, with no hosting service to find
+// the pull request; answers the clone.
+QString OpenPullRequest(test::MainWindowHarness& m, const QString& target)
 {
-    test::MainWindowHarness m;
     const QString clone = m.NewClone(QStringLiteral("clone"), 3);
     LaunchOptions launch;
     launch.RepositoryPath = clone;
     launch.RepositoryRequested = true;
-    launch.PullRequest = PullRequestTarget::Parse(QStringLiteral("7"));
+    launch.PullRequest = PullRequestTarget::Parse(target);
+    EXPECT_TRUE(launch.PullRequest);
     m.Open(launch);
+    return clone;
+}
+
+TEST(MainWindowPullRequestError, TheClonesTabShowsItsChangesUnderTheError)
+{
+    test::MainWindowHarness m;
+    const QString clone = OpenPullRequest(m, QStringLiteral("7"));
 
     DocumentViewModel* document = m.Model->ActiveDocument();
     ASSERT_NE(document, nullptr);
@@ -37,14 +45,7 @@ TEST(MainWindowPullRequestError, TheClonesTabShowsItsChangesUnderTheError)
 TEST(MainWindowPullRequestError, TheErrorIsTallEnoughForEveryLineItWrapsTo)
 {
     test::MainWindowHarness m;
-    const QString clone = m.NewClone(QStringLiteral("clone"), 3);
-    LaunchOptions launch;
-    launch.RepositoryPath = clone;
-    launch.RepositoryRequested = true;
-    launch.PullRequest =
-        PullRequestTarget::Parse(QStringLiteral("https://github.com/an-organisation/a-repository-with-a-rather-long-name/pull/12345"));
-    ASSERT_TRUE(launch.PullRequest);
-    m.Open(launch);
+    OpenPullRequest(m, QStringLiteral("https://github.com/an-organisation/a-repository-with-a-rather-long-name/pull/12345"));
 
     auto* text = m.Named<QLabel>(QStringLiteral("ErrorText"));
     ASSERT_NE(text, nullptr);
