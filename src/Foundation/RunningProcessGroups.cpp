@@ -14,11 +14,15 @@ constexpr int Capacity = 1024;
 
 static_assert(std::atomic<pid_t>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 
-// Zero marks a free slot. Never destroyed, so a signal during exit still finds it.
+// Zero marks a free slot. Filled with zeros before the program starts and trivially
+// destructible, so a signal during exit still finds it. Made on first use, its allocation
+// could run inside the termination handler while the interrupted thread held malloc's
+// lock: a window ended before it had started any child hung for good.
+constinit std::array<std::atomic<pid_t>, Capacity> g_slots{};
+
 std::array<std::atomic<pid_t>, Capacity>& Slots()
 {
-    static auto* table = new std::array<std::atomic<pid_t>, Capacity>{};
-    return *table;
+    return g_slots;
 }
 
 } // namespace
