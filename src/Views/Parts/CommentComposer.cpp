@@ -34,7 +34,7 @@ QPushButton[styleClass~="tool"] {
 QPushButton#BoldTool { font-weight: 700; }
 QPushButton#ItalicTool { font-style: italic; }
 QPushButton[styleClass~="tab"] { padding: 2px 10px; font-size: 12.5px; }
-QPlainTextEdit#Editor { font-size: 13px; }
+QPlainTextEdit#Editor { font-size: %1px; }
 QPlainTextEdit[styleClass~="expanded"] { min-height: 64px; }
 QFrame#PreviewPane { min-height: 64px; padding: 8px 10px; border: 1px solid @{DiffSeparator}; border-radius: 4px; }
 QPushButton#CancelButton, QPushButton#AddToReviewButton, QPushButton#PostButton { font-size: 12.5px; }
@@ -66,9 +66,7 @@ public:
     {
         // The plain text layout measures its document in lines.
         const int lines = std::clamp(static_cast<int>(document()->documentLayout()->documentSize().height()), 1, MaximumLines);
-        const QMargins margins = contentsMargins();
-        const int height = lines * fontMetrics().lineSpacing() + 2 * static_cast<int>(document()->documentMargin()) + 2 * frameWidth()
-            + margins.top() + margins.bottom();
+        const int height = CommentComposer::EditorHeight(*this, lines, static_cast<int>(document()->documentMargin()));
         return {QPlainTextEdit::sizeHint().width(), std::max(height, minimumHeight())};
     }
 
@@ -121,7 +119,7 @@ CommentComposer::CommentComposer(const ResourceRegistry& resources, QWidget* par
     stack->addWidget(BuildHeaderRow());
     stack->addWidget(BuildBody());
     stack->addWidget(BuildActionRow());
-    LocalStyleSheet::Apply(this, ComposerStyles.toString());
+    LocalStyleSheet::Apply(this, ComposerStyles.toString().arg(EditorTextSize));
 
     m_editor->installEventFilter(this);
     MentionList()->viewport()->installEventFilter(this);
@@ -142,6 +140,12 @@ void CommentComposer::Adopt(std::unique_ptr<CommentComposerViewModel> composer)
 {
     SetDataContext(this, composer.get());
     m_owned = std::move(composer);
+}
+
+int CommentComposer::EditorHeight(const QFrame& box, int lines, int documentMargin)
+{
+    const QMargins margins = box.contentsMargins();
+    return lines * box.fontMetrics().lineSpacing() + 2 * documentMargin + 2 * box.frameWidth() + margins.top() + margins.bottom();
 }
 
 QListWidget* CommentComposer::MentionList() const

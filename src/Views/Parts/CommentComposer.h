@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QFrame;
 class QKeyEvent;
 class QListWidget;
 class QPlainTextEdit;
@@ -33,6 +34,9 @@ class CommentComposer : public QWidget
     Q_OBJECT
 
 public:
+    // The editor's text size in pixels.
+    static constexpr int EditorTextSize = 13;
+
     // The registry gives the preview its look; it must outlive the view.
     explicit CommentComposer(const ResourceRegistry& resources, QWidget* parent = nullptr);
     ~CommentComposer() override;
@@ -57,6 +61,10 @@ public:
     // then the composer's gestures, then Escape's cancel. True when the key was consumed
     // (the editor must not get it).
     bool OnEditorKeyDown(const QKeyEvent& event);
+
+    // The height of a box framed as the editor is (`box`) that shows `lines` lines of its
+    // font with `documentMargin` around them.
+    static int EditorHeight(const QFrame& box, int lines, int documentMargin);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,6 +17,7 @@
 #include "App/ViewModels/ReviewSuggestionsViewModel.h"
 #include "Foundation/Detach.h"
 #include "Views/Parts/CommentComposer.h"
+#include "Views/Parts/ComposerStandIn.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -301,6 +302,10 @@ QWidget* DiffAreaView::CreateComposer(const ComposerRequest& request)
     std::unique_ptr<CommentComposerViewModel> model = document ? document->ComposerFor(request) : nullptr;
     if (!model)
         return nullptr;
+    // A reply without unsent text starts as one empty line; a card shows that line drawn
+    // until the user reaches for it.
+    if (!model->IsExpanded())
+        return new ComposerStandIn(std::move(model), m_diffView->Resources());
     auto* composer = new CommentComposer(m_diffView->Resources());
     composer->Adopt(std::move(model));
     return composer;

@@ -57,8 +57,8 @@ public:
     ReviewSuggestionsViewModel* Suggestions() const override;
     // A local document's private notes; none in any other document.
     LocalNotesViewModel* Notes() const override;
-    // A new composer over the document's view model for the request; none when the
-    // document gives none.
+    // A new composer over the document's view model for the request, or its stand-in while
+    // it starts collapsed; none when the document gives none.
     QWidget* CreateComposer(const ComposerRequest& request) override;
     bool IsOwn(const ReviewComment& comment) const override;
     // Notes answer first: a local document's cards are its private notes.

@@ -14,6 +14,7 @@
 #include "App/ViewModels/ReviewCommentsViewModel.h"
 #include "App/ViewModels/ReviewSuggestionsViewModel.h"
 #include "Views/Parts/CommentComposer.h"
+#include "Views/Parts/ComposerStandIn.h"
 #include "Views/Parts/DiffAreaView.h"
 #include "common/Await.h"
 #include "common/Printers.h"
@@ -123,7 +124,10 @@ TEST_F(DiffAreaPullRequestHost, ComposersPostTheirTextToTheService)
     EXPECT_EQ(CallsStartingWith(QStringLiteral("CreateThread")).size(), 1) << h.Provider->Calls.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(CallsStartingWith(QStringLiteral("CreateThread")).value(0).endsWith(QStringLiteral(": On the whole file")));
 
-    // A reply in the thread's card.
+    // A reply in the thread's card, whose stand-in a click turns into the composer.
+    auto* standIn = Card(QStringLiteral("ta"))->findChild<ComposerStandIn*>();
+    ASSERT_NE(standIn, nullptr);
+    QTest::mouseClick(standIn, Qt::LeftButton, {}, standIn->rect().center());
     CommentComposer* reply = ComposerIn(Card(QStringLiteral("ta")));
     ASSERT_NE(reply, nullptr);
     TypeAndPost(*reply, QStringLiteral("Agreed"));
@@ -143,6 +147,53 @@ TEST_F(DiffAreaPullRequestHost, ComposersPostTheirTextToTheService)
     edit->Editor()->selectAll();
     TypeAndPost(*edit, QStringLiteral("Why this, then?"));
     EXPECT_EQ(CallsStartingWith(QStringLiteral("EditComment")), QStringList{QStringLiteral("EditComment ta/c1")});
+}
+
+TEST_F(DiffAreaPullRequestHost, AReplyComposerIsMadeAtOnceOnlyWhenItHoldsUnsentText)
+{
+    ReviewCommentsViewModel& comments = *document.PullRequest()->Comments();
+    struct Case
+    {
+        const char* Name;
+        QString Unsent;
+    };
+    const Case cases[] = {
+        {"without unsent text its stand-in waits for the first use", QString()},
+        {"with unsent text the composer shows it", QStringLiteral("half a reply")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::Await(comments.SetComposing(ReviewCommentsViewModel::ReplyKey(QStringLiteral("ta")), c.Unsent));
+        area.DiffView()->ClearCardCache();
+        area.DiffView()->Rebuild(true);
+        DocumentHarness::SettleAll();
+        QWidget* card = Card(QStringLiteral("ta"));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->findChildren<ComposerStandIn*>().size(), c.Unsent.isEmpty() ? 1 : 0);
+        const CommentComposer* composer = ComposerIn(card);
+        EXPECT_EQ(composer != nullptr, !c.Unsent.isEmpty());
+        if (composer) {
+            EXPECT_EQ(composer->Editor()->toPlainText(), c.Unsent);
+        }
+    }
+}
+
+TEST_F(DiffAreaPullRequestHost, AReplyTypedIntoTheStandInSurvivesANewItemList)
+{
+    auto* standIn = Card(QStringLiteral("ta"))->findChild<ComposerStandIn*>();
+    ASSERT_NE(standIn, nullptr);
+    QTest::keyClicks(standIn, QStringLiteral("half a reply"));
+    CommentComposer* reply = ComposerIn(Card(QStringLiteral("ta")));
+    ASSERT_NE(reply, nullptr);
+
+    // Another draft in the review: the comments list new items, the thread unchanged.
+    ReviewCommentsViewModel& comments = *document.PullRequest()->Comments();
+    test::Await(comments.AddToReview(comments.DraftThread(ThreadAnchor{QStringLiteral("a.txt"), ThreadSide::Right, 0, 0}, QStringLiteral("elsewhere"))));
+    DocumentHarness::SettleAll();
+    ASSERT_EQ(comments.Drafts().size(), 1U);
+    EXPECT_NE(Card(QStringLiteral("draft:") + comments.Drafts().front().Id), nullptr);
+    EXPECT_EQ(ComposerIn(Card(QStringLiteral("ta"))), reply);
+    EXPECT_EQ(reply->Editor()->toPlainText(), QStringLiteral("half a reply"));
 }
 
 TEST_F(DiffAreaPullRequestHost, SuggestionsAreEditedDismissedAndRatedThroughTheSuggestionsViewModel)

@@ -1,0 +1,185 @@
+// The stand-in of a collapsed reply composer, beside or in place of the real one in a
+// shown window: the same pixels, size and manners in every look and variant, and each way
+// of first using it making the real composer in its place with the caret or the text
+// where the user put it.
+#include "App/Controls/Binding/Bindings.h"
+#include "App/Platform/AppTheme.h"
+#include "App/Platform/PlatformTheme.h"
+#include "App/ViewModels/CommentComposerViewModel.h"
+#include "Views/Parts/CommentComposer.h"
+#include "Views/Parts/ComposerStandIn.h"
+#include "common/Printers.h"
+#include "common/settle/Settle.h"
+#include "gui/DragAndDrop.h"
+#include "gui/GoldenImage.h"
+#include "gui/ThemeTestRegistry.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace velmor {
+namespace {
+
+// A reply composer's view model without unsent text: it starts collapsed.
+std::unique_ptr<CommentComposerViewModel> EmptyReply()
+{
+    ComposerSetup setup;
+    setup.Kind = ComposerKind::Reply;
+    setup.Post = [](QString) -> QCoro::Task<bool> { co_return true; };
+    return std::make_unique<CommentComposerViewModel>(std::move(setup));
+}
+
+TEST(ComposerStandInLook, DrawsTheCollapsedComposerInEveryLookAndVariant)
+{
+    for (const test::LookGoldenCase& c : test::LookGoldenCase::All()) {
+        SCOPED_TRACE(c.Name);
+        AppTheme theme(PlatformTheme::Resolve(c.Look, std::nullopt));
+        theme.SetPreference(c.Theme);
+        QWidget window;
+        auto* stack = new QVBoxLayout(&window);
+        auto* composer = new CommentComposer(theme.Registry(), &window);
+        composer->Adopt(EmptyReply());
+        auto* standIn = new ComposerStandIn(EmptyReply(), theme.Registry(), &window);
+        stack->addWidget(composer);
+        stack->addWidget(standIn);
+        stack->addStretch(1);
+        // The window keeps the focus: a focused composer unfolds.
+        window.setFocusPolicy(Qt::StrongFocus);
+        window.setFocus();
+        window.resize(420, 160);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(test::Settle());
+
+        EXPECT_EQ(standIn->sizeHint(), composer->sizeHint());
+        EXPECT_EQ(standIn->minimumSizeHint(), composer->minimumSizeHint());
+        ASSERT_EQ(standIn->size(), composer->size());
+        const QImage shot = window.grab().toImage();
+        const QImage drawn = shot.copy(standIn->geometry());
+        const QImage real = shot.copy(composer->geometry());
+        EXPECT_TRUE(drawn == real) << test::GoldenImage::CountDifferences(drawn, real) << " pixels differ beyond the goldens' tolerance";
+        const QPlainTextEdit* editor = composer->Editor();
+        EXPECT_EQ(standIn->accessibleName(), editor->accessibleName());
+        EXPECT_EQ(standIn->cursor().shape(), editor->viewport()->cursor().shape());
+        EXPECT_EQ(standIn->focusPolicy(), editor->focusPolicy());
+    }
+}
+
+// A shown window: "Before", the stand-in and "After", one above the other.
+struct StandInWindow
+{
+    StandInWindow()
+    {
+        auto model = EmptyReply();
+        Model = model.get();
+        Before = new QPushButton(QStringLiteral("Before"), &Window);
+        StandIn = new ComposerStandIn(std::move(model), *Registry, &Window);
+        After = new QPushButton(QStringLiteral("After"), &Window);
+        Stack->addWidget(Before);
+        Stack->addWidget(StandIn);
+        Stack->addWidget(After);
+        Stack->addStretch(1);
+        Window.resize(500, 300);
+        Window.show();
+        Window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
+        Place = StandIn->geometry();
+    }
+
+    CommentComposer* Composer() const { return Window.findChild<CommentComposer*>(); }
+
+    std::unique_ptr<ResourceRegistry> Registry = test::RegistryFor(PlatformStyle::Windows);
+    QWidget Window;
+    QVBoxLayout* Stack = new QVBoxLayout(&Window);
+    QPushButton* Before = nullptr;
+    QPointer<ComposerStandIn> StandIn;
+    QPushButton* After = nullptr;
+    QPointer<CommentComposerViewModel> Model;
+    QRect Place;
+};
+
+TEST(ComposerStandInUse, FirstUseMakesTheRealComposerInItsPlace)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void(StandInWindow&)> Use;
+        QString Text;
+        bool Focused = true;
+    };
+    const Case cases[] = {
+        {"a click", [](StandInWindow& w) { QTest::mouseClick(w.StandIn, Qt::LeftButton, {}, QPoint(40, w.StandIn->height() / 2)); }, QString()},
+        {"Tab from the widget before it",
+         [](StandInWindow& w) {
+             w.Before->setFocus(Qt::OtherFocusReason);
+             QTest::keyClick(w.Before, Qt::Key_Tab);
+         },
+         QString()},
+        {"keys typed", [](StandInWindow& w) { QTest::keyClicks(w.StandIn, QStringLiteral("Hi")); }, QStringLiteral("Hi")},
+        {"a paste",
+         [](StandInWindow& w) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+             QTest::keyClick(w.StandIn, Qt::Key_V, Qt::ControlModifier);
+         },
+         QStringLiteral("pasted")},
+        {"a drop",
+         [](StandInWindow& w) {
+             QMimeData data;
+             data.setText(QStringLiteral("dropped"));
+             EXPECT_NE(test::DragAndDrop(w.StandIn, data), Qt::IgnoreAction);
+         },
+         QStringLiteral("dropped"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StandInWindow w;
+        c.Use(w);
+        CommentComposer* composer = w.Composer();
+        ASSERT_NE(composer, nullptr);
+        EXPECT_EQ(composer->Editor()->toPlainText(), c.Text);
+        EXPECT_EQ(composer->Editor()->textCursor().position(), c.Text.size());
+        ASSERT_NE(w.Model, nullptr);
+        EXPECT_EQ(DataContext(composer), w.Model.data()) << "the composer holds the stand-in's view model";
+        EXPECT_EQ(w.Model->Text(), c.Text);
+        if (c.Focused) {
+            EXPECT_EQ(QApplication::focusWidget(), composer->Editor());
+        }
+        // In the stand-in's place, which has gone.
+        EXPECT_EQ(composer->geometry().topLeft(), w.Place.topLeft());
+        EXPECT_EQ(w.Stack->indexOf(composer), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(w.StandIn, nullptr);
+    }
+}
+
+// Tab goes on from the editor through the composer's own stops to what followed the
+// stand-in, as it would had the composer been there from the start.
+TEST(ComposerStandInUse, TheComposerTakesTheStandInsPlaceInTheTabOrder)
+{
+    StandInWindow w;
+    w.Before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w.Before, Qt::Key_Tab);
+    CommentComposer* composer = w.Composer();
+    ASSERT_NE(composer, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), composer->Editor());
+    ASSERT_TRUE(test::Settle());
+    QWidget* reached = nullptr;
+    for (int step = 0; step < 10 && (!reached || composer->isAncestorOf(reached)); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached = QApplication::focusWidget();
+    }
+    EXPECT_EQ(reached, w.After);
+}
+
+} // namespace
+} // namespace velmor
