@@ -38,7 +38,7 @@ std::shared_ptr<const DiffThread> ResolvedThread(int line)
 
 struct Fixture : bench::ShownDiffView, test::WidgetFixture<Fixture>
 {
-    bench::ComposingHost Host;
+    bench::ComposingHost Host{*Registry};
 
     Fixture()
     {

@@ -5,7 +5,9 @@
 #include "App/Controls/Diff/DiffView.h"
 #include "App/Controls/Diff/IDiffCommentHost.h"
 #include "App/Themes/ResourceRegistry.h"
+#include "App/ViewModels/CommentComposerViewModel.h"
 #include "Core/TextDocument.h"
+#include "Views/Parts/ComposerStandIn.h"
 #include "gui/GuiBenchmarkMain.h"
 #include "gui/ThemeTestRegistry.h"
 
@@ -44,18 +46,35 @@ struct ShownDiffView
     }
 };
 
-// A comment host that gives every composer request a plain text box, as the document's
-// composer would take its place; no view models.
+// A comment host that hands a reply what the window hands a reply without unsent text: the
+// stand-in of its collapsed composer, over a reply's view model. Any other request gets a
+// plain text box, as the document's composer would take its place. No review view models.
 class ComposingHost final : public IDiffCommentHost
 {
 public:
+    explicit ComposingHost(const ResourceRegistry& resources)
+        : m_resources(resources)
+    {
+    }
+
     ReviewCommentsViewModel* Comments() const override { return nullptr; }
     ReviewSuggestionsViewModel* Suggestions() const override { return nullptr; }
     LocalNotesViewModel* Notes() const override { return nullptr; }
-    QWidget* CreateComposer(const ComposerRequest&) override { return new QPlainTextEdit; }
+    QWidget* CreateComposer(const ComposerRequest& request) override
+    {
+        if (!request.ThreadId || request.CommentId)
+            return new QPlainTextEdit;
+        ComposerSetup reply;
+        reply.Kind = ComposerKind::Reply;
+        reply.AnchoredText = request.AnchoredText;
+        return new ComposerStandIn(std::make_unique<CommentComposerViewModel>(std::move(reply)), m_resources);
+    }
     bool IsOwn(const ReviewComment&) const override { return false; }
     void DismissSuggestion(const QString&) override {}
     void ReactToSuggestion(const QString&, std::optional<SuggestionReaction>) override {}
+
+private:
+    const ResourceRegistry& m_resources;
 };
 
 } // namespace velmor::bench

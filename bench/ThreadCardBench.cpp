@@ -1,7 +1,7 @@
 // Thread cards offscreen: 50 unfolded threads of 5 comments each (a few lines of Markdown
-// per comment, a pending reply, a reply composer) built and laid out in a shown column of
-// card width; and the same 50 made anew by the diff control, from its card cache cleared
-// to the painted frame.
+// per comment, a pending reply, a reply composer as the window makes it: the stand-in of
+// the collapsed composer) built and laid out in a shown column of card width; and the same
+// 50 made anew by the diff control, from its card cache cleared to the painted frame.
 #include "ShownDiffView.h"
 
 #include "App/Controls/Cards/ThreadCard.h"
@@ -10,7 +10,6 @@
 #include "Diffing/TextDiffer.h"
 #include "Foundation/ManualTimeProvider.h"
 
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -47,7 +46,7 @@ std::shared_ptr<const DiffThread> Thread(int index, int line)
 
 struct Fixture : bench::ShownDiffView, test::WidgetFixture<Fixture>
 {
-    bench::ComposingHost Host;
+    bench::ComposingHost Host{*Registry};
     ManualTimeProvider Time{TimePoint::FromUnixSeconds(1'800'000'000)};
     std::vector<std::shared_ptr<const DiffThread>> Threads;
     QWidget Column;
@@ -80,7 +79,9 @@ void BuildAndLayOutFiftyThreads(benchmark::State& state)
         stack->setContentsMargins(0, 0, 0, 0);
         for (const auto& thread : fixture.Threads) {
             ThreadCardActions actions;
-            actions.Composer = new QPlainTextEdit;
+            ComposerRequest reply;
+            reply.ThreadId = thread->Id;
+            actions.Composer = fixture.Host.CreateComposer(reply);
             actions.SetStatus = [](ThreadStatus) {};
             auto* card = new ThreadCard(thread, {true, true, std::nullopt, std::nullopt}, [] {}, fixture.Time, std::move(actions),
                                         *fixture.Registry);
