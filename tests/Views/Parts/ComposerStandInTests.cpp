@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -132,6 +134,22 @@ TEST(ComposerStandInUse, FirstUseMakesTheRealComposerInItsPlace)
              QTest::keyClick(w.StandIn, Qt::Key_V, Qt::ControlModifier);
          },
          QStringLiteral("pasted")},
+        {"a right click, which opens the editor's menu",
+         [](StandInWindow& w) {
+             // The press, then the menu's event, as the window delivers them.
+             const QPoint at(40, w.StandIn->height() / 2);
+             QTest::mousePress(w.StandIn, Qt::RightButton, {}, at);
+             QContextMenuEvent request(QContextMenuEvent::Mouse, at, w.StandIn->mapToGlobal(at));
+             QApplication::sendEvent(w.StandIn, &request);
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             ASSERT_NE(menu, nullptr);
+             QStringList offered;
+             for (const QAction* action : menu->actions())
+                 offered.append(action->text());
+             menu->close();
+             EXPECT_TRUE(offered.join(QLatin1Char(' ')).contains(QStringLiteral("Paste"))) << offered.join(QLatin1Char(' ')).toStdString();
+         },
+         QString()},
         {"a drop",
          [](StandInWindow& w) {
              QMimeData data;
