@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 namespace velmor {
