@@ -3,8 +3,8 @@
 #include "App/Controls/Markdown/MarkdownDocumentBuilder.h"
 #include "App/Controls/Markdown/MarkdownDocumentPaint.h"
 #include "App/Controls/Markdown/MarkdownLook.h"
+#include "App/Controls/Markdown/MarkdownLookSource.h"
 #include "App/Controls/Model/Markdown/MarkdownParser.h"
-#include "App/Themes/ResourceRegistry.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -52,7 +52,7 @@ std::optional<QTextCursor::MoveOperation> SelectionMoveOf(const QKeyEvent& event
 MarkdownBody::MarkdownBody(const ResourceRegistry& resources, QString markdown, MentionResolverFunction resolver,
                            std::optional<QString> suggestionBase, QWidget* parent)
     : QWidget(parent)
-    , m_resources(resources)
+    , m_looks(MarkdownLookSource::For(resources))
     , m_markdown(std::move(markdown))
     , m_resolver(std::move(resolver))
     , m_suggestionBase(std::move(suggestionBase))
@@ -62,7 +62,7 @@ MarkdownBody::MarkdownBody(const ResourceRegistry& resources, QString markdown, 
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    connect(&m_resources, &ResourceRegistry::Changed, this, &MarkdownBody::Rebuild);
+    connect(&m_looks, &MarkdownLookSource::Changed, this, &MarkdownBody::Rebuild);
     Rebuild();
 }
 
@@ -75,7 +75,7 @@ void MarkdownBody::SetLinkLauncher(LinkLauncher launcher)
 
 void MarkdownBody::Rebuild()
 {
-    m_look = std::make_unique<MarkdownLook>(MarkdownLook::Resolve(m_resources));
+    m_look = m_looks.Look();
     auto document = std::make_unique<QTextDocument>();
     MarkdownDocumentBuilder(*document, *m_look, m_resolver, m_suggestionBase).Build(MarkdownParser::Parse(m_markdown));
     m_document = std::move(document);
@@ -141,7 +141,7 @@ QSize MarkdownBody::sizeHint() const
 int MarkdownBody::EstimatedHeight() const
 {
     const int lines = static_cast<int>(m_markdown.count(QLatin1Char('\n'))) + 1;
-    return lines * QFontMetrics(m_look->Body).lineSpacing();
+    return lines * m_look->BodyLineSpacing;
 }
 
 void MarkdownBody::UpdateBar()

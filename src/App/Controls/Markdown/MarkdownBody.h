@@ -16,6 +16,7 @@ namespace velmor {
 
 class ResourceRegistry;
 struct MarkdownLook;
+class MarkdownLookSource;
 
 // The Markdown body of a review card: the document a MarkdownView shows, drawn the same
 // way, by a plain widget that lays it out itself. A diff may show hundreds of these, and a
@@ -33,7 +34,7 @@ public:
     using MentionResolverFunction = MarkdownView::MentionResolverFunction;
     using LinkLauncher = MarkdownView::LinkLauncher;
 
-    // Reads its look from `resources` now and again on every change of them.
+    // Takes its look from `resources` now and again on every change of them.
     MarkdownBody(const ResourceRegistry& resources, QString markdown, MentionResolverFunction resolver, std::optional<QString> suggestionBase,
                  QWidget* parent = nullptr);
     ~MarkdownBody() override;
@@ -87,12 +88,12 @@ private:
     int PositionAt(QPoint point) const;
     void Copy() const;
 
-    const ResourceRegistry& m_resources;
+    const MarkdownLookSource& m_looks;
     QString m_markdown;
     MentionResolverFunction m_resolver;
     std::optional<QString> m_suggestionBase;
     LinkLauncher m_launcher;
-    std::unique_ptr<MarkdownLook> m_look;
+    std::shared_ptr<const MarkdownLook> m_look;
     std::unique_ptr<QTextDocument> m_document;
     // The height asked for at each width since the last build.
     mutable QHash<int, int> m_heights;

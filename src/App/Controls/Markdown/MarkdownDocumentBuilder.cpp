@@ -118,11 +118,10 @@ void MarkdownDocumentBuilder::Build(const MarkdownTree& tree)
     m_document.setUndoRedoEnabled(false);
     // One edit for the whole build: the document scans its frames again at the end of
     // every edit, which would make each table cost as much as all before it.
-    QTextCursor edit(&m_document);
-    edit.beginEditBlock();
+    m_cursor.beginEditBlock();
     Stack(tree.Root.Children, TopLevelSpacing);
     CollapseSeparators();
-    edit.endEditBlock();
+    m_cursor.endEditBlock();
 }
 
 void MarkdownDocumentBuilder::CollapseSeparators()

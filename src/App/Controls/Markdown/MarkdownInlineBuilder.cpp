@@ -32,9 +32,9 @@ QString PlainTextOf(const std::vector<MarkdownInline>& inlines)
 
 } // namespace
 
-MarkdownView::InlineBuilder::InlineBuilder(QTextCursor cursor, QTextCharFormat base, const MarkdownLook& look,
+MarkdownView::InlineBuilder::InlineBuilder(QTextCursor& cursor, QTextCharFormat base, const MarkdownLook& look,
                                            const MentionResolverFunction& resolver)
-    : m_cursor(std::move(cursor))
+    : m_cursor(cursor)
     , m_base(std::move(base))
     , m_look(look)
     , m_resolver(resolver)
@@ -102,7 +102,8 @@ void MarkdownView::InlineBuilder::Literal(const QString& text, const Style& styl
 void MarkdownView::InlineBuilder::Flush()
 {
     const QString text = std::exchange(m_pending, QString());
-    if (m_pendingStyle.CodeSpan || m_pendingStyle.Link) {
+    // Every mention starts with an "@".
+    if (m_pendingStyle.CodeSpan || m_pendingStyle.Link || !text.contains(u'@')) {
         Add(text, m_pendingStyle, false);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPalette>
 
 namespace velmor {
@@ -32,6 +33,7 @@ MarkdownLook MarkdownLook::Resolve(const ResourceRegistry& resources)
     } catch (const VelmorException&) {
         look.CodeFamily = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     }
+    look.BodyLineSpacing = QFontMetrics(look.Body).lineSpacing();
     const QColor text = QApplication::palette().text().color();
     const QColor faint(0x80, 0x80, 0x80, 0x20);
     look.Separator = ColorOf(resources, ResourceKeys::DiffSeparator, faint);

@@ -8,7 +8,8 @@ namespace velmor {
 
 class ResourceRegistry;
 
-// The fonts and colours a Markdown view draws with, looked up once per build.
+// The fonts and colours a Markdown view draws with, looked up once per change of the
+// registry (MarkdownLookSource).
 struct MarkdownLook
 {
     QFont Body;
@@ -23,6 +24,8 @@ struct MarkdownLook
     QColor RemovedForeground;
     QColor AddedBackground;
     QColor AddedForeground;
+    // The body font's line spacing in pixels, for heights estimated before any layout.
+    int BodyLineSpacing = 0;
 
     // Sizes in the look are pixels; Qt sets fonts in points (at 96 dots per inch).
     static constexpr double PointsPerPixel = 0.75;

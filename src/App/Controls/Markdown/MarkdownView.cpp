@@ -4,8 +4,8 @@
 #include "App/Controls/Markdown/MarkdownDocumentBuilder.h"
 #include "App/Controls/Markdown/MarkdownDocumentPaint.h"
 #include "App/Controls/Markdown/MarkdownLook.h"
+#include "App/Controls/Markdown/MarkdownLookSource.h"
 #include "App/Controls/Model/Markdown/MarkdownParser.h"
-#include "App/Themes/ResourceRegistry.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
@@ -22,7 +22,7 @@ namespace velmor {
 
 MarkdownView::MarkdownView(const ResourceRegistry& resources, QWidget* parent)
     : QTextBrowser(parent)
-    , m_resources(resources)
+    , m_looks(MarkdownLookSource::For(resources))
 {
     setFrameShape(QFrame::NoFrame);
     setOpenLinks(false);
@@ -37,7 +37,7 @@ MarkdownView::MarkdownView(const ResourceRegistry& resources, QWidget* parent)
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    connect(&m_resources, &ResourceRegistry::Changed, this, &MarkdownView::Rebuild);
+    connect(&m_looks, &MarkdownLookSource::Changed, this, &MarkdownView::Rebuild);
     Rebuild();
 }
 
@@ -68,7 +68,7 @@ void MarkdownView::SetLinkLauncher(LinkLauncher launcher)
 
 void MarkdownView::Rebuild()
 {
-    m_look = std::make_unique<MarkdownLook>(MarkdownLook::Resolve(m_resources));
+    m_look = m_looks.Look();
     // A new document, filled before the view lays it out once.
     auto* document = new QTextDocument(this);
     MarkdownDocumentBuilder(*document, *m_look, m_resolver, m_suggestionBase).Build(MarkdownParser::Parse(m_markdown));

@@ -18,6 +18,7 @@ namespace velmor {
 
 class ResourceRegistry;
 struct MarkdownLook;
+class MarkdownLookSource;
 
 // Comment Markdown as selectable text: styled runs, lists, quotes, code, tables and
 // suggested changes, with mentions shown as names and only web and mail addresses
@@ -60,7 +61,8 @@ public:
     class InlineBuilder
     {
     public:
-        InlineBuilder(QTextCursor cursor, QTextCharFormat base, const MarkdownLook& look, const MentionResolverFunction& resolver);
+        // Writes through `cursor` (a second cursor would cost every insertion an update).
+        InlineBuilder(QTextCursor& cursor, QTextCharFormat base, const MarkdownLook& look, const MentionResolverFunction& resolver);
 
         // Adds the inlines in document order, with the link and style they inherit.
         void Inlines(const std::vector<MarkdownInline>& inlines, const Style& style);
@@ -72,7 +74,7 @@ public:
     private:
         void Add(const QString& text, const Style& style, bool mention);
 
-        QTextCursor m_cursor;
+        QTextCursor& m_cursor;
         QTextCharFormat m_base;
         const MarkdownLook& m_look;
         const MentionResolverFunction& m_resolver;
@@ -82,7 +84,7 @@ public:
         int m_offset = 0;
     };
 
-    // Reads its look from `resources` now and again on every change of them.
+    // Takes its look from `resources` now and again on every change of them.
     explicit MarkdownView(const ResourceRegistry& resources, QWidget* parent = nullptr);
     ~MarkdownView() override;
 
@@ -121,12 +123,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    const ResourceRegistry& m_resources;
+    const MarkdownLookSource& m_looks;
     QString m_markdown;
     MentionResolverFunction m_resolver;
     std::optional<QString> m_suggestionBase;
     LinkLauncher m_launcher;
-    std::unique_ptr<MarkdownLook> m_look;
+    std::shared_ptr<const MarkdownLook> m_look;
     // A copy of the shown document that heightForWidth lays out at other widths, made on
     // demand.
     mutable std::unique_ptr<QTextDocument> m_measure;

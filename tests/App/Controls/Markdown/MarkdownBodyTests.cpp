@@ -4,6 +4,7 @@
 
 #include "App/Controls/Diff/DiffViewTestSupport.h"
 #include "App/Controls/Markdown/MarkdownBody.h"
+#include "App/Themes/ResourceKeys.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -77,6 +78,27 @@ TEST(MarkdownBodyTest, DrawsAndMeasuresAsTheViewDoes)
         }
         EXPECT_EQ(body.PlainText(), view.View->toPlainText());
     }
+}
+
+TEST(MarkdownBodyTest, AThemeChangeRestylesEveryBodyAndViewOfTheRegistry)
+{
+    // Bodies and views share one look per registry: each rebuilds with the new colours, and
+    // a body made after the change starts with them.
+    test::MarkdownViewFixture view;
+    const QString code = QStringLiteral("```\nx\n```");
+    MarkdownBody first(*view.Registry, code, {}, std::nullopt);
+    view.Show(code);
+    MarkdownBody second(*view.Registry, code, {}, std::nullopt);
+    const QColor light = view.Color(ResourceKeys::DiffCodeBackground);
+    ASSERT_EQ(test::ReadMarkdownDocument(first.Document())[0].Fill, light);
+
+    view.Registry->SetPreference(ThemePreference::Dark);
+    const QColor dark = view.Color(ResourceKeys::DiffCodeBackground);
+    ASSERT_NE(dark, light);
+    MarkdownBody third(*view.Registry, code, {}, std::nullopt);
+    const QTextDocument* documents[] = {&first.Document(), &second.Document(), &third.Document(), view.View->document()};
+    for (const QTextDocument* document : documents)
+        EXPECT_EQ(test::ReadMarkdownDocument(*document)[0].Fill, dark);
 }
 
 TEST(MarkdownBodyTest, AClickOpensALinkButTheEndOfADragSelectsAndDoesNot)
