@@ -12,11 +12,11 @@
 #include "common/settle/Settle.h"
 #include "gui/DragAndDrop.h"
 #include "gui/GoldenImage.h"
-#include "gui/ThemeTestRegistry.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -77,15 +77,17 @@ TEST(ComposerStandInLook, DrawsTheCollapsedComposerInEveryLookAndVariant)
     }
 }
 
-// A shown window: "Before", the stand-in and "After", one above the other.
+// A shown window on the application's theme, as the program sets it up: "Before", the
+// stand-in and "After", one above the other.
 struct StandInWindow
 {
     StandInWindow()
     {
+        Theme.SetPreference(ThemePreference::Light);
         auto model = EmptyReply();
         Model = model.get();
         Before = new QPushButton(QStringLiteral("Before"), &Window);
-        StandIn = new ComposerStandIn(std::move(model), *Registry, &Window);
+        StandIn = new ComposerStandIn(std::move(model), Theme.Registry(), &Window);
         After = new QPushButton(QStringLiteral("After"), &Window);
         Stack->addWidget(Before);
         Stack->addWidget(StandIn);
@@ -100,7 +102,7 @@ struct StandInWindow
 
     CommentComposer* Composer() const { return Window.findChild<CommentComposer*>(); }
 
-    std::unique_ptr<ResourceRegistry> Registry = test::RegistryFor(PlatformStyle::Windows);
+    AppTheme Theme{PlatformTheme::Resolve(PlatformStyle::Windows, std::nullopt)};
     QWidget Window;
     QVBoxLayout* Stack = new QVBoxLayout(&Window);
     QPushButton* Before = nullptr;
@@ -177,6 +179,34 @@ TEST(ComposerStandInUse, FirstUseMakesTheRealComposerInItsPlace)
         EXPECT_EQ(w.Stack->indexOf(composer), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(w.StandIn, nullptr);
+    }
+}
+
+// A drag that crosses the box without a drop leaves nothing drawn behind: the editor it
+// turned into hears the drag leave.
+TEST(ComposerStandInUse, ADragPassingOverChangesNothingSeen)
+{
+    for (const bool moves : {false, true}) {
+        SCOPED_TRACE(moves ? "an enter, a move and a leave" : "an enter and a leave");
+        StandInWindow w;
+        ASSERT_TRUE(test::Settle());
+        const QImage before = w.Window.grab().toImage().copy(w.Place);
+        QMimeData data;
+        data.setText(QStringLiteral("passing"));
+        const QPoint centre = w.StandIn->rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.StandIn, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        if (moves) {
+            QDragMoveEvent move(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w.StandIn, &move);
+        }
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(w.StandIn, &leave);
+        ASSERT_TRUE(test::Settle());
+        ASSERT_NE(w.Composer(), nullptr);
+        const QImage after = w.Window.grab().toImage().copy(w.Place);
+        EXPECT_TRUE(after == before) << test::GoldenImage::CountDifferences(after, before) << " pixels differ beyond the goldens' tolerance";
     }
 }
 
