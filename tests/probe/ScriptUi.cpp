@@ -6,6 +6,7 @@
 #include "gui/DragAndDrop.h"
 
 #include "App/Controls/Cards/Avatar.h"
+#include "App/Controls/Cards/CardText.h"
 #include "App/Controls/Markdown/MarkdownBody.h"
 #include "App/Controls/Pill.h"
 #include "App/Controls/Widgets/ElidedLabel.h"
@@ -86,6 +87,8 @@ std::optional<QString> ShownText(QWidget* widget)
     // A label of runs shows its whole line, not its markup.
     if (auto* runs = qobject_cast<RunsLabel*>(widget))
         return runs->PlainText();
+    if (auto* line = qobject_cast<CardText*>(widget))
+        return line->Text();
     if (auto* label = qobject_cast<QLabel*>(widget))
         return label->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(widget))

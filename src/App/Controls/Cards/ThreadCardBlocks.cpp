@@ -4,6 +4,7 @@
 
 #include "App/Controls/Cards/Avatar.h"
 #include "App/Controls/Cards/CardParts.h"
+#include "App/Controls/Cards/CardText.h"
 #include "App/Controls/Markdown/MarkdownBody.h"
 #include "App/Controls/Pill.h"
 #include "App/Controls/Widgets/Flyout.h"
@@ -55,10 +56,12 @@ QWidget* ThreadCard::CommentBlock(const ReviewComment& comment, bool first, QWid
     auto* avatar = new Avatar(block);
     avatar->setObjectName(QStringLiteral("Avatar"));
     avatar->SetDisplayName(comment.Author.DisplayName);
-    QLabel* author = CardParts::PlainLabel(comment.Author.DisplayName, QStringLiteral("Author"), block);
+    auto* author = new CardText(comment.Author.DisplayName, m_resources, block);
+    author->setObjectName(QStringLiteral("Author"));
     CardParts::SetWeight(author, QFont::DemiBold);
-    QLabel* age = CardParts::PlainLabel(RelativeTime::Format(comment.PublishedAt, m_now), QStringLiteral("Age"), block);
-    CardParts::ColourText(age, ResourceKeys::DiffDimForeground, m_resources);
+    auto* age = new CardText(RelativeTime::Format(comment.PublishedAt, m_now), m_resources, block);
+    age->setObjectName(QStringLiteral("Age"));
+    age->SetColourKey(ResourceKeys::DiffDimForeground);
     // One row for the whole header (nested rows cost a layout each in every measure):
     // the author on the left, 8 apart; on the right the menu and the pill, 4 apart, the
     // pill 8 further in.
@@ -141,7 +144,8 @@ QWidget* ThreadCard::PendingBlock(const CommentDraft& draft, const MentionResolv
     auto* block = new CardSection(resources, {}, {}, parent);
     block->setObjectName(QStringLiteral("PendingBlock:") + draft.Id);
 
-    QLabel* title = CardParts::PlainLabel(QStringLiteral("In your review"), QStringLiteral("PendingTitle"), block);
+    auto* title = new CardText(QStringLiteral("In your review"), resources, block);
+    title->setObjectName(QStringLiteral("PendingTitle"));
     CardParts::SetWeight(title, QFont::DemiBold);
     Pill* pending =
         CardParts::OutlinedPill(QStringLiteral("Pending"), ResourceKeys::DiffCommentAccent, resources, QStringLiteral("PendingPill"), block);

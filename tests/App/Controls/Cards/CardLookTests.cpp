@@ -1,13 +1,15 @@
-// The look of review cards offscreen: the avatar's initials, colour and pixels, and the
-// composer card's title, fill and border in both variants.
+// The look of review cards offscreen: the avatar's initials, colour and pixels, the plain
+// texts, and the composer card's title, fill and border in both variants.
 #include "App/Controls/Diff/DiffViewTestSupport.h"
 
 #include "App/Controls/Cards/Avatar.h"
 #include "App/Controls/Cards/CardParts.h"
+#include "App/Controls/Cards/CardText.h"
 #include "App/Controls/Cards/ComposerCard.h"
 #include "App/Controls/Model/DiffComposerItem.h"
 #include "App/Themes/ResourceKeys.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -145,6 +147,56 @@ TEST(PlainTextLabelTest, ItsHintsAreAQLabelsOfTheSameText)
             }
         }
     }
+}
+
+TEST(CardTextTest, ItLooksAndMeasuresAsAPlainLabelOfOneLine)
+{
+    const std::unique_ptr<ResourceRegistry> registry = test::DiffRegistry(ThemePreference::Dark);
+    const QString texts[] = {QStringLiteral("Ann Lee"), QStringLiteral("3h"), QString(), QStringLiteral("Ann <b>Lee</b> & co"),
+                             QStringLiteral("\u2726 \u0391\u0392\u0393"), QStringLiteral("tab\there")};
+    for (const QString& text : texts) {
+        for (const int weight : {400, 600}) {
+            for (const bool keyed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << text.toStdString() << " " << weight << (keyed ? " keyed" : ""));
+                CardText line(text, *registry);
+                QLabel label;
+                label.setTextFormat(Qt::PlainText);
+                label.setText(text);
+                for (QWidget* each : {static_cast<QWidget*>(&line), static_cast<QWidget*>(&label)})
+                    CardParts::SetTextSize(each, 13, weight);
+                if (keyed) {
+                    line.SetColourKey(ResourceKeys::DiffDimForeground);
+                    QPalette palette = label.palette();
+                    palette.setColor(QPalette::WindowText, registry->Brush(ResourceKeys::DiffDimForeground).color());
+                    label.setPalette(palette);
+                }
+                // (An empty QLabel is given a width of its own.)
+                if (!text.isEmpty()) {
+                    EXPECT_EQ(line.sizeHint(), label.sizeHint());
+                }
+                // Left aligned and centred upright in more room than it asks for.
+                const QSize room = line.sizeHint() + QSize(30, 12);
+                line.resize(room);
+                label.resize(room);
+                EXPECT_EQ(line.grab().toImage(), label.grab().toImage());
+            }
+        }
+    }
+}
+
+TEST(CardTextTest, ANewFontIsMeasuredAgainAndTheTextIsReadAsStaticText)
+{
+    const std::unique_ptr<ResourceRegistry> registry = test::DiffRegistry(ThemePreference::Light);
+    CardText line(QStringLiteral("Bob Stone"), *registry);
+    const QSize small = line.sizeHint();
+    CardParts::SetTextSize(&line, 20);
+    EXPECT_GT(line.sizeHint().width(), small.width());
+    EXPECT_GT(line.sizeHint().height(), small.height());
+
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&line);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::StaticText);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Bob Stone"));
 }
 
 TEST(InlineCardTest, RowsCountTheContentAtTheWidthInsideTheBorder)

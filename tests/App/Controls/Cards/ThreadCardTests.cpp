@@ -7,6 +7,7 @@
 #include "App/Controls/Cards/ThreadCard.h"
 #include "App/Controls/Cards/CardParts.h"
 #include "App/Controls/Cards/CardScrollArea.h"
+#include "App/Controls/Cards/CardText.h"
 #include "App/Controls/Markdown/MarkdownBody.h"
 #include "App/Controls/Model/DiffThread.h"
 #include "App/Controls/Pill.h"
@@ -301,7 +302,7 @@ TEST_F(ThreadCardTest, PendingRepliesOfferEditAndDiscardUnlessOneIsEdited)
             SCOPED_TRACE(id.toStdString());
             const QWidget* block = Find(*card, QStringLiteral("PendingBlock:") + id);
             ASSERT_NE(block, nullptr);
-            EXPECT_EQ(Find<QLabel>(*block, QStringLiteral("PendingTitle"))->text(), QStringLiteral("In your review"));
+            EXPECT_EQ(Find<CardText>(*block, QStringLiteral("PendingTitle"))->Text(), QStringLiteral("In your review"));
             EXPECT_EQ(Find<Pill>(*block, QStringLiteral("PendingPill"))->Text(), QStringLiteral("Pending"));
             auto* edit = Find<QAbstractButton>(*block, QStringLiteral("EditLink"));
             auto* discard = Find<QAbstractButton>(*block, QStringLiteral("DiscardLink"));
@@ -426,10 +427,9 @@ TEST_F(ThreadCardTest, ACommentShowsItsAuthorAgeAndMarkdownWithNamesForMentions)
 
     const QWidget* block = Find(*card, QStringLiteral("CommentBlock:c1"));
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(Find<QLabel>(*block, QStringLiteral("Author"))->text(), QStringLiteral("Ann Lee"));
-    EXPECT_EQ(Find<QLabel>(*block, QStringLiteral("Author"))->textFormat(), Qt::PlainText);
-    EXPECT_EQ(Find<QLabel>(*block, QStringLiteral("Age"))->text(), QStringLiteral("3h"));
-    EXPECT_EQ(Find<QLabel>(*Find(*card, QStringLiteral("CommentBlock:c3")), QStringLiteral("Age"))->text(), QStringLiteral("now"));
+    EXPECT_EQ(Find<CardText>(*block, QStringLiteral("Author"))->Text(), QStringLiteral("Ann Lee"));
+    EXPECT_EQ(Find<CardText>(*block, QStringLiteral("Age"))->Text(), QStringLiteral("3h"));
+    EXPECT_EQ(Find<CardText>(*Find(*card, QStringLiteral("CommentBlock:c3")), QStringLiteral("Age"))->Text(), QStringLiteral("now"));
     EXPECT_NE(Find<Pill>(*block, QStringLiteral("StatusPill")), nullptr);
     EXPECT_EQ(Find<Pill>(*Find(*card, QStringLiteral("CommentBlock:c2")), QStringLiteral("StatusPill")), nullptr);
     const auto* body = Find<MarkdownBody>(*block, QStringLiteral("Body"));
@@ -450,7 +450,7 @@ TEST_F(ThreadCardTest, AnEmptyBodyOrANamelessAuthorChangesNothingElse)
     const auto card = Card(ThreadOf(ThreadStatus::Active, {nameless}), {true, true, std::nullopt, std::nullopt}, recorded.Make(true));
     const QWidget* block = Find(*card, QStringLiteral("CommentBlock:c1"));
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(Find<QLabel>(*block, QStringLiteral("Author"))->text(), QString());
+    EXPECT_EQ(Find<CardText>(*block, QStringLiteral("Author"))->Text(), QString());
     EXPECT_EQ(Find<Avatar>(*block, QStringLiteral("Avatar"))->DisplayName(), QString());
     EXPECT_EQ(Find<MarkdownBody>(*block, QStringLiteral("Body"))->Markdown(), QString());
     EXPECT_NE(Find(*block, QStringLiteral("CommentMenu")), nullptr);

@@ -2,6 +2,7 @@
 // of an in-memory hosting service over a real clone, with its review state in a real file.
 #include "DiffViewTestSupport.h"
 
+#include "App/Controls/Cards/CardText.h"
 #include "App/Controls/Cards/ThreadCard.h"
 #include "App/Controls/Diff/DiffCards.h"
 #include "App/Controls/Model/DiffThread.h"
@@ -9,7 +10,6 @@
 #include "App/ViewModels/ReviewCommentsFixture.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -157,7 +157,7 @@ TEST_F(DiffCardsReviewTest, TheCardsButtonsReachTheCommentsViewModel)
     view->SetTimeProvider(&Time);
     view->show();
     ShowItems();
-    EXPECT_EQ(InCard<QLabel>(QStringLiteral("T"), QStringLiteral("Age"))->text(), QStringLiteral("2h"));
+    EXPECT_EQ(InCard<CardText>(QStringLiteral("T"), QStringLiteral("Age"))->Text(), QStringLiteral("2h"));
 
     auto* resolve = InCard<QAbstractButton>(QStringLiteral("T"), QStringLiteral("StatusButton"));
     ASSERT_NE(resolve, nullptr);
