@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
+#include <QStyle>
 
 namespace velmor {
 
@@ -89,7 +90,11 @@ void CardText::paintEvent(QPaintEvent*)
     } else {
         painter.setPen(ResourceTextColor(&m_registry, m_colourKey));
     }
-    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs, m_text);
+    // As a label does: the text's own direction, and a right-to-left text at the right.
+    const Qt::LayoutDirection direction = m_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags = QStyle::visualAlignment(direction, Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextExpandTabs
+                      | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    painter.drawText(contentsRect(), flags, m_text);
 }
 
 } // namespace velmor

@@ -153,7 +153,8 @@ TEST(CardTextTest, ItLooksAndMeasuresAsAPlainLabelOfOneLine)
 {
     const std::unique_ptr<ResourceRegistry> registry = test::DiffRegistry(ThemePreference::Dark);
     const QString texts[] = {QStringLiteral("Ann Lee"), QStringLiteral("3h"), QString(), QStringLiteral("Ann <b>Lee</b> & co"),
-                             QStringLiteral("\u2726 \u0391\u0392\u0393"), QStringLiteral("tab\there")};
+                             QStringLiteral("\u2726 \u0391\u0392\u0393"), QStringLiteral("tab\there"),
+                             QStringLiteral("\u05D0\u05E0\u05D4 (Ann)")};
     for (const QString& text : texts) {
         for (const int weight : {400, 600}) {
             for (const bool keyed : {false, true}) {
