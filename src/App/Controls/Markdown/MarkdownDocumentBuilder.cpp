@@ -26,6 +26,8 @@ constexpr double RuleMargin = 4;
 constexpr double CodeSidePadding = 10;
 constexpr double CodeVerticalPadding = 8;
 constexpr double SignWidth = 20;
+// What a suggested change keeps clear inside the rounded border the view draws.
+constexpr double SuggestionInset = 1;
 // Lists are tables, and the layout's time grows exponentially with the depth of nested
 // tables; lists deeper than this show their markers above their items instead.
 constexpr int MaxListTables = 4;
@@ -359,13 +361,15 @@ void MarkdownDocumentBuilder::SuggestionBlock(const std::optional<QString>& base
     const QStringList added = Split(suggested);
     const int rows = 1 + static_cast<int>(removed.size() + added.size());
     QTextTableFormat format = PlainTableFormat(MarkdownFrameKind::Suggestion, true);
-    // One pixel inside the rounded border that the view draws.
-    format.setPadding(1);
-    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, SignWidth), QTextLength(QTextLength::VariableLength, 0)});
+    // The inset lies in the outer cells: a table's own padding makes the layout report the
+    // table a pixel wider and higher than the text width, which showed a scroll bar.
+    format.setColumnWidthConstraints(
+        {QTextLength(QTextLength::FixedLength, SignWidth + SuggestionInset), QTextLength(QTextLength::VariableLength, 0)});
     QTextTable* table = BeginTable(rows, 2, format);
 
     table->mergeCells(0, 0, 1, 2);
-    QTextTableCellFormat caption = CellPadding(8, 3, 8, 3);
+    QTextTableCellFormat caption =
+        CellPadding(8 + SuggestionInset, 3 + SuggestionInset, 8 + SuggestionInset, 3 + (rows == 1 ? SuggestionInset : 0));
     SetFill(caption, m_look.HeaderBackground);
     SetBottomEdge(caption, m_look.Separator);
     table->cellAt(0, 0).setFormat(caption);
@@ -393,11 +397,12 @@ void MarkdownDocumentBuilder::SuggestionRows(QTextTable& table, int firstRow, co
     line.setNonBreakableLines(true);
     for (int i = 0; i < lines.size(); ++i) {
         const int row = firstRow + i;
-        QTextTableCellFormat signCell = CellPadding(0, 1, 0, 1);
+        const double bottom = 1 + (row == table.rows() - 1 ? SuggestionInset : 0);
+        QTextTableCellFormat signCell = CellPadding(SuggestionInset, 1, 0, bottom);
         signCell.setVerticalAlignment(QTextCharFormat::AlignMiddle);
         SetFill(signCell, background);
         table.cellAt(row, 0).setFormat(signCell);
-        QTextTableCellFormat lineCell = CellPadding(0, 1, 8, 1);
+        QTextTableCellFormat lineCell = CellPadding(0, 1, 8 + SuggestionInset, bottom);
         SetFill(lineCell, background);
         table.cellAt(row, 1).setFormat(lineCell);
         EnterCell(table, row, 0);

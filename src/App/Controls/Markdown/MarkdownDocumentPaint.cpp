@@ -103,12 +103,18 @@ void PaintDecorations(QPainter& painter, const QTextDocument& document, const Ma
 QRectF FrameRect(const QTextDocument& document, QTextFrame* frame)
 {
     QRectF rect = document.documentLayout()->frameBoundingRect(frame);
-    // The layout adds the content offset of the cell at the frame's first position, which
-    // for a table is its own first cell: its padding inside the table's padding.
+    // The layout's rectangle holds the frame's top margin (the gap above it), and for a
+    // table it is one padding too wide and too high. It starts at the top of that margin,
+    // except for a table: there it starts at the content of the table's first cell, its
+    // padding inside the table's.
+    const double margin = frame->frameFormat().topMargin();
     if (auto* table = qobject_cast<QTextTable*>(frame)) {
         const QTextTableCellFormat cell = table->cellAt(0, 0).format().toTableCellFormat();
         const double padding = table->format().padding();
         rect.translate(-(padding + cell.leftPadding()), -(padding + cell.topPadding()));
+        rect.setSize(rect.size() - QSizeF(padding, padding + margin));
+    } else {
+        rect.adjust(0, margin, 0, 0);
     }
     return rect;
 }

@@ -101,6 +101,34 @@ TEST_P(MarkdownViewPaintTest, SuggestionRowsAreFilledInsideARoundedBorder)
     EXPECT_TRUE(Near(image.pixelColor(frame.center().x(), frame.top()), border, 6)) << image.pixelColor(frame.center().x(), frame.top()).name().toStdString();
 }
 
+TEST_P(MarkdownViewPaintTest, CodeAfterAParagraphIsRoundedAtTheTopToo)
+{
+    PaintedView painted(GetParam());
+    const QImage image = painted.Paint(QStringLiteral("before\n\n```\ncode\n```\n\nafter"));
+    // The fill starts its padding (8) above the code's text.
+    const int top = static_cast<int>(painted.BlockRect(QStringLiteral("code")).top()) - 8;
+    const QColor fill = Composited(painted.Color(ResourceKeys::DiffCodeBackground), Ground);
+    EXPECT_TRUE(Near(image.pixelColor(0, top), Ground)) << image.pixelColor(0, top).name().toStdString();
+    EXPECT_TRUE(Near(image.pixelColor(599, top), Ground));
+    EXPECT_TRUE(Near(image.pixelColor(20, top), fill)) << image.pixelColor(20, top).name().toStdString();
+}
+
+TEST_P(MarkdownViewPaintTest, ASuggestionsBorderHugsItsRowsWithinTheWidth)
+{
+    PaintedView painted(GetParam());
+    painted.View->SetSuggestionBase(QStringLiteral("old"));
+    const QImage image = painted.Paint(QStringLiteral("before\n\n```suggestion\nnew\n```\n\nafter"));
+    EXPECT_LE(painted.View->document()->size().width(), 600) << "no wider than the text, so no horizontal bar";
+    // The border lies over the row's fill, right below the last row's padding.
+    const QRectF added = painted.BlockRect(QStringLiteral("new"));
+    const int line = static_cast<int>(added.bottom()) + 1;
+    const QColor fill = Composited(painted.Color(ResourceKeys::DiffAddedBackground), Ground);
+    const QColor border = Composited(painted.Color(ResourceKeys::DiffThreadBorder), fill);
+    EXPECT_TRUE(Near(image.pixelColor(300, line), border, 6)) << image.pixelColor(300, line).name().toStdString();
+    EXPECT_TRUE(Near(image.pixelColor(599, static_cast<int>(added.center().y())), border, 6))
+        << "the right edge is inside the view: " << image.pixelColor(599, static_cast<int>(added.center().y())).name().toStdString();
+}
+
 TEST_P(MarkdownViewPaintTest, AQuoteHasAThreePixelEdge)
 {
     PaintedView painted(GetParam());
