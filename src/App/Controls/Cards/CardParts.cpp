@@ -96,10 +96,8 @@ QSize PlainTextLabel::sizeHint() const
     const QFont& current = font();
     if (m_hint.isValid() && m_measuredText == text() && m_measuredFont == current)
         return m_hint;
-    // As a QLabel measures its text: left aligned in a box of 2000 × 2000, tabs expanded.
-    const QRect box = TextMeasures::BoundingRect(current, QSize(2000, 2000), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs, text());
     const QMargins margins = contentsMargins();
-    m_hint = QSize(box.width() + margins.left() + margins.right(), box.height() + margins.top() + margins.bottom()).expandedTo(minimumSize());
+    m_hint = TextMeasures::LabelTextSize(current, text()).grownBy(margins).expandedTo(minimumSize());
     m_measuredText = text();
     m_measuredFont = current;
     return m_hint;

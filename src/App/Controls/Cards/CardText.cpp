@@ -59,20 +59,17 @@ void CardText::SetColourKey(QStringView key)
 
 QSize CardText::sizeHint() const
 {
-    if (!m_hint.isValid()) {
+    if (!m_textSize.isValid()) {
         ensurePolished();
-        // As a QLabel measures its text: left aligned in a box of 2000 × 2000, tabs expanded.
-        const QRect box = TextMeasures::BoundingRect(font(), QSize(2000, 2000), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs, m_text);
-        const QMargins margins = contentsMargins();
-        m_hint = QSize(box.width() + margins.left() + margins.right(), box.height() + margins.top() + margins.bottom());
+        m_textSize = TextMeasures::LabelTextSize(font(), m_text);
     }
-    return m_hint;
+    return m_textSize.grownBy(contentsMargins());
 }
 
 void CardText::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::ContentsRectChange) {
-        m_hint = QSize();
+    if (event->type() == QEvent::FontChange) {
+        m_textSize = QSize();
         updateGeometry();
     }
     QWidget::changeEvent(event);

@@ -34,8 +34,8 @@ private:
     QString m_text;
     const ResourceRegistry& m_registry;
     QString m_colourKey;
-    // The hint for the current font, measured when first asked.
-    mutable QSize m_hint;
+    // The text's size in the current font, measured when first asked.
+    mutable QSize m_textSize;
 };
 
 } // namespace velmor

@@ -71,4 +71,9 @@ QRect BoundingRect(const QFont& font, QSize box, int flags, const QString& text)
                       [&](const QFontMetrics& metrics) { return metrics.boundingRect(QRect(QPoint(0, 0), box), flags, text); });
 }
 
+QSize LabelTextSize(const QFont& font, const QString& text)
+{
+    return BoundingRect(font, QSize(2000, 2000), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs, text).size();
+}
+
 } // namespace velmor::TextMeasures

@@ -16,6 +16,9 @@ int HorizontalAdvance(const QFont& font, const QString& text);
 // QFontMetrics(font).boundingRect(QRect(0, 0, width, height), flags, text), for the box at
 // the origin.
 QRect BoundingRect(const QFont& font, QSize box, int flags, const QString& text);
+// The size a plain-text label of no wrapping gives its text, measured as QLabel does: left
+// aligned in a box of 2000 × 2000, tabs expanded.
+QSize LabelTextSize(const QFont& font, const QString& text);
 
 } // namespace TextMeasures
 
